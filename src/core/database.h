@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtGlobal>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Database;
+
+// One prepared statement: binds, steps and reads values. SQL holding more than
+// one statement is rejected.
+class Statement final
+{
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const;
+    QString error() const;
+
+    // Index counts from 1. A null QVariant binds NULL, integers bind as integers,
+    // everything else as text.
+    void bind(int index, const QVariant &value);
+    void bindAll(const QVariantList &values);
+
+    bool step(); // true while a row is available
+    bool exec(); // steps to the end; false on error
+    void reset();
+
+    int columnCount() const;
+    QVariant value(int column) const; // NULL reads as a null QVariant; text as QString; integers as qlonglong
+
+private:
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+// One SQLCipher connection, opened with its key.
+class Database final
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file; never creates one. The key is verified with a first
+    // read, so a wrong key or a damaged file fails here.
+    bool open(const QString &path, const QString &key);
+    // Creates a new, empty encrypted file (fails if the file exists).
+    bool create(const QString &path, const QString &key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    bool exec(const QString &sql, const QVariantList &params = {});
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    qint64 lastInsertRowId() const;
+
+    int userVersion();
+    bool setUserVersion(int version);
+    bool integrityCheck(QString *detail = nullptr);
+
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString &error) { m_lastError = error; }
+
+private:
+    bool openWithFlags(const QString &path, const QString &key, int flags);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+};
+
+// Rolls back unless committed.
+class Transaction final
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    Database &m_db;
+    bool m_active = false;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+// The program's one message box: borderless, modeless, owner disabled while shown.
+// OK runs the action of the pending confirm code; Cancel only gives the main window back.
+class FrmMsg final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmMsg)
+
+public:
+    // The box is loaded on demand; unload() destroys it.
+    static FrmMsg *instance();
+    static FrmMsg *existing(); // nullptr when not loaded
+    static void unload();
+
+    // The windows that Cancel and the plain acknowledgement give back.
+    static void setMainWindow(QWidget *window);
+    static QWidget *mainWindow();
+    static void setOutputWindow(QWidget *window);
+    static QWidget *outputWindow();
+
+    void showMessage(const QString &text, int code, int style, const QString &title, QWidget *owner);
+    QString pendingCode() const { return m_pendingCode; }
+
+    // Answers.
+    void answerOk();
+    void answerCancel();
+    void answerClose();
+
+    // Sizes in twips, from the message and the frame pieces (pure, for the layout).
+    struct Metrics
+    {
+        int leftFrameWidth = 0;   // imgLM
+        int rightFrameWidth = 0;  // imgRM
+        int topFrameHeight = 0;   // imgTM
+        int bottomFrameHeight = 0; // imgBM
+        int messageLeft = 1440;   // lblMsg left
+        int longestLineWidth = 0; // lblInvisible width
+        int messageHeight = 0;    // lblMsg height
+        int okWidth = 735;
+        int cancelWidth = 735;
+    };
+    struct Placement
+    {
+        int width = 0;
+        int height = 0;
+        int messageTop = 0;
+        int okLeft = 0;
+        int cancelLeft = -1; // -1: design place
+        int buttonTop = 0;
+        bool cancelVisible = false;
+        int icon = 0;        // 0 none, 4 information, 8 critical, 16 question, 32 exclamation
+        int iconTop = 0;
+    };
+    static Placement place(const Metrics &m, int style);
+    // The first longest line that is not blank when trimmed.
+    static QString longestLine(const QString &text);
+
+    // Controls, named as the window design names them.
+    QLabel *lblMsg = nullptr;
+    QPlainTextEdit *txtMsg = nullptr;
+    QLabel *lblInvisible = nullptr;
+    QLabel *picOk = nullptr;
+    QLabel *lblOk = nullptr;
+    QLabel *picCancel = nullptr;
+    QLabel *lblCancel = nullptr;
+    QLabel *imgInformation = nullptr;
+    QLabel *imgQuestion = nullptr;
+    QLabel *imgExclamation = nullptr;
+    QLabel *imgCritical = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *imgTitleClose = nullptr;
+    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
+    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
+    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
+    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
+    QPixmap imgCloseNormal, imgCloseDown;
+    QPixmap imgButton_0, imgButton_1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    FrmMsg();
+    void layoutFrame();
+    void finishAnswer();
+
+    QString m_pendingCode;
+    QPointer<QWidget> m_owner;
+    bool m_answering = false;
+};
+
+// Shows the box and returns at once.
+void ShowMessage(const QString &text, int code, int style, const QString &title, QWidget *owner);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Settings files with profile-function semantics: one key read ("" when missing, cut at
+// 254 characters), one key written in place keeping the rest of the file, section and key
+// created when absent, section and key names compared without case. Files are UTF-8.
+class IniFile final
+{
+public:
+    static constexpr int kMaxValueLength = 254;
+
+    explicit IniFile(QString path);
+
+    QString path() const { return m_path; }
+    bool exists() const;
+
+    QString read(const QString &section, const QString &key) const;
+    // Writes beside the file and renames over it, so a failed write leaves the old file.
+    bool write(const QString &section, const QString &key, const QString &value);
+
+    // The settings file written at first start, byte for byte (CR LF line ends).
+    static QByteArray defaultSettingsContent();
+    static bool writeDefaultSettings(const QString &path);
+
+private:
+    QString m_path;
+};
+
+// Reads one value; "" when the file, section or key is missing.
+QString ReadIni(const QString &section, const QString &key, const QString &file);

@@ -1,0 +1,15 @@
+#include "core/settings.h"
+
+#include "core/apppaths.h"
+#include "core/inifile.h"
+
+QString Settings::defaultDatabaseKey()
+{
+    return QStringLiteral("Qe47@PlumsK80524rain");
+}
+
+QString Settings::databaseKey()
+{
+    const QString key = ReadIni(QStringLiteral("Database"), QStringLiteral("Password"), AppPaths::settingsFile());
+    return key.isEmpty() ? defaultDatabaseKey() : key;
+}
