@@ -1,0 +1,677 @@
+#include "core/frmmain.h"
+
+#include "core/apppaths.h"
+#include "core/clicklabel.h"
+#include "core/confirmactions.h"
+#include "core/database.h"
+#include "core/frmflash.h"
+#include "core/frmmsg.h"
+#include "core/inifile.h"
+#include "core/library.h"
+#include "core/schema.h"
+#include "core/screenrules.h"
+#include "core/settings.h"
+#include "core/twips.h"
+#include "words/wordssection.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const QColor kBackColor(254, 255, 249);
+
+constexpr int kToolBarHeight = 42;
+constexpr int kClassBarHeight = 34;
+
+const char *const kToolCaptions[FrmMain::kToolCount] = {
+    "添加", "修改", "删除", "剪切", "复制", "粘贴", "返回", "保存", "导出", "帮助", "帮助", "字体",
+};
+
+// Used only when the design pictures are missing from the application folder.
+QPixmap fallbackToolPicture(int index, bool down)
+{
+    QPixmap pm(32, 32);
+    pm.fill(kBackColor);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = down ? QRectF(3, 3, 27, 27) : QRectF(2, 2, 27, 27);
+    p.setPen(QPen(QColor(150, 130, 110), 1));
+    p.setBrush(down ? QColor(226, 214, 198) : QColor(246, 238, 228));
+    p.drawRoundedRect(face, 6, 6);
+    p.setPen(QColor(110, 80, 60));
+    p.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 11, QFont::Bold));
+    p.drawText(face, Qt::AlignCenter, QString::fromUtf8(kToolCaptions[index]).left(1));
+    return pm;
+}
+
+QPixmap designPicture(const QString &name)
+{
+    return QPixmap(QDir(AppPaths::designFolder()).filePath(name));
+}
+
+void fillBackground(QWidget *w, const QColor &color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+FrmMain::FrmMain(QWidget *parent)
+    : QWidget(parent)
+    , m_db(std::make_unique<Database>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quorvane—Lexmira V1.52"));
+    setMouseTracking(true);
+    resize(twipsToPixels(ScreenRules::kDesignWidth), twipsToPixels(ScreenRules::kDesignHeight));
+
+    loadDesignPictures();
+    buildToolbars();
+    buildStatusBar();
+    buildSectionBar();
+
+    picPhrases = new QWidget(this);
+    picPhrases->setObjectName(QStringLiteral("picPhrases"));
+    picVocabulary = new QWidget(this);
+    picVocabulary->setObjectName(QStringLiteral("picVocabulary"));
+    picDifference = new QWidget(this);
+    picDifference->setObjectName(QStringLiteral("picDifference"));
+    for (QWidget *pane : {picPhrases, picVocabulary, picDifference})
+        pane->hide();
+
+    m_words = new WordsSection(this);
+
+    FrmMsg::setMainWindow(this);
+    registerConfirmActions();
+}
+
+FrmMain::~FrmMain()
+{
+    if (FrmMsg::mainWindow() == this)
+        FrmMsg::setMainWindow(nullptr);
+    if (m_flash)
+        m_flash->close();
+}
+
+void FrmMain::loadDesignPictures()
+{
+    for (int i = 0; i < kToolCount; ++i) {
+        imgBarNormal[i] = designPicture(QStringLiteral("BarNormal%1.bmp").arg(i));
+        imgBarDown[i] = designPicture(QStringLiteral("BarDown%1.bmp").arg(i));
+        if (imgBarNormal[i].isNull())
+            imgBarNormal[i] = fallbackToolPicture(i, false);
+        if (imgBarDown[i].isNull())
+            imgBarDown[i] = fallbackToolPicture(i, true);
+    }
+    imgTipWords = designPicture(QStringLiteral("TipWords.bmp"));
+    imgTipPhrases = designPicture(QStringLiteral("TipPhrases.bmp"));
+    imgTipVocabulary = designPicture(QStringLiteral("TipVocabulary.bmp"));
+    imgTipDifferences = designPicture(QStringLiteral("TipDifferences.bmp"));
+}
+
+ClickLabel *FrmMain::makeTool(QWidget *bar, int index, const QString &caption)
+{
+    auto *img = new ClickLabel(bar);
+    img->setObjectName(QStringLiteral("imgToolBar(%1)").arg(index));
+    img->setPixmap(imgBarNormal[index]);
+    img->setFixedSize(imgBarNormal[index].size());
+    img->setCursor(Qt::PointingHandCursor);
+    img->setToolTip(caption);
+    auto *cap = new ClickLabel(caption, bar);
+    cap->setObjectName(QStringLiteral("lblTool(%1)").arg(index));
+    cap->setFont(QFont(QStringLiteral("宋体"), 10));
+    cap->adjustSize();
+    imgToolBar[index] = img;
+    lblTool[index] = cap;
+
+    const int raised = twipsToPixels(50);
+    const int lowered = twipsToPixels(90);
+    connect(img, &ClickLabel::MouseMove, this, [this, index, img, raised] {
+        img->move(img->x(), raised);
+        hoveredToolIndex = index;
+    });
+    connect(img, &ClickLabel::MouseDown, this, [this, index, img, lowered](Qt::MouseButton) {
+        img->setPixmap(imgBarDown[index]);
+        img->move(img->x(), lowered);
+    });
+    connect(img, &ClickLabel::MouseUp, this, [this, index, img, raised](Qt::MouseButton) {
+        img->setPixmap(imgBarNormal[index]);
+        img->move(img->x(), raised);
+    });
+    connect(img, &ClickLabel::Click, this, [this, index] { ToolbarCommand(index); });
+    connect(cap, &ClickLabel::Click, this, [this, index] { ToolbarCommand(index); });
+    connect(cap, &ClickLabel::MouseMove, this, [this, lowered] {
+        if (hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
+            imgToolBar[hoveredToolIndex]->move(imgToolBar[hoveredToolIndex]->x(), lowered);
+    });
+    return img;
+}
+
+void FrmMain::buildToolbars()
+{
+    picToolBar = new QWidget(this);
+    picToolBar->setObjectName(QStringLiteral("picToolBar"));
+    picToolBar2 = new QWidget(this);
+    picToolBar2->setObjectName(QStringLiteral("picToolBar2"));
+    for (QWidget *bar : {picToolBar, picToolBar2}) {
+        fillBackground(bar, kBackColor);
+        bar->setMouseTracking(true);
+        bar->installEventFilter(this);
+    }
+    for (int i : {0, 1, 2, 8, 9})
+        makeTool(picToolBar, i, QString::fromUtf8(kToolCaptions[i]));
+    for (int i : {3, 4, 5, 6, 7, 10, 11})
+        makeTool(picToolBar2, i, QString::fromUtf8(kToolCaptions[i]));
+    imgToolBar[11]->hide();
+    lblTool[11]->hide();
+
+    optNow = new QRadioButton(QStringLiteral("当前显示内容"), picToolBar);
+    optNow->setObjectName(QStringLiteral("optNow"));
+    optSelect = new QRadioButton(QStringLiteral("仅选中内容"), picToolBar);
+    optSelect->setObjectName(QStringLiteral("optSelect"));
+    optNow->setChecked(true);
+    for (QRadioButton *opt : {optNow, optSelect}) {
+        opt->setFont(QFont(QStringLiteral("宋体"), 9));
+        opt->adjustSize();
+    }
+
+    picTip = new QLabel(this);
+    picTip->setObjectName(QStringLiteral("picTip"));
+    picTip->setPixmap(imgTipWords);
+    picTip->adjustSize();
+    picToolBar2->hide();
+}
+
+void FrmMain::buildSectionBar()
+{
+    picClass = new QWidget(this);
+    picClass->setObjectName(QStringLiteral("picClass"));
+    fillBackground(picClass, QColor(240, 234, 222));
+    picClass->setMouseTracking(true);
+
+    imgClassTool = new QLabel(picClass);
+    imgClassTool->setObjectName(QStringLiteral("imgClassTool"));
+    imgClassTool->setScaledContents(true);
+
+    imgToolOver = new QLabel(picClass);
+    imgToolOver->setObjectName(QStringLiteral("imgToolOver"));
+    imgToolDown = new QLabel(picClass);
+    imgToolDown->setObjectName(QStringLiteral("imgToolDown"));
+    for (QLabel *marker : {imgToolOver, imgToolDown}) {
+        marker->setFixedSize(84, kClassBarHeight - 6);
+        marker->setStyleSheet(marker == imgToolDown
+                                  ? QStringLiteral("background: #ffffff; border: 1px solid #c8b8a0; border-radius: 6px;")
+                                  : QStringLiteral("background: #f8f2e8; border-radius: 6px;"));
+        marker->hide();
+    }
+
+    const QFont sectionFont(QStringLiteral("宋体"), 11, QFont::Bold);
+    const struct
+    {
+        ClickLabel **label;
+        const char *name;
+        const char *text;
+        const char *section;
+    } sections[] = {
+        {&lblWords, "lblWords", "词语解释", "Words"},
+        {&lblPhrases, "lblPhrases", "短语收集", "Phrases"},
+        {&lblVocabulary, "lblVocabulary", "词汇表", "Vocabulary"},
+        {&lblDifference, "lblDifference", "词语辨析", "Differences"},
+    };
+    int left = twipsToPixels(600);
+    for (const auto &s : sections) {
+        auto *label = new ClickLabel(QString::fromUtf8(s.text), picClass);
+        label->setObjectName(QString::fromLatin1(s.name));
+        label->setFont(sectionFont);
+        label->setCursor(Qt::PointingHandCursor);
+        label->adjustSize();
+        label->move(left, (kClassBarHeight - label->height()) / 2);
+        left += 96;
+        *s.label = label;
+        const QString section = QString::fromLatin1(s.section);
+        connect(label, &ClickLabel::Click, this, [this, section] { sectionClick(section); });
+        connect(label, &ClickLabel::MouseMove, this, [this, label] {
+            if (imgToolDown->isVisible() && imgToolDown->geometry().contains(label->geometry().center()))
+                return;
+            imgToolOver->move(label->x() - twipsToPixels(ToolLeft1), twipsToPixels(ToolTop1));
+            imgToolOver->show();
+            imgToolOver->lower();
+            imgClassTool->lower();
+        });
+    }
+    ToolLeft1 = ToolLeft2 = twipsToPixels(0) + (84 - lblWords->width()) / 2 * kTwipsPerPixel;
+    ToolTop1 = ToolTop2 = 3 * kTwipsPerPixel;
+
+    cmbSearch = new QComboBox(picClass);
+    cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
+    cmbSearch->setEditable(true);
+    picSearch = new ClickLabel(picClass);
+    picSearch->setObjectName(QStringLiteral("picSearch"));
+    picSearch->setFixedSize(56, 24);
+    picSearch->setStyleSheet(QStringLiteral("background: #f3ebde; border: 1px solid #c8b8a0; border-radius: 4px;"));
+    lblSearch = new ClickLabel(QStringLiteral("搜索"), picSearch);
+    lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    lblSearch->setAlignment(Qt::AlignCenter);
+    lblSearch->setGeometry(picSearch->rect());
+    cmbSearch->hide();
+    picSearch->hide();
+}
+
+void FrmMain::buildStatusBar()
+{
+    imgWindowBottom = new QLabel(this);
+    imgWindowBottom->setObjectName(QStringLiteral("imgWindowBottom"));
+    imgWindowBottom->setScaledContents(true);
+    fillBackground(imgWindowBottom, QColor(232, 224, 210));
+
+    lblRecordNum1 = new QLabel(QStringLiteral("当前记录："), this);
+    lblRecordNum1->setObjectName(QStringLiteral("lblRecordNum1"));
+    lblRecordNum = new QLabel(QStringLiteral("0"), this);
+    lblRecordNum->setObjectName(QStringLiteral("lblRecordNum"));
+    lblTotalNumber = new ClickLabel(QStringLiteral("记录总数：0"), this);
+    lblTotalNumber->setObjectName(QStringLiteral("lblTotalNumber"));
+    lblTotalNumber->setCursor(Qt::PointingHandCursor);
+    lblState = new QLabel(this);
+    lblState->setObjectName(QStringLiteral("lblState"));
+    for (QLabel *l : {lblRecordNum1, lblRecordNum, static_cast<QLabel *>(lblTotalNumber), lblState}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(QFont(QStringLiteral("宋体"), 9));
+        l->setStyleSheet(QStringLiteral("color: #5a4632; background: transparent;"));
+        l->adjustSize();
+    }
+    connect(lblTotalNumber, &ClickLabel::Click, this, [this] {
+        QMessageBox::information(this, windowTitle(), QString::number(m_liveTotal));
+    });
+}
+
+void FrmMain::registerConfirmActions()
+{
+    ConfirmActions::registerAction(-1, this, [] { command_1(); });
+}
+
+bool FrmMain::openLiveConnection()
+{
+    const QString key = Settings::databaseKey();
+    if (!m_db->isOpen()) {
+        QString error;
+        return Library::openOrCreate(*m_db, AppPaths::databaseFile(), key, &error) != Library::Status::Failed;
+    }
+    // The record set keeps its rows; only the connection is replaced.
+    m_db->close();
+    return m_db->open(AppPaths::databaseFile(), key);
+}
+
+void FrmMain::setLiveTotal(int total)
+{
+    m_liveTotal = total;
+    lblTotalNumber->setText(QStringLiteral("记录总数：%1").arg(total));
+    lblTotalNumber->adjustSize();
+}
+
+void FrmMain::totalNum()
+{
+    openLiveConnection();
+    const QStringList counted = {
+        QStringLiteral("EnPhrases"), QStringLiteral("LightTell"), QStringLiteral("SeniorI"),
+        QStringLiteral("SeniorII"), QStringLiteral("SeniorIII"), QStringLiteral("VerbA"), QStringLiteral("VerbB"),
+    };
+    int total = m_liveTotal;
+    for (const QString &table : counted)
+        total += qMax(0, Recordset::CountRecords(*m_db, table));
+    const QStringList words = Schema::wordTables();
+    for (int k = 1; k < words.size(); ++k)
+        total += qMax(0, Recordset::CountRecords(*m_db, words.at(k)));
+    total += qMax(0, Recordset::CountRecords(*m_db, words.at(0)));
+    m_rs.Close();
+    if (currentWordTable.isEmpty())
+        currentWordTable = QStringLiteral("A");
+    m_rs.Open(*m_db, currentWordTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
+    setLiveTotal(total);
+}
+
+void FrmMain::MeasureScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+    screenWidth = desk.width();
+    screenHeight = desk.height();
+}
+
+bool FrmMain::load(QString *error)
+{
+    return runLoadSequence(error, true);
+}
+
+bool FrmMain::loadWithoutSplash(QString *error)
+{
+    return runLoadSequence(error, false);
+}
+
+bool FrmMain::runLoadSequence(QString *error, bool withSplash)
+{
+    // 1: the splash stands in for the hidden main window.
+    hide();
+    if (withSplash) {
+        m_flash = new FrmFlash(this);
+        m_flash->show();
+        QCoreApplication::processEvents();
+    }
+    // 2
+    fillBackground(this, kBackColor);
+    // 4: without the database nothing else can run.
+    QString openError;
+    if (Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError)
+        == Library::Status::Failed) {
+        if (m_flash)
+            m_flash->close();
+        QGuiApplication::restoreOverrideCursor();
+        if (error)
+            *error = openError;
+        return false;
+    }
+    // 5
+    MeasureScreen();
+    minFormWidth = ScreenRules::minFormWidth(screenWidth);
+    minFormHeight = ScreenRules::minFormHeight(screenWidth);
+    // 6
+    const QString ini = AppPaths::settingsFile();
+    if (!QFileInfo::exists(ini))
+        IniFile::writeDefaultSettings(ini);
+    // 7
+    QCoreApplication::processEvents();
+    // 8 on: a failing step leaves its setting at the design value.
+    const QString formWide = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormWide"), ini);
+    const QString formHeight = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormHeight"), ini);
+    resize(twipsToPixels(ScreenRules::formWidth(screenWidth, formWide)),
+           twipsToPixels(ScreenRules::formHeight(screenHeight, formHeight)));
+    // 9
+    m_words->applyScreenFontSize(screenWidth);
+    // 12
+    isAdding = false;
+    isEditing = false;
+    totalNum();
+    QCoreApplication::processEvents();
+    // 14
+    m_rs.Close();
+    m_rs.Open(*m_db, currentWordTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
+    m_words->FillWordList();
+    QCoreApplication::processEvents();
+    m_words->selectListIndex(0);
+    // 15, 16
+    m_words->arrangeTabs();
+    m_words->setStartTab();
+    formLoaded = true;
+    currentSection = QStringLiteral("Words");
+    imgToolDown->move(lblWords->x() - twipsToPixels(ToolLeft2), twipsToPixels(ToolTop2));
+    imgToolDown->show();
+    imgToolDown->lower();
+    imgClassTool->lower();
+    if (!withSplash) {
+        show();
+        FormResize();
+    }
+    return true;
+}
+
+void FrmMain::CloseMenus()
+{
+    // The drop-down menus come with the menu bar; nothing is open before it exists.
+}
+
+void FrmMain::showRecordNumber(int count)
+{
+    lblRecordNum->setText(QString::number(count));
+    lblRecordNum->adjustSize();
+    lblTotalNumber->move(lblRecordNum->x() + lblRecordNum->width() + 16, lblTotalNumber->y());
+}
+
+void FrmMain::showHelp()
+{
+    const QString help = AppPaths::helpFile();
+    if (QFileInfo::exists(help)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        return;
+    }
+    ShowMessage(QStringLiteral("暂无帮助文档！"), -1, 5, QStringLiteral("提示"), this);
+}
+
+void FrmMain::ToolbarCommand(int index)
+{
+    CloseMenus();
+    if (index == 9 || index == 10) {
+        showHelp();
+        return;
+    }
+    auto toEditBar = [this] {
+        picToolBar2->show();
+        picToolBar->hide();
+    };
+    if (currentSection == QLatin1String("Words")) {
+        switch (index) {
+        case 0:
+            toEditBar();
+            isAdding = true;
+            m_words->Newdata();
+            break;
+        case 1:
+            toEditBar();
+            cmbSearch->hide();
+            picSearch->hide();
+            m_words->Editdata();
+            break;
+        case 2:
+            m_words->DelSure();
+            break;
+        case 3:
+            m_words->CutText();
+            break;
+        case 4:
+            m_words->CopyText();
+            break;
+        case 5:
+            m_words->PasteText();
+            break;
+        case 6:
+            m_words->ReturnData();
+            break;
+        case 7:
+            m_words->SaveData();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    // The other sections are routed as they are built.
+    if (index == 6) {
+        isAdding = false;
+        isEditing = false;
+        picToolBar->show();
+        picToolBar2->hide();
+    }
+}
+
+void FrmMain::sectionClick(const QString &section)
+{
+    CloseMenus();
+    const bool words = section == QLatin1String("Words");
+    picPhrases->setVisible(section == QLatin1String("Phrases"));
+    picVocabulary->setVisible(section == QLatin1String("Vocabulary"));
+    picDifference->setVisible(section == QLatin1String("Differences"));
+    const QPixmap &tip = words ? imgTipWords
+                         : section == QLatin1String("Phrases")    ? imgTipPhrases
+                         : section == QLatin1String("Vocabulary") ? imgTipVocabulary
+                                                                  : imgTipDifferences;
+    picTip->setPixmap(tip);
+    cmbSearch->setVisible(!words);
+    picSearch->setVisible(!words);
+    cmbSearch->setCurrentText(QString());
+    m_words->setWordsControlsVisible(words);
+    currentSection = section;
+    if (words)
+        m_words->resetTypeAhead();
+    showRecordNumber(words ? m_words->wordCount : 0);
+    ToolbarCommand(6);
+
+    ClickLabel *label = words ? lblWords
+                        : section == QLatin1String("Phrases")    ? lblPhrases
+                        : section == QLatin1String("Vocabulary") ? lblVocabulary
+                                                                 : lblDifference;
+    imgToolDown->move(label->x() - twipsToPixels(ToolLeft2), twipsToPixels(ToolTop2));
+    imgToolDown->show();
+    imgToolOver->hide();
+    imgToolDown->lower();
+    imgClassTool->lower();
+
+    if (words)
+        m_words->reenter();
+    Q_EMIT sectionChanged(section);
+}
+
+void FrmMain::placeToolbarButtons()
+{
+    const int top = twipsToPixels(50);
+    auto place = [this, top](int i, int left) {
+        imgToolBar[i]->move(left, top);
+        lblTool[i]->move(left + imgToolBar[i]->width() + 2,
+                         top + (imgToolBar[i]->height() - lblTool[i]->height()) / 2);
+        return left + imgToolBar[i]->width() + lblTool[i]->width() + 14;
+    };
+    int left = 10;
+    for (int i : {0, 1, 2})
+        left = place(i, left);
+    const int w = picToolBar->width();
+    place(9, w - 80);
+    optNow->move(w - 80 - optNow->width() - 12, 2);
+    optSelect->move(optNow->x(), optNow->y() + optNow->height());
+    place(8, optNow->x() - 80);
+
+    left = 10;
+    for (int i : {3, 4, 5})
+        left = place(i, left);
+    place(11, left + 10);
+    place(10, w - 80);
+    place(7, w - 80 - 90);
+    place(6, w - 80 - 180);
+}
+
+void FrmMain::FormResize()
+{
+    if (isMinimized())
+        return;
+    if (isVisible()) {
+        const int minW = twipsToPixels(minFormWidth);
+        const int minH = twipsToPixels(minFormHeight);
+        if (minW > 0 && width() < minW)
+            resize(minW, height());
+        if (minH > 0 && height() < minH)
+            resize(width(), minH);
+    }
+    const ChromeMetrics &c = chrome;
+    const int w = width();
+    const int h = height();
+
+    // Tool bars.
+    const int barTop = c.titleHeight + c.menubarHeight;
+    const int barWidth = w - c.leftWidth - c.rightWidth;
+    picToolBar->setGeometry(c.leftWidth, barTop, barWidth, kToolBarHeight);
+    picToolBar2->setGeometry(c.leftWidth, barTop, barWidth, kToolBarHeight);
+    placeToolbarButtons();
+    picTip->move(300, barTop + (kToolBarHeight - picTip->height()) / 2);
+    picTip->raise();
+
+    // Bottom bar and section bar.
+    const int bottomTop = h - c.bottomHeight;
+    imgWindowBottom->setGeometry(c.leftBottomWidth, bottomTop, w - c.leftBottomWidth - c.rightWidth, c.bottomHeight);
+    picClass->setGeometry(c.leftWidth, bottomTop - kClassBarHeight, w - c.leftBottomWidth - c.rightWidth,
+                          kClassBarHeight);
+    imgClassTool->setGeometry(0, 0, picClass->width(), picClass->height());
+    picSearch->move(picClass->width() - picSearch->width() - twipsToPixels(200),
+                    (kClassBarHeight - picSearch->height()) / 2);
+    const int searchLeft = lblDifference->x() + lblDifference->width() + 40;
+    cmbSearch->setGeometry(searchLeft, (kClassBarHeight - 24) / 2,
+                           qMax(60, picSearch->x() - searchLeft - twipsToPixels(200)), 24);
+
+    // Words section.
+    m_words->layout(barTop + kToolBarHeight + 20, picClass->y());
+
+    // Other section panes.
+    const int paneTop = barTop + kToolBarHeight;
+    const QRect pane(c.leftWidth + 2, paneTop, w - c.rightWidth - c.leftWidth - 2,
+                     h - c.bottomHeight - kClassBarHeight - paneTop);
+    for (QWidget *p : {picPhrases, picVocabulary, picDifference})
+        p->setGeometry(pane);
+
+    // Bottom bar texts.
+    lblRecordNum1->move(c.recordLabelLeft, bottomTop + (c.bottomHeight - lblRecordNum1->height()) / 2);
+    lblRecordNum->move(lblRecordNum1->x() + lblRecordNum1->width(), lblRecordNum1->y());
+    lblTotalNumber->move(lblRecordNum->x() + lblRecordNum->width() + 16, lblRecordNum1->y());
+    lblState->move(w - c.rightWidth - lblState->width() - 20, lblRecordNum1->y());
+    for (QWidget *l : {static_cast<QWidget *>(lblRecordNum1), static_cast<QWidget *>(lblRecordNum),
+                       static_cast<QWidget *>(lblTotalNumber), static_cast<QWidget *>(lblState)})
+        l->raise();
+}
+
+void FrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Until the custom frame takes over the resizing, the system frame resizes the window.
+    if (formLoaded)
+        FormResize();
+}
+
+void FrmMain::mouseMoveEvent(QMouseEvent *event)
+{
+    unsetCursor();
+    if (hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
+        imgToolBar[hoveredToolIndex]->setPixmap(imgBarNormal[hoveredToolIndex]);
+    imgToolOver->hide();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == picToolBar || watched == picToolBar2) {
+        if (event->type() == QEvent::MouseMove && hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
+            imgToolBar[hoveredToolIndex]->move(imgToolBar[hoveredToolIndex]->x(), twipsToPixels(90));
+        else if (event->type() == QEvent::MouseButtonPress)
+            CloseMenus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::mousePressEvent(QMouseEvent *event)
+{
+    CloseMenus();
+    QWidget::mousePressEvent(event);
+}
+
+void FrmMain::closeRoutine()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_rs.Close();
+    FrmMsg::unload();
+    close();
+    QCoreApplication::quit();
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    m_rs.Close();
+    FrmMsg::unload();
+    event->accept();
+}

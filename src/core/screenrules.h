@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Window sizes that start-up derives from the screen and the stored settings. All sizes in twips.
+class ScreenRules final
+{
+public:
+    static constexpr int kDesignWidth = 12645;
+    static constexpr int kDesignHeight = 9195;
+
+    // Minimum window size for the screen width; 0 when the screen sets none.
+    static int minFormWidth(int screenWidthPx);
+    static int minFormHeight(int screenWidthPx);
+
+    // Width from the stored FormWide text; designWidth when the rule keeps it.
+    static int formWidth(int screenWidthPx, const QString &formWide, int designWidth = kDesignWidth);
+    // Height from the stored FormHeight text; designHeight when the rule keeps it.
+    static int formHeight(int screenHeightPx, const QString &formHeight, int designHeight = kDesignHeight);
+
+    // Point size of the word list; designSize when the screen keeps it.
+    static int listFontSize(int screenWidthPx, int designSize);
+    // Point size the explanation box is kept at; 0 when the screen leaves it alone.
+    static int explanationFontSize(int screenWidthPx);
+};

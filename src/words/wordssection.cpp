@@ -1,0 +1,897 @@
+#include "words/wordssection.h"
+
+#include "core/apppaths.h"
+#include "core/clicklabel.h"
+#include "core/database.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/inifile.h"
+#include "core/recordset.h"
+#include "core/richtextbox.h"
+#include "core/schema.h"
+#include "core/screenrules.h"
+#include "core/twips.h"
+#include "words/characterpalette.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QString kWordName = QStringLiteral("WordName");
+const QString kLexdata = QStringLiteral("Lexdata");
+const QString kOther = QStringLiteral("其它");
+const QString kMaskText = QStringLiteral("← 输入搜索内容 ");
+
+constexpr int kTabWidthTwips = 465;
+constexpr int kTabHeightTwips = 330;
+
+// Fixed item height and a horizontal extent, as a list box has them.
+class WordListDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit WordListDelegate(QObject *parent)
+        : QStyledItemDelegate(parent)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(itemHeight);
+        s.setWidth(qMax(s.width(), extent));
+        return s;
+    }
+    int itemHeight = 17;
+    int extent = 0;
+};
+
+// Used only when no skin provides the tab pictures.
+QPixmap fallbackTab(const QString &text, int look, int width)
+{
+    const QSize size(width, twipsToPixels(kTabHeightTwips));
+    QPixmap pm(size);
+    pm.fill(QColor(254, 255, 249));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = look == 2 ? QColor(196, 120, 72) : look == 1 ? QColor(250, 226, 200) : QColor(246, 240, 230);
+    p.setPen(QPen(look == 2 ? QColor(160, 90, 50) : QColor(210, 196, 176), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
+    p.setPen(look == 2 ? Qt::white : QColor(96, 70, 50));
+    p.setFont(QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9,
+                    QFont::Bold));
+    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    return pm;
+}
+
+} // namespace
+
+WordsSection::WordsSection(FrmMain *main)
+    : QObject(main)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("WordsSection"));
+
+    picWordClass = new QWidget(main);
+    picWordClass->setObjectName(QStringLiteral("picWordClass"));
+    picWordClass->setMouseTracking(true);
+    picWordClass->installEventFilter(this);
+    QPalette pal = picWordClass->palette();
+    pal.setColor(QPalette::Window, QColor(254, 255, 249));
+    picWordClass->setPalette(pal);
+    picWordClass->setAutoFillBackground(true);
+
+    const QStringList tables = Schema::wordTables();
+    for (int k = 0; k < kTabCount; ++k) {
+        auto *tab = new ClickLabel(picWordClass);
+        tab->setObjectName(QStringLiteral("imgClass1(%1)").arg(k));
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setToolTip(tables.value(k));
+        imgClass1[k] = tab;
+        connect(tab, &ClickLabel::Click, this, [this, k] { imgClass1_Click(k); });
+        connect(tab, &ClickLabel::MouseMove, this, [this, k] {
+            if (k == currentWordTab)
+                return;
+            m_hoverTab = k;
+            setTabPicture(k, 1);
+        });
+    }
+
+    lstWords = new QListWidget(main);
+    lstWords->setObjectName(QStringLiteral("lstWords"));
+    lstWords->setUniformItemSizes(true);
+    lstWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstWords->setItemDelegate(new WordListDelegate(lstWords));
+    lstWords->setFont(QFont(QStringLiteral("宋体"), 11));
+    lstWords->installEventFilter(this);
+    lstWords->viewport()->installEventFilter(this);
+    connect(lstWords, &QListWidget::currentRowChanged, this, [this] { lstWords_Click(); });
+    connect(lstWords, &QListWidget::itemClicked, this, [this] { lstWords_Click(); });
+
+    rtfExplain = new RichTextBox(main);
+    rtfExplain->setObjectName(QStringLiteral("rtfExplain"));
+    rtfExplain->installEventFilter(this);
+    connect(rtfExplain, &RichTextBox::MouseDown, this, [this](Qt::MouseButton) {
+        m_main->CloseMenus();
+        showOverlay();
+        editTarget = rtfExplain;
+    });
+    connect(rtfExplain, &RichTextBox::Change, this, [this] {
+        const int size = ScreenRules::explanationFontSize(m_main->screenWidth);
+        if (size > 0)
+            rtfExplain->setBoxFont(QString(), size, -1);
+    });
+
+    txtSearch = new QLineEdit(main);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->installEventFilter(this);
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
+
+    txtMask = new QLineEdit(kMaskText, main);
+    txtMask->setObjectName(QStringLiteral("txtMask"));
+    txtMask->setReadOnly(true);
+    txtMask->setFrame(false);
+    txtMask->setFocusPolicy(Qt::ClickFocus);
+    txtMask->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtMask->setStyleSheet(QStringLiteral("color: #9a8a78; background: transparent;"));
+    txtMask->installEventFilter(this);
+
+    fraSpliter = new QFrame(main);
+    fraSpliter->setObjectName(QStringLiteral("fraSpliter"));
+    fraSpliter->setCursor(Qt::SplitHCursor);
+    fraSpliter->setFixedWidth(3);
+
+    cmbClass = new QComboBox(main);
+    cmbClass->setObjectName(QStringLiteral("cmbClass"));
+    cmbClass->setEditable(true);
+    for (int k = 1; k < kTabCount; ++k)
+        cmbClass->addItem(tables.at(k));
+    cmbClass->hide();
+
+    txtWordName = new QLineEdit(main);
+    txtWordName->setObjectName(QStringLiteral("txtWordName"));
+    txtWordName->installEventFilter(this);
+    txtWordName->hide();
+
+    lblName = new QLabel(QStringLiteral("词条名："), main);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->hide();
+
+    auto *palette = new CharacterPalette(main);
+    picPicture = palette;
+    connect(palette, &CharacterPalette::characterChosen, this, [this, palette](int array, const QString &text) {
+        QClipboard *clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+        PasteText();
+        if (array == 0)
+            palette->setFocus();
+    });
+    connect(palette, &CharacterPalette::panelClicked, this, [this] {
+        if (lstWords->isVisible())
+            lstWords->setFocus();
+        else
+            rtfExplain->setFocus();
+    });
+    picPicture->hide();
+
+    const QString skin = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin)
+                     + QStringLiteral("/Class"));
+    arrangeTabs();
+}
+
+void WordsSection::loadTabTemplates(const QString &classFolder)
+{
+    const QDir dir(classFolder);
+    const int width = twipsToPixels(kTabWidthTwips);
+    for (int k = 0; k < kTabCount; ++k) {
+        const QString base = k == 0 ? QStringLiteral("Other") : QString(QChar(u'A' + k - 1));
+        for (int look = 0; look < 3; ++look) {
+            QPixmap pm(dir.filePath(QStringLiteral("%1%2.bmp").arg(base).arg(look + 1)));
+            if (pm.isNull())
+                pm = fallbackTab(k == 0 ? kOther : base, look, k == 0 ? width * 2 + twipsToPixels(65) : width);
+            tabTemplates[k][look] = pm;
+        }
+    }
+    for (int k = 0; k < kTabCount; ++k)
+        setTabPicture(k, k == currentWordTab ? 2 : 0);
+}
+
+void WordsSection::setTabPicture(int index, int look)
+{
+    if (index < 0 || index >= kTabCount)
+        return;
+    imgClass1[index]->setPixmap(tabTemplates[index][look]);
+    imgClass1[index]->resize(tabTemplates[index][look].size());
+}
+
+void WordsSection::arrangeTabs()
+{
+    const int left1 = twipsToPixels(30);
+    const int left2 = twipsToPixels(530);
+    const int gap = twipsToPixels(30);
+    imgClass1[1]->move(left1, gap);
+    imgClass1[2]->move(left2, gap);
+    for (int k = 3; k < kTabCount; k += 2) {
+        const int top = imgClass1[k - 2]->geometry().bottom() + 1 + gap;
+        imgClass1[k]->move(left1, top);
+        if (k + 1 < kTabCount)
+            imgClass1[k + 1]->move(left2, top);
+    }
+    imgClass1[0]->move(left1, imgClass1[25]->geometry().bottom() + 1 + gap);
+    picWordClass->resize(left2 + imgClass1[2]->width() + left1, imgClass1[0]->geometry().bottom() + 1 + gap);
+}
+
+void WordsSection::setStartTab()
+{
+    currentWordTab = 1;
+    lastWordTab = 1;
+    for (int k = 0; k < kTabCount; ++k)
+        setTabPicture(k, k == 1 ? 2 : 0);
+}
+
+void WordsSection::applyScreenFontSize(int screenWidthPx)
+{
+    QFont f = lstWords->font();
+    f.setPointSize(ScreenRules::listFontSize(screenWidthPx, f.pointSize()));
+    lstWords->setFont(f);
+}
+
+void WordsSection::setListItemHeight(int height)
+{
+    m_itemHeight = height;
+    auto *delegate = static_cast<WordListDelegate *>(lstWords->itemDelegate());
+    delegate->itemHeight = height;
+}
+
+void WordsSection::imgClass1_Click(int index)
+{
+    m_main->CloseMenus();
+    if (index == currentWordTab)
+        return;
+    lastWordTab = index;
+    if (currentWordTab >= 0 && currentWordTab < kTabCount)
+        setTabPicture(currentWordTab, 0);
+    if (index >= 0 && index < kTabCount) {
+        setTabPicture(index, 2);
+        m_main->currentWordTable = Schema::wordTables().at(index);
+    }
+    m_main->openLiveConnection();
+    m_main->rs().Close();
+    m_main->rs().Open(m_main->db(), m_main->currentWordTable, {kWordName, kLexdata});
+    FillWordList();
+    if (lstWords->count() > 0)
+        selectListIndex(0);
+    currentWordTab = index;
+
+    // Horizontal extent from the widest entry, as the list box measures it.
+    const QFontMetrics fm(lstWords->font());
+    int widest = 0;
+    for (int i = 0; i < lstWords->count(); ++i)
+        widest = qMax(widest, fm.horizontalAdvance(lstWords->item(i)->text()));
+    static_cast<WordListDelegate *>(lstWords->itemDelegate())->extent = widest + 10;
+    setListItemHeight(index == 0 ? 20 : 17);
+    lstWords->doItemsLayout();
+    if (lstWords->height() < picWordClass->height())
+        lstWords->resize(lstWords->width(), picWordClass->height());
+    lstWords->viewport()->update();
+}
+
+void WordsSection::FillWordList()
+{
+    Recordset &rs = m_main->rs();
+    {
+        const QSignalBlocker block(lstWords);
+        lstWords->clear();
+    }
+    const int count = rs.RecordCount();
+    wordCount = count;
+    if (m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words"))
+        m_main->showRecordNumber(count);
+    if (count > 0) {
+        QStringList names;
+        names.reserve(count);
+        // A record without a name keeps its place, so list and record positions stay aligned.
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+            names.append(rs.Fields(0).toString());
+        {
+            const QSignalBlocker block(lstWords);
+            lstWords->addItems(names);
+        }
+        rtfExplain->setBoxFont(QStringLiteral("宋体"), 12, 400);
+    } else {
+        rtfExplain->setText(QString());
+        m_main->setEnabled(false);
+        ShowMessage(QStringLiteral("无记录！"), -1, 5, QStringLiteral("提示"), m_main);
+    }
+}
+
+void WordsSection::selectListIndex(int index)
+{
+    if (lstWords->currentRow() == index) {
+        lstWords_Click();
+        return;
+    }
+    lstWords->setCurrentRow(index); // the change runs the entry selection
+}
+
+void WordsSection::showRecord()
+{
+    Recordset &rs = m_main->rs();
+    if (!rs.isOpen() || rs.isEOF() || rs.isBOF())
+        return;
+    rtfExplain->setText(rs.Fields(1).toString());
+    rtfExplain->setAllColorBlackNotBold();
+    rtfExplain->setSelStart(0);
+}
+
+void WordsSection::lstWords_Click()
+{
+    m_main->CloseMenus();
+    const int index = lstWords->currentRow();
+    if (index < 0)
+        return;
+    if (index == shownWordIndex && index != 0)
+        return;
+    Recordset &rs = m_main->rs();
+    if (!rs.isOpen() || index >= rs.RecordCount())
+        return;
+    rs.MoveFirst();
+    rs.Move(index);
+    shownWordIndex = index;
+    showRecord();
+}
+
+void WordsSection::txtSearch_Change()
+{
+    const QString text = txtSearch->text();
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == kMaskText.trimmed())
+        return;
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ←");
+    const int index = letters.indexOf(text.left(1).toUpper()) + 1;
+    imgClass1_Click(index);
+    for (int i = 0; i < lstWords->count(); ++i) {
+        if (lstWords->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            selectListIndex(i);
+            lstWords->scrollToItem(lstWords->item(i), QAbstractItemView::PositionAtTop);
+            break;
+        }
+    }
+}
+
+void WordsSection::showOverlay()
+{
+    const QSignalBlocker block(txtSearch);
+    txtSearch->clear();
+    txtMask->show();
+}
+
+void WordsSection::hideOverlay()
+{
+    txtMask->hide();
+}
+
+void WordsSection::resetTypeAhead()
+{
+    showOverlay();
+}
+
+void WordsSection::setWordsControlsVisible(bool visible)
+{
+    const bool editing = m_main->isAdding || m_main->isEditing;
+    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
+                       static_cast<QWidget *>(txtMask)})
+        w->setVisible(visible && !editing);
+    rtfExplain->setVisible(visible);
+    fraSpliter->setVisible(visible);
+}
+
+void WordsSection::reenter()
+{
+    for (int k = 0; k < kTabCount; ++k)
+        setTabPicture(k, 0);
+    currentWordTab = -1;
+    imgClass1_Click(lastWordTab);
+}
+
+void WordsSection::layout(int top, int sectionBarTop)
+{
+    const FrmMain::ChromeMetrics &c = m_main->chrome;
+    const int scaleWidth = m_main->width();
+    const int scaleHeight = m_main->height();
+
+    picWordClass->move(c.leftWidth + 20, top);
+    lstWords->move(picWordClass->x() + picWordClass->width() + 3, top);
+    lstWords->resize(m_listWidth, lstWords->height());
+    rtfExplain->move(lstWords->x() + lstWords->width() + 40, top);
+    rtfExplain->resize(scaleWidth - rtfExplain->x() - c.rightWidth - 25, rtfExplain->height());
+    const int searchHeight = 24;
+    const int searchTop = sectionBarTop - searchHeight - 4;
+    lstWords->resize(lstWords->width(), searchTop - top - 20);
+    txtSearch->setGeometry(c.leftWidth + 2 + 20, searchTop, rtfExplain->x() - (c.leftWidth + 2 + 20) - 25, searchHeight);
+    const int maskWidth = qMin(txtSearch->width() - 8, QFontMetrics(txtMask->font()).horizontalAdvance(kMaskText) + 12);
+    txtMask->setGeometry(txtSearch->x() + txtSearch->width() - maskWidth - 2, txtSearch->y() + 3, maskWidth,
+                         searchHeight - 6);
+    rtfExplain->resize(rtfExplain->width(), scaleHeight - c.bottomHeight - (scaleHeight - sectionBarTop - c.bottomHeight)
+                                                - top - 25);
+
+    // Editing header over the tab pane.
+    cmbClass->setGeometry(picWordClass->x(), top, 90, 24);
+    txtWordName->setGeometry(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2,
+                             lstWords->width() + picWordClass->width() + 3, 26);
+    lblName->move(cmbClass->x() + cmbClass->width() + 10, txtWordName->y() - 20);
+    picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
+
+    // The splitter between list and explanation.
+    fraSpliter->setGeometry(lstWords->x() + lstWords->width() + 18, top, 3, picWordClass->height());
+    if (scaleWidth / 2 <= fraSpliter->x()) {
+        fraSpliter->move(scaleWidth / 2 - 10, top);
+        m_listWidth = fraSpliter->x() - lstWords->x();
+        lstWords->resize(m_listWidth, lstWords->height());
+        rtfExplain->move(fraSpliter->x() + 3 + 18, top);
+        rtfExplain->resize(scaleWidth - c.rightWidth - rtfExplain->x() - 25, rtfExplain->height());
+    }
+}
+
+// ---- Keys ----
+
+bool WordsSection::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == picWordClass && type == QEvent::MouseMove) {
+        for (int k = 0; k < kTabCount; ++k)
+            setTabPicture(k, k == currentWordTab ? 2 : 0);
+        m_hoverTab = -1;
+    } else if (watched == txtMask && type == QEvent::FocusIn) {
+        hideOverlay();
+        {
+            const QSignalBlocker block(txtSearch);
+            txtSearch->clear();
+        }
+        txtSearch->setFocus();
+    } else if (watched == txtSearch
+               && (type == QEvent::FocusIn || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+        hideOverlay();
+    } else if (watched == lstWords->viewport() && type == QEvent::MouseButtonPress) {
+        m_main->CloseMenus();
+        showOverlay();
+    } else if (type == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == rtfExplain)
+            return handleExplainKey(key);
+        if (watched == txtWordName)
+            return handleNameKey(key);
+        if (watched == lstWords)
+            return handleListKey(key);
+    } else if (watched == txtWordName && type == QEvent::MouseButtonPress) {
+        m_main->CloseMenus();
+        editTarget = txtWordName;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WordsSection::refuseBrowsingKey()
+{
+    m_main->setEnabled(false);
+    ShowMessage(QStringLiteral("编辑模式下才能修改！"), -1, 9, QStringLiteral("提示"), m_main);
+}
+
+bool WordsSection::handleExplainKey(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool editing = m_main->isEditing;
+    const int key = event->key();
+    auto insert = [this](const QString &text) {
+        QClipboard *clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+        editTarget = rtfExplain;
+        PasteText();
+    };
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Pause:
+    case Qt::Key_CapsLock:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_NumLock:
+    case Qt::Key_Print:
+    case Qt::Key_Insert:
+    case Qt::Key_Help:
+    case Qt::Key_Cancel:
+    case Qt::Key_Tab:
+        return false;
+    case Qt::Key_Escape:
+        ReturnData();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    case Qt::Key_Right:
+        if (ctrl && editing) {
+            insert(QStringLiteral("→"));
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return false;
+    if (ctrl && key == Qt::Key_S) {
+        if (editing)
+            SaveData();
+        return true;
+    }
+    if (ctrl && key == Qt::Key_E) {
+        if (!editing)
+            m_main->ToolbarCommand(1);
+        return true;
+    }
+    if (ctrl && editing) {
+        if (key == Qt::Key_Period && (event->modifiers() & Qt::KeypadModifier)) {
+            insert(QStringLiteral("……"));
+            return true;
+        }
+        if (key == Qt::Key_Minus) {
+            insert(QStringLiteral("—"));
+            return true;
+        }
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+            static const QString circled = QStringLiteral("⑩①②③④⑤⑥⑦⑧⑨");
+            insert(circled.mid(key - Qt::Key_0, 1));
+            return true;
+        }
+    }
+    if (!editing) {
+        // Copying and selecting stay possible while browsing.
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll))
+            return false;
+        refuseBrowsingKey();
+        return true;
+    }
+    return false;
+}
+
+bool WordsSection::handleNameKey(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool editing = m_main->isEditing;
+    if (event->key() == Qt::Key_Escape) {
+        ReturnData();
+        return true;
+    }
+    if (ctrl && event->key() == Qt::Key_S) {
+        if (editing)
+            SaveData();
+        return true;
+    }
+    if (ctrl && event->key() == Qt::Key_E) {
+        if (!editing)
+            m_main->ToolbarCommand(1);
+        return true;
+    }
+    if (!editing) {
+        refuseBrowsingKey();
+        return true;
+    }
+    return false;
+}
+
+bool WordsSection::handleListKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        ReturnData();
+        return true;
+    }
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_E) {
+        if (!m_main->isEditing)
+            m_main->ToolbarCommand(1);
+        return true;
+    }
+    return false;
+}
+
+// ---- Editing ----
+
+void WordsSection::Newdata()
+{
+    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
+                       static_cast<QWidget *>(txtMask)})
+        w->hide();
+    cmbClass->setCurrentText(m_main->currentWordTable);
+    cmbClass->move(picWordClass->pos());
+    cmbClass->show();
+    txtWordName->move(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2);
+    txtWordName->show();
+    txtWordName->setFocus();
+    picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
+    picPicture->show();
+    picPicture->raise();
+    m_main->isEditing = true;
+    returnIndex = lstWords->currentRow();
+    txtWordName->clear();
+    rtfExplain->setText(QString());
+    editTarget = txtWordName;
+}
+
+void WordsSection::Editdata()
+{
+    if (lstWords->currentRow() < 0 || lstWords->count() == 0) {
+        // Nothing is shown, so there is no record the save could address.
+        m_main->picToolBar->show();
+        m_main->picToolBar2->hide();
+        m_main->setEnabled(false);
+        ShowMessage(QStringLiteral("当前没有可修改的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        return;
+    }
+    m_main->isEditing = true;
+    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
+                       static_cast<QWidget *>(txtMask)})
+        w->hide();
+    cmbClass->setCurrentText(m_main->currentWordTable);
+    cmbClass->move(picWordClass->pos());
+    cmbClass->setEnabled(true);
+    cmbClass->show();
+    txtWordName->move(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2);
+    txtWordName->setText(lstWords->currentItem()->text());
+    txtWordName->show();
+    txtWordName->setFocus();
+    picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
+    picPicture->show();
+    picPicture->raise();
+    returnIndex = lstWords->currentRow();
+    m_main->picToolBar->hide();
+    m_main->picToolBar2->show();
+    editTarget = rtfExplain;
+}
+
+void WordsSection::SaveData()
+{
+    FrmMain *main = m_main;
+    if (!main->isAdding && !main->isEditing)
+        return;
+    const bool adding = main->isAdding;
+    const QString name = txtWordName->text();
+    const QString explanation = rtfExplain->Text();
+    const QString classText = cmbClass->currentText();
+    auto reportInput = [main](const QString &message) {
+        main->setEnabled(false);
+        ShowMessage(message, 7, 9, QStringLiteral("添加出错"), main);
+    };
+    if (name.trimmed().isEmpty()) {
+        reportInput(QStringLiteral("尚无词条名，请补充！"));
+        return;
+    }
+    if (explanation.trimmed().isEmpty()) {
+        reportInput(QStringLiteral("尚无词语解释，请补充！"));
+        return;
+    }
+    if (name.left(1).toUpper() != classText.toUpper() && classText != QLatin1String("其它")) {
+        reportInput(QStringLiteral("词条名与类别不一致！"));
+        return;
+    }
+    // The class box is editable: only a table of the schema may be written.
+    const TableDef *target = Schema::find(classText);
+    if (!target || !Schema::wordTables().contains(target->name)) {
+        reportInput(QStringLiteral("词条名与类别不一致！"));
+        return;
+    }
+    const QString table = target->name;
+    Database &db = main->db();
+    Recordset &rs = main->rs();
+
+    if (adding) {
+        // Compared with the entries of the table the entry goes to, exactly and with case.
+        Recordset same;
+        same.Open(db, table, {kWordName}, kWordName, name.trimmed());
+        for (same.MoveFirst(); !same.isEOF(); same.MoveNext()) {
+            if (same.Fields(0).toString() == name.trimmed()) {
+                txtWordName->setFocus();
+                main->setEnabled(false);
+                ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), -1, 5, QStringLiteral("提示"), main);
+                return;
+            }
+        }
+    }
+
+    const int newTotal = main->liveTotal() + (adding ? 1 : 0);
+    bool ok = false;
+    {
+        Transaction tx(db);
+        ok = tx.isActive();
+        if (ok && !adding && table != main->currentWordTable) {
+            // A changed class moves the entry: added to its new table, removed from the old one.
+            Recordset old;
+            ok = old.Open(db, main->currentWordTable, {kWordName, kLexdata});
+            if (ok) {
+                old.MoveFirst();
+                old.Move(lstWords->currentRow());
+                ok = !old.isEOF() && old.Delete();
+            }
+            if (ok) {
+                rs.Close();
+                ok = rs.Open(db, table, {kWordName, kLexdata});
+                rs.AddNew();
+            }
+        } else if (ok) {
+            rs.Close();
+            ok = rs.Open(db, table, {kWordName, kLexdata});
+            if (ok && adding) {
+                rs.AddNew();
+            } else if (ok) {
+                rs.MoveFirst();
+                rs.Move(lstWords->currentRow());
+                ok = !rs.isEOF();
+            }
+        }
+        if (ok) {
+            rs.setField(0, name);
+            rs.setField(1, explanation);
+            ok = rs.Update();
+        }
+        if (ok) {
+            Recordset book;
+            ok = book.Open(db, QStringLiteral("UpData"), {QStringLiteral("UpDataTime")}) && book.RecordCount() > 0;
+            if (ok) {
+                book.MoveFirst();
+                book.setField(0, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                ok = book.Update();
+            }
+            if (ok)
+                ok = book.Open(db, QStringLiteral("RecordCnt"), {QStringLiteral("TotalNumber")})
+                     && book.RecordCount() > 0;
+            if (ok) {
+                book.MoveFirst();
+                book.setField(0, newTotal);
+                ok = book.Update();
+            }
+        }
+        if (ok)
+            ok = tx.commit();
+    }
+    rs.Close();
+    if (!ok) {
+        main->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + db.lastError(), -1, 9, QStringLiteral("添加出错"),
+                    main);
+        return;
+    }
+
+    main->setEnabled(false);
+    ShowMessage(QStringLiteral("数据保存完成"), 7, 5, QStringLiteral("提示"), main);
+    if (adding)
+        main->setLiveTotal(newTotal);
+    main->isAdding = false; // the save is complete: the editor closes below
+    ReturnData();
+}
+
+void WordsSection::ReturnData()
+{
+    if (returnIndex >= 0 && returnIndex < lstWords->count())
+        selectListIndex(returnIndex);
+    txtWordName->hide();
+    const bool wordsShown = m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words");
+    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
+                       static_cast<QWidget *>(txtMask)})
+        w->setVisible(wordsShown);
+    m_main->isAdding = false;
+    m_main->isEditing = false;
+    cmbClass->hide();
+    cmbClass->setEnabled(true);
+    picPicture->hide();
+    showRecord();
+    m_main->picToolBar->show();
+    m_main->picToolBar2->hide();
+}
+
+void WordsSection::saveCertain()
+{
+    m_main->setEnabled(true);
+    if (m_main->isAdding || m_main->isEditing) {
+        // A rejected save: the editor stays open with everything the user typed.
+        txtWordName->setFocus();
+        return;
+    }
+    m_main->openLiveConnection();
+    m_main->rs().Close();
+    m_main->rs().Open(m_main->db(), m_main->currentWordTable, {kWordName, kLexdata});
+    FillWordList();
+    const QList<QListWidgetItem *> found = lstWords->findItems(txtWordName->text(), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        shownWordIndex = -1;
+        selectListIndex(lstWords->row(found.first()));
+    }
+    m_main->activateWindow();
+    m_main->setFocus();
+}
+
+void WordsSection::DelSure()
+{
+    if (m_main->rs().RecordCount() == 0)
+        return;
+    m_main->setEnabled(false);
+    ShowMessage(QStringLiteral("是否真的删除？"), 2, 18, QStringLiteral("删除记录"), m_main);
+}
+
+void WordsSection::DelData()
+{
+    Recordset &rs = m_main->rs();
+    if (rs.RecordCount() == 0) {
+        m_main->setEnabled(false);
+        ShowMessage(QStringLiteral("No records"), 7, 9, QStringLiteral("删除错误"), m_main);
+        return;
+    }
+    if (shownWordIndex >= 0) {
+        rs.MoveFirst();
+        rs.Move(shownWordIndex);
+    }
+    if (!rs.isEOF() && rs.Delete()) {
+        wordCount = rs.RecordCount();
+        m_main->showRecordNumber(wordCount);
+        {
+            const QSignalBlocker block(lstWords);
+            delete lstWords->takeItem(shownWordIndex);
+            lstWords->setCurrentRow(-1);
+        }
+        rtfExplain->setText(QString());
+        shownWordIndex = -1;
+        if (rs.RecordCount() > 0)
+            selectListIndex(0);
+        m_main->setLiveTotal(m_main->liveTotal() - 1);
+    }
+    m_main->setEnabled(true);
+    m_main->activateWindow();
+}
+
+// ---- Editing aids ----
+
+void WordsSection::CutText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendCut();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->cut();
+}
+
+void WordsSection::CopyText()
+{
+    QApplication::clipboard()->clear();
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendCopy();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->copy();
+}
+
+void WordsSection::PasteText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendPaste();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->paste();
+}
+
+void WordsSection::DelText()
+{
+    rtfExplain->sendClear();
+}
+
+void WordsSection::UndoText()
+{
+    rtfExplain->sendUndo();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <array>
+
+class ClickLabel;
+class FrmMain;
+class RichTextBox;
+
+// The Words section: letter tabs, entry list, explanation and type-ahead box, and the
+// word editor. Its controls lie directly on the main window.
+class WordsSection final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WordsSection)
+
+public:
+    static constexpr int kTabCount = 27;
+
+    explicit WordsSection(FrmMain *main);
+
+    // Browsing.
+    void imgClass1_Click(int index);
+    void FillWordList();
+    void lstWords_Click();
+    void txtSearch_Change();
+    void selectListIndex(int index);
+
+    // Editing.
+    void Newdata();
+    void Editdata();
+    void SaveData();
+    void ReturnData();
+    void DelSure();
+    void DelData();
+    void saveCertain();
+
+    // Editing aids.
+    void CutText();
+    void CopyText();
+    void PasteText();
+    void DelText();
+    void UndoText();
+
+    // Start-up and section switching.
+    void applyScreenFontSize(int screenWidthPx);
+    void arrangeTabs();
+    void setStartTab();
+    void setWordsControlsVisible(bool visible);
+    void resetTypeAhead();
+    void reenter();
+    void layout(int top, int sectionBarTop);
+    void loadTabTemplates(const QString &classFolder);
+
+    // State.
+    int currentWordTab = 1;
+    int lastWordTab = 1;
+    int shownWordIndex = 0;
+    int wordCount = 0;
+    int returnIndex = 0;
+    QPointer<QWidget> editTarget;
+
+    // Controls.
+    QWidget *picWordClass = nullptr;
+    std::array<ClickLabel *, kTabCount> imgClass1{};
+    // Templates by tab index (0 = 其它, k = k-th letter): normal, hover, selected.
+    std::array<std::array<QPixmap, 3>, kTabCount> tabTemplates;
+    QListWidget *lstWords = nullptr;
+    RichTextBox *rtfExplain = nullptr;
+    QLineEdit *txtSearch = nullptr;
+    QLineEdit *txtMask = nullptr;
+    QFrame *fraSpliter = nullptr;
+    QComboBox *cmbClass = nullptr;
+    QLineEdit *txtWordName = nullptr;
+    QLabel *lblName = nullptr;
+    QWidget *picPicture = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setTabPicture(int index, int look);
+    void setListItemHeight(int height);
+    void showOverlay();
+    void hideOverlay();
+    bool handleExplainKey(QKeyEvent *event);
+    bool handleNameKey(QKeyEvent *event);
+    bool handleListKey(QKeyEvent *event);
+    void refuseBrowsingKey();
+    void showRecord();
+
+    FrmMain *m_main;
+    int m_listWidth = 180;
+    int m_itemHeight = 17;
+    int m_hoverTab = -1;
+};
