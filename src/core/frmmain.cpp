@@ -12,9 +12,13 @@
 #include "core/screenrules.h"
 #include "core/settings.h"
 #include "core/twips.h"
+#include "core/richtextbox.h"
+#include "phrases/phrasessection.h"
 #include "words/wordssection.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -50,6 +54,36 @@ QPixmap fallbackToolPicture(int index, bool down)
     p.setPen(QColor(110, 80, 60));
     p.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 11, QFont::Bold));
     p.drawText(face, Qt::AlignCenter, QString::fromUtf8(kToolCaptions[index]).left(1));
+    return pm;
+}
+
+// Used only when no skin provides the tab pictures.
+QPixmap fallbackTab(const QString &text, int look, int width)
+{
+    const QSize size(width, twipsToPixels(330));
+    QPixmap pm(size);
+    pm.fill(kBackColor);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = look == 2 ? QColor(196, 120, 72) : look == 1 ? QColor(250, 226, 200) : QColor(246, 240, 230);
+    p.setPen(QPen(look == 2 ? QColor(160, 90, 50) : QColor(210, 196, 176), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
+    p.setPen(look == 2 ? Qt::white : QColor(96, 70, 50));
+    p.setFont(QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9,
+                    QFont::Bold));
+    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    return pm;
+}
+
+QPixmap fallbackBar(bool vertical)
+{
+    QPixmap pm(vertical ? 40 : 120, vertical ? 27 : 24);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, pm.height());
+    g.setColorAt(0, QColor(250, 244, 234));
+    g.setColorAt(1, QColor(232, 220, 202));
+    p.fillRect(pm.rect(), g);
     return pm;
 }
 
@@ -91,7 +125,11 @@ FrmMain::FrmMain(QWidget *parent)
     for (QWidget *pane : {picPhrases, picVocabulary, picDifference})
         pane->hide();
 
+    const QString skin = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin)
+                     + QStringLiteral("/Class"));
     m_words = new WordsSection(this);
+    m_phrases = new PhrasesSection(this);
 
     FrmMsg::setMainWindow(this);
     registerConfirmActions();
@@ -103,6 +141,62 @@ FrmMain::~FrmMain()
         FrmMsg::setMainWindow(nullptr);
     if (m_flash)
         m_flash->close();
+}
+
+void FrmMain::loadTabTemplates(const QString &classFolder)
+{
+    const QDir dir(classFolder);
+    const int width = twipsToPixels(465);
+    auto load = [&dir](const QString &name, const QString &text, int look, int w) {
+        QPixmap pm(dir.filePath(QStringLiteral("%1%2.bmp").arg(name).arg(look + 1)));
+        return pm.isNull() ? fallbackTab(text, look, w) : pm;
+    };
+    for (int look = 0; look < 3; ++look) {
+        for (int i = 0; i < 26; ++i) {
+            const QString letter(QChar(u'A' + i));
+            imgLetter[i][look] = load(letter, letter, look, width);
+        }
+        imgOther[look] = load(QStringLiteral("Other"), QStringLiteral("其它"), look, width * 2 + twipsToPixels(65));
+        imgAll[look] = load(QStringLiteral("All"), QStringLiteral("全部"), look, width * 2 + twipsToPixels(65));
+    }
+    const QDir back(QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic")));
+    imgShuBar = QPixmap(back.filePath(QStringLiteral("ShuBar.jpg")));
+    imgHengBar = QPixmap(back.filePath(QStringLiteral("HengBar.jpg")));
+    if (imgShuBar.isNull())
+        imgShuBar = fallbackBar(true);
+    if (imgHengBar.isNull())
+        imgHengBar = fallbackBar(false);
+}
+
+void FrmMain::RefreshLetterTabs()
+{
+    m_words->refreshTabs();
+    m_phrases->refreshTiles();
+}
+
+void FrmMain::CutText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendCut();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->cut();
+}
+
+void FrmMain::CopyText()
+{
+    QApplication::clipboard()->clear();
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendCopy();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->copy();
+}
+
+void FrmMain::PasteText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
+        box->sendPaste();
+    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
+        line->paste();
 }
 
 void FrmMain::loadDesignPictures()
@@ -403,6 +497,9 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     isEditing = false;
     totalNum();
     QCoreApplication::processEvents();
+    // 13
+    m_phrases->prepareGrid();
+    m_phrases->PhraseLoad();
     // 14
     m_rs.Close();
     m_rs.Open(*m_db, currentWordTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
@@ -411,6 +508,7 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     m_words->selectListIndex(0);
     // 15, 16
     m_words->arrangeTabs();
+    m_phrases->arrangeTiles();
     m_words->setStartTab();
     formLoaded = true;
     currentSection = QStringLiteral("Words");
@@ -458,6 +556,19 @@ void FrmMain::ToolbarCommand(int index)
         picToolBar2->show();
         picToolBar->hide();
     };
+    switch (index) {
+    case 3:
+        CutText();
+        return;
+    case 4:
+        CopyText();
+        return;
+    case 5:
+        PasteText();
+        return;
+    default:
+        break;
+    }
     if (currentSection == QLatin1String("Words")) {
         switch (index) {
         case 0:
@@ -474,20 +585,39 @@ void FrmMain::ToolbarCommand(int index)
         case 2:
             m_words->DelSure();
             break;
-        case 3:
-            m_words->CutText();
-            break;
-        case 4:
-            m_words->CopyText();
-            break;
-        case 5:
-            m_words->PasteText();
-            break;
         case 6:
             m_words->ReturnData();
             break;
         case 7:
             m_words->SaveData();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (currentSection == QLatin1String("Phrases")) {
+        switch (index) {
+        case 0:
+            toEditBar();
+            isAdding = true;
+            m_phrases->PhraseEditOpen();
+            break;
+        case 1:
+            toEditBar();
+            cmbSearch->hide();
+            picSearch->hide();
+            isEditing = true;
+            m_phrases->PhraseEditOpen();
+            break;
+        case 2:
+            m_phrases->PhraseDelAsk();
+            break;
+        case 6:
+            m_phrases->PhraseEditClose();
+            break;
+        case 7:
+            m_phrases->lblSavePhrase_Click();
             break;
         default:
             break;
@@ -522,7 +652,12 @@ void FrmMain::sectionClick(const QString &section)
     currentSection = section;
     if (words)
         m_words->resetTypeAhead();
-    showRecordNumber(words ? m_words->wordCount : 0);
+    if (words)
+        showRecordNumber(m_words->wordCount);
+    else if (section == QLatin1String("Phrases"))
+        showRecordNumber(m_phrases->gridRecordCount());
+    else
+        showRecordNumber(0);
     ToolbarCommand(6);
 
     ClickLabel *label = words ? lblWords
@@ -613,6 +748,7 @@ void FrmMain::FormResize()
                      h - c.bottomHeight - kClassBarHeight - paneTop);
     for (QWidget *p : {picPhrases, picVocabulary, picDifference})
         p->setGeometry(pane);
+    m_phrases->layout();
 
     // Bottom bar texts.
     lblRecordNum1->move(c.recordLabelLeft, bottomTop + (c.bottomHeight - lblRecordNum1->height()) / 2);

@@ -14,6 +14,7 @@
 class ClickLabel;
 class Database;
 class FrmFlash;
+class PhrasesSection;
 class WordsSection;
 
 // The main window: owns the live connection, the shared record set, the edit mode,
@@ -55,6 +56,23 @@ public:
     void showRecordNumber(int count);
 
     WordsSection *words() const { return m_words; }
+    PhrasesSection *phrases() const { return m_phrases; }
+
+    // Letter-tab templates (normal, hover, selected) and the grid bar pictures.
+    // The skin loads them; until then they hold plain pictures of the window design.
+    std::array<std::array<QPixmap, 3>, 26> imgLetter; // imgA .. imgZ
+    std::array<QPixmap, 3> imgAll;
+    std::array<QPixmap, 3> imgOther;
+    QPixmap imgShuBar, imgHengBar;
+    void loadTabTemplates(const QString &classFolder);
+    // Refreshes every tab of both sections from the templates.
+    void RefreshLetterTabs();
+
+    // The text box the clipboard commands and the palette act on: the one last pressed.
+    QPointer<QWidget> editTarget;
+    void CutText();
+    void CopyText();
+    void PasteText();
 
     // Shared state.
     bool isAdding = false;
@@ -140,6 +158,7 @@ private:
     Recordset m_rs;
     int m_liveTotal = 0;
     WordsSection *m_words = nullptr;
+    PhrasesSection *m_phrases = nullptr;
     QPointer<FrmFlash> m_flash;
     bool m_closing = false;
 };

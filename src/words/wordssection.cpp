@@ -28,8 +28,6 @@ const QString kLexdata = QStringLiteral("Lexdata");
 const QString kOther = QStringLiteral("其它");
 const QString kMaskText = QStringLiteral("← 输入搜索内容 ");
 
-constexpr int kTabWidthTwips = 465;
-constexpr int kTabHeightTwips = 330;
 
 // Fixed item height and a horizontal extent, as a list box has them.
 class WordListDelegate final : public QStyledItemDelegate
@@ -49,25 +47,6 @@ public:
     int itemHeight = 17;
     int extent = 0;
 };
-
-// Used only when no skin provides the tab pictures.
-QPixmap fallbackTab(const QString &text, int look, int width)
-{
-    const QSize size(width, twipsToPixels(kTabHeightTwips));
-    QPixmap pm(size);
-    pm.fill(QColor(254, 255, 249));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = look == 2 ? QColor(196, 120, 72) : look == 1 ? QColor(250, 226, 200) : QColor(246, 240, 230);
-    p.setPen(QPen(look == 2 ? QColor(160, 90, 50) : QColor(210, 196, 176), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
-    p.setPen(look == 2 ? Qt::white : QColor(96, 70, 50));
-    p.setFont(QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9,
-                    QFont::Bold));
-    p.drawText(pm.rect(), Qt::AlignCenter, text);
-    return pm;
-}
 
 } // namespace
 
@@ -119,7 +98,7 @@ WordsSection::WordsSection(FrmMain *main)
     connect(rtfExplain, &RichTextBox::MouseDown, this, [this](Qt::MouseButton) {
         m_main->CloseMenus();
         showOverlay();
-        editTarget = rtfExplain;
+        m_main->editTarget = rtfExplain;
     });
     connect(rtfExplain, &RichTextBox::Change, this, [this] {
         const int size = ScreenRules::explanationFontSize(m_main->screenWidth);
@@ -168,7 +147,7 @@ WordsSection::WordsSection(FrmMain *main)
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
-        PasteText();
+        m_main->PasteText();
         if (array == 0)
             palette->setFocus();
     });
@@ -180,35 +159,27 @@ WordsSection::WordsSection(FrmMain *main)
     });
     picPicture->hide();
 
-    const QString skin = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
-    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin)
-                     + QStringLiteral("/Class"));
+    refreshTabs();
     arrangeTabs();
 }
 
-void WordsSection::loadTabTemplates(const QString &classFolder)
+void WordsSection::refreshTabs()
 {
-    const QDir dir(classFolder);
-    const int width = twipsToPixels(kTabWidthTwips);
-    for (int k = 0; k < kTabCount; ++k) {
-        const QString base = k == 0 ? QStringLiteral("Other") : QString(QChar(u'A' + k - 1));
-        for (int look = 0; look < 3; ++look) {
-            QPixmap pm(dir.filePath(QStringLiteral("%1%2.bmp").arg(base).arg(look + 1)));
-            if (pm.isNull())
-                pm = fallbackTab(k == 0 ? kOther : base, look, k == 0 ? width * 2 + twipsToPixels(65) : width);
-            tabTemplates[k][look] = pm;
-        }
-    }
     for (int k = 0; k < kTabCount; ++k)
         setTabPicture(k, k == currentWordTab ? 2 : 0);
+}
+
+const QPixmap &WordsSection::tabPicture(int index, int look) const
+{
+    return index == 0 ? m_main->imgOther[look] : m_main->imgLetter[index - 1][look];
 }
 
 void WordsSection::setTabPicture(int index, int look)
 {
     if (index < 0 || index >= kTabCount)
         return;
-    imgClass1[index]->setPixmap(tabTemplates[index][look]);
-    imgClass1[index]->resize(tabTemplates[index][look].size());
+    imgClass1[index]->setPixmap(tabPicture(index, look));
+    imgClass1[index]->resize(tabPicture(index, look).size());
 }
 
 void WordsSection::arrangeTabs()
@@ -472,7 +443,7 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
             return handleListKey(key);
     } else if (watched == txtWordName && type == QEvent::MouseButtonPress) {
         m_main->CloseMenus();
-        editTarget = txtWordName;
+        m_main->editTarget = txtWordName;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -492,8 +463,8 @@ bool WordsSection::handleExplainKey(QKeyEvent *event)
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
-        editTarget = rtfExplain;
-        PasteText();
+        m_main->editTarget = rtfExplain;
+        m_main->PasteText();
     };
     switch (key) {
     case Qt::Key_Shift:
@@ -627,7 +598,7 @@ void WordsSection::Newdata()
     returnIndex = lstWords->currentRow();
     txtWordName->clear();
     rtfExplain->setText(QString());
-    editTarget = txtWordName;
+    m_main->editTarget = txtWordName;
 }
 
 void WordsSection::Editdata()
@@ -658,7 +629,7 @@ void WordsSection::Editdata()
     returnIndex = lstWords->currentRow();
     m_main->picToolBar->hide();
     m_main->picToolBar2->show();
-    editTarget = rtfExplain;
+    m_main->editTarget = rtfExplain;
 }
 
 void WordsSection::SaveData()
@@ -860,31 +831,6 @@ void WordsSection::DelData()
 }
 
 // ---- Editing aids ----
-
-void WordsSection::CutText()
-{
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendCut();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->cut();
-}
-
-void WordsSection::CopyText()
-{
-    QApplication::clipboard()->clear();
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendCopy();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->copy();
-}
-
-void WordsSection::PasteText()
-{
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendPaste();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->paste();
-}
 
 void WordsSection::DelText()
 {

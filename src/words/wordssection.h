@@ -42,10 +42,7 @@ public:
     void DelData();
     void saveCertain();
 
-    // Editing aids.
-    void CutText();
-    void CopyText();
-    void PasteText();
+    // Editing aids of the explanation.
     void DelText();
     void UndoText();
 
@@ -57,7 +54,8 @@ public:
     void resetTypeAhead();
     void reenter();
     void layout(int top, int sectionBarTop);
-    void loadTabTemplates(const QString &classFolder);
+    void refreshTabs();
+    const QPixmap &tabPicture(int index, int look) const;
 
     // State.
     int currentWordTab = 1;
@@ -65,13 +63,10 @@ public:
     int shownWordIndex = 0;
     int wordCount = 0;
     int returnIndex = 0;
-    QPointer<QWidget> editTarget;
 
     // Controls.
     QWidget *picWordClass = nullptr;
     std::array<ClickLabel *, kTabCount> imgClass1{};
-    // Templates by tab index (0 = 其它, k = k-th letter): normal, hover, selected.
-    std::array<std::array<QPixmap, 3>, kTabCount> tabTemplates;
     QListWidget *lstWords = nullptr;
     RichTextBox *rtfExplain = nullptr;
     QLineEdit *txtSearch = nullptr;

@@ -1,0 +1,318 @@
+#include "core/clicklabel.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/richtextbox.h"
+#include "mainwindowfixture.h"
+#include "words/characterpalette.h"
+#include "words/wordssection.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+QList<WordRow> sampleWords()
+{
+    return {
+        {QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("n. 苹果")},
+        {QStringLiteral("A"), QStringLiteral("Able"), QStringLiteral("adj. 能够的")},
+        {QStringLiteral("A"), QStringLiteral("actor"), QStringLiteral("n. 演员")},
+        {QStringLiteral("B"), QStringLiteral("book"), QStringLiteral("n. 书")},
+        {QStringLiteral("其它"), QStringLiteral("3D"), QStringLiteral("三维")},
+    };
+}
+
+} // namespace
+
+class TestWordEditing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> fx;
+    FrmMain *frm = nullptr;
+    WordsSection *words = nullptr;
+
+    void startAdding(const QString &cls, const QString &name, const QString &explanation)
+    {
+        frm->ToolbarCommand(0);
+        words->cmbClass->setCurrentText(cls);
+        words->txtWordName->setText(name);
+        words->rtfExplain->setText(explanation);
+    }
+    int total() const { return frm->liveTotal(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<MainWindowFixture>(sampleWords());
+        QVERIFY2(fx->loaded(), qPrintable(fx->error()));
+        frm = fx->frm();
+        words = frm->words();
+    }
+    void cleanup() { fx.reset(); }
+
+    void addOpensTheEditor()
+    {
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QVERIFY(frm->isAdding && frm->isEditing);
+        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QVERIFY(!words->lstWords->isVisible() && !words->picWordClass->isVisible());
+        QVERIFY(words->cmbClass->isVisible() && words->txtWordName->isVisible() && words->picPicture->isVisible());
+        QCOMPARE(words->cmbClass->currentText(), QStringLiteral("A"));
+        QVERIFY(words->txtWordName->text().isEmpty());
+        QVERIFY(words->rtfExplain->Text().isEmpty());
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedIn");
+        QTest::newRow("empty name") << "A" << "" << "x" << "尚无词条名，请补充！" << "";
+        QTest::newRow("blank name") << "A" << "   " << "x" << "尚无词条名，请补充！" << "";
+        QTest::newRow("blank explanation") << "A" << "apricot" << " \n " << "尚无词语解释，请补充！" << "";
+        QTest::newRow("wrong class") << "A" << "banana" << "x" << "词条名与类别不一致！" << "";
+        QTest::newRow("leading space fails the class") << "A" << " apricot" << "x" << "词条名与类别不一致！" << "";
+        QTest::newRow("class that is no table") << "AB" << "apricot" << "x" << "词条名与类别不一致！" << "";
+        QTest::newRow("duplicate same case") << "A" << "apple" << "x" << "列表中已有此条记录，请更名！" << "";
+        QTest::newRow("duplicate after trimming") << "A" << "apple " << "x" << "列表中已有此条记录，请更名！" << "";
+        QTest::newRow("same name other case") << "A" << "Apple" << "x" << "数据保存完成" << "A";
+        QTest::newRow("matching class") << "A" << "apricot" << "x" << "数据保存完成" << "A";
+        QTest::newRow("lower-case class") << "a" << "apricot" << "x" << "数据保存完成" << "A";
+        QTest::newRow("其它 takes anything") << "其它" << " apricot" << "x" << "数据保存完成" << "其它";
+        QTest::newRow("其它 takes another letter") << "其它" << "banana" << "x" << "数据保存完成" << "其它";
+    }
+    void saveChecks()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, name);
+        QFETCH(QString, explanation);
+        QFETCH(QString, message);
+        QFETCH(QString, storedIn);
+        const int before = total();
+        startAdding(cls, name, explanation);
+        frm->ToolbarCommand(7);
+        QCOMPARE(shownMessage(), message);
+        QVERIFY(!frm->isEnabled());
+        if (storedIn.isEmpty()) {
+            QCOMPARE(total(), before);
+            QVERIFY(frm->isAdding);
+            answerMessageOk();
+            QVERIFY(frm->isEnabled());
+            // The editor stays open with what was typed.
+            QVERIFY(frm->isAdding);
+            QCOMPARE(words->txtWordName->text(), name);
+            QCOMPARE(words->rtfExplain->Text(), explanation);
+            QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
+        } else {
+            QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("7"));
+            QVERIFY(!frm->isAdding && !frm->isEditing);
+            QCOMPARE(total(), before + 1);
+            QVERIFY(storedWordNames(storedIn).contains(name));
+            answerMessageOk();
+            QVERIFY(frm->isEnabled());
+        }
+    }
+
+    void addWritesBookkeepingAndSelectsTheNewEntry()
+    {
+        startAdding(QStringLiteral("A"), QStringLiteral("apricot"), QStringLiteral("n. 杏"));
+        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        frm->ToolbarCommand(7);
+        QCOMPARE(frm->liveTotal(), 6);
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblTotalNumber"))->text(), QStringLiteral("记录总数：6"));
+        QCOMPARE(storedRecordCount(), 6);
+        QVERIFY(storedUpdateTime() >= before);
+        answerMessageOk();
+        QCOMPARE(words->lstWords->count(), 4);
+        QCOMPARE(words->lstWords->currentItem()->text(), QStringLiteral("apricot"));
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 杏"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
+    }
+
+    void changeKeepsThePositionAndTheTotal()
+    {
+        words->lstWords->setCurrentRow(1);
+        QTest::keyClick(words->lstWords, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(frm->isEditing && !frm->isAdding);
+        QCOMPARE(words->txtWordName->text(), QStringLiteral("Able"));
+        words->txtWordName->setText(QStringLiteral("able"));
+        words->rtfExplain->setText(QStringLiteral("adj. 有能力的"));
+        QTest::keyClick(words->txtWordName, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
+        QCOMPARE(frm->liveTotal(), 5);
+        QCOMPARE(storedRecordCount(), 5);
+        QCOMPARE(storedWordNames(QStringLiteral("A")),
+                 (QStringList{QStringLiteral("apple"), QStringLiteral("able"), QStringLiteral("actor")}));
+        answerMessageOk();
+        QCOMPARE(words->lstWords->currentRow(), 1);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("adj. 有能力的"));
+    }
+
+    void changedClassMovesTheEntry()
+    {
+        words->lstWords->setCurrentRow(0);
+        frm->ToolbarCommand(1);
+        words->cmbClass->setCurrentText(QStringLiteral("其它"));
+        frm->ToolbarCommand(7);
+        QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
+        QCOMPARE(storedWordNames(QStringLiteral("A")), (QStringList{QStringLiteral("Able"), QStringLiteral("actor")}));
+        QCOMPARE(storedWordNames(QStringLiteral("其它")), (QStringList{QStringLiteral("3D"), QStringLiteral("apple")}));
+        QCOMPARE(frm->liveTotal(), 5);
+        answerMessageOk();
+        QCOMPARE(words->lstWords->count(), 2);
+    }
+
+    void returnDiscardsTheEdit()
+    {
+        words->lstWords->setCurrentRow(2);
+        frm->ToolbarCommand(1);
+        words->rtfExplain->setText(QStringLiteral("scribble"));
+        QTest::keyClick(words->rtfExplain, Qt::Key_Escape);
+        QVERIFY(!frm->isEditing);
+        QVERIFY(words->lstWords->isVisible());
+        QCOMPARE(words->lstWords->currentRow(), 2);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
+        QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
+    }
+
+    void modifyWithoutAnEntryIsRefused()
+    {
+        QTest::mouseClick(words->imgClass1[3], Qt::LeftButton); // C is empty
+        answerMessageOk();
+        frm->ToolbarCommand(1);
+        QVERIFY(!frm->isEditing);
+        QVERIFY(frm->picToolBar->isVisible());
+        QCOMPARE(shownMessage(), QStringLiteral("当前没有可修改的词条！"));
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+    }
+
+    void deleteAsksThenRemovesTheShownEntry()
+    {
+        words->lstWords->setCurrentRow(1);
+        const QString timeBefore = storedUpdateTime();
+        frm->ToolbarCommand(2);
+        QCOMPARE(shownMessage(), QStringLiteral("是否真的删除？"));
+        QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("2"));
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+        QCOMPARE(storedWordNames(QStringLiteral("A")), (QStringList{QStringLiteral("apple"), QStringLiteral("actor")}));
+        QCOMPARE(words->lstWords->count(), 2);
+        QCOMPARE(words->lstWords->currentRow(), 0);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QCOMPARE(frm->liveTotal(), 4);
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
+        QCOMPARE(storedUpdateTime(), timeBefore);
+    }
+
+    void deleteCancelledKeepsTheEntry()
+    {
+        frm->ToolbarCommand(2);
+        answerMessageCancel();
+        QVERIFY(frm->isEnabled());
+        QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
+    }
+
+    void deleteOnAnEmptyTableDoesNothing()
+    {
+        QTest::mouseClick(words->imgClass1[3], Qt::LeftButton);
+        answerMessageOk();
+        frm->ToolbarCommand(2);
+        QVERIFY(shownMessage().isEmpty());
+        QVERIFY(frm->isEnabled());
+    }
+
+    void explanationKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "①";
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << "②";
+        QTest::newRow("Ctrl+9") << int(Qt::Key_9) << int(Qt::ControlModifier) << "⑨";
+        QTest::newRow("Ctrl+0") << int(Qt::Key_0) << int(Qt::ControlModifier) << "⑩";
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier) << "→";
+        QTest::newRow("Ctrl+minus") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << "—";
+        QTest::newRow("Ctrl+keypad point") << int(Qt::Key_Period) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                                           << "……";
+    }
+    void explanationKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, inserted);
+        startAdding(QStringLiteral("A"), QStringLiteral("apricot"), QStringLiteral("ab"));
+        words->rtfExplain->setSelStart(1);
+        QTest::keyClick(words->rtfExplain, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("a") + inserted + QStringLiteral("b"));
+        QCOMPARE(QApplication::clipboard()->text(), inserted);
+    }
+
+    void typingWhileBrowsingIsRefused()
+    {
+        const QString before = words->rtfExplain->Text();
+        QTest::keyClick(words->rtfExplain, Qt::Key_X);
+        QCOMPARE(words->rtfExplain->Text(), before);
+        QCOMPARE(shownMessage(), QStringLiteral("编辑模式下才能修改！"));
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+        QTest::keyClick(words->rtfExplain, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(words->rtfExplain->Text(), before);
+    }
+
+    void paletteInsertsIntoTheLastPressedBox()
+    {
+        startAdding(QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("xy"));
+        auto *palette = frm->findChild<CharacterPalette *>(QStringLiteral("picPicture"));
+        QVERIFY(palette);
+        words->txtWordName->setCursorPosition(1);
+        QTest::mousePress(words->txtWordName, Qt::LeftButton, {}, QPoint(1, 5));
+        QTest::mouseRelease(words->txtWordName, Qt::LeftButton, {}, QPoint(1, 5));
+        words->txtWordName->setCursorPosition(2);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblCharacters3(5)")), Qt::LeftButton);
+        QCOMPARE(words->txtWordName->text(), QStringLiteral("ab★"));
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("xy"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("★"));
+
+        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        words->rtfExplain->setSelStart(2);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblCharacters(0)")), Qt::LeftButton);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("xy①"));
+        QCOMPARE(words->txtWordName->text(), QStringLiteral("ab★"));
+    }
+
+    void paletteHasItsFourArrays()
+    {
+        auto *palette = frm->findChild<CharacterPalette *>(QStringLiteral("picPicture"));
+        QCOMPARE(palette->lblCharacters.size(), 20);
+        QCOMPARE(palette->lblCharacters3.size(), 10);
+        QCOMPARE(palette->lblCharacters4.size(), 10);
+        QCOMPARE(palette->lblCharacters5.size(), 4);
+        QCOMPARE(palette->lblCharacters.at(19)->text(), QStringLiteral("⑽"));
+        QCOMPARE(palette->lblCharacters4.at(9)->text(), QStringLiteral("—"));
+        QCOMPARE(palette->lblCharacters5.at(0)->text(), QStringLiteral("……"));
+    }
+
+    void copyWithoutSelectionEmptiesTheClipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("old"));
+        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        words->rtfExplain->setSelLength(0);
+        frm->CopyText();
+        QVERIFY(QApplication::clipboard()->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWordEditing)
+#include "tst_wordediting.moc"

@@ -1,0 +1,266 @@
+#include "core/clicklabel.h"
+#include "core/database.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/recordset.h"
+#include "core/richtextbox.h"
+#include "core/apppaths.h"
+#include "mainwindowfixture.h"
+#include "words/wordssection.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+QList<WordRow> sampleWords()
+{
+    return {
+        {QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("n. 苹果\nan apple a day")},
+        {QStringLiteral("A"), QStringLiteral("Able"), QStringLiteral("adj. 能够的")},
+        {QStringLiteral("A"), QStringLiteral("actor"), QStringLiteral("n. 演员")},
+        {QStringLiteral("B"), QStringLiteral("book"), QStringLiteral("n. 书")},
+        {QStringLiteral("B"), QStringLiteral("Bank"), QStringLiteral("n. 银行")},
+        {QStringLiteral("Z"), QStringLiteral("zoo"), QStringLiteral("n. 动物园")},
+        {QStringLiteral("其它"), QStringLiteral("3D printing"), QStringLiteral("三维打印")},
+        {QStringLiteral("其它"), QStringLiteral("@home"), QStringLiteral("在家")},
+    };
+}
+
+QStringList listed(QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->item(i)->text());
+    return names;
+}
+
+void clickTab(FrmMain *frm, int index)
+{
+    auto *tab = frm->findChild<ClickLabel *>(QStringLiteral("imgClass1(%1)").arg(index));
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+}
+
+void addWordBehindTheProgram(const QString &table, const QString &name)
+{
+    Database db;
+    QVERIFY(db.open(AppPaths::databaseFile(), testDatabaseKey()));
+    Recordset rs;
+    QVERIFY(rs.Open(db, table, {QStringLiteral("WordName"), QStringLiteral("Lexdata")}));
+    rs.AddNew();
+    rs.setField(0, name);
+    rs.setField(1, QStringLiteral("x"));
+    QVERIFY(rs.Update());
+}
+
+} // namespace
+
+class TestWordsBrowsing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> fx;
+    FrmMain *frm = nullptr;
+    QListWidget *lstWords = nullptr;
+    RichTextBox *rtfExplain = nullptr;
+    QLineEdit *txtSearch = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<MainWindowFixture>(sampleWords());
+        QVERIFY2(fx->loaded(), qPrintable(fx->error()));
+        frm = fx->frm();
+        lstWords = frm->findChild<QListWidget *>(QStringLiteral("lstWords"));
+        rtfExplain = frm->findChild<RichTextBox *>(QStringLiteral("rtfExplain"));
+        txtSearch = frm->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+        QVERIFY(lstWords && rtfExplain && txtSearch);
+    }
+    void cleanup()
+    {
+        fx.reset();
+    }
+
+    void startUpShowsTableAAndTheTotal()
+    {
+        QCOMPARE(listed(lstWords), (QStringList{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")}));
+        QCOMPARE(lstWords->currentRow(), 0);
+        QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblTotalNumber"))->text(), QStringLiteral("记录总数：8"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
+        QCOMPARE(frm->currentSection, QStringLiteral("Words"));
+        QVERIFY(frm->formLoaded);
+        auto *mask = frm->findChild<QLineEdit *>(QStringLiteral("txtMask"));
+        QVERIFY(mask->isVisible());
+        QCOMPARE(mask->text(), QStringLiteral("← 输入搜索内容 "));
+        WordsSection *words = frm->words();
+        QCOMPARE(words->currentWordTab, 1);
+        QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 2).cacheKey());
+        QCOMPARE(words->imgClass1[0]->pixmap().cacheKey(), words->tabPicture(0, 0).cacheKey());
+    }
+
+    void tabsStandInTwoColumnsWithOtherAtTheFoot()
+    {
+        WordsSection *words = frm->words();
+        for (int k = 1; k < 26; k += 2) {
+            QCOMPARE(words->imgClass1[k]->y(), words->imgClass1[k + 1]->y());
+            QVERIFY(words->imgClass1[k]->x() < words->imgClass1[k + 1]->x());
+            if (k > 1)
+                QVERIFY(words->imgClass1[k]->y() > words->imgClass1[k - 2]->geometry().bottom());
+        }
+        QCOMPARE(words->imgClass1[0]->x(), words->imgClass1[1]->x());
+        QVERIFY(words->imgClass1[0]->y() > words->imgClass1[25]->geometry().bottom());
+    }
+
+    void tabClickListsItsTable_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("itemHeight");
+        QTest::newRow("Z") << 26 << QStringList{QStringLiteral("zoo")} << 17;
+        QTest::newRow("B") << 2 << QStringList{QStringLiteral("book"), QStringLiteral("Bank")} << 17;
+        QTest::newRow("其它") << 0 << QStringList{QStringLiteral("3D printing"), QStringLiteral("@home")} << 20;
+    }
+    void tabClickListsItsTable()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, names);
+        QFETCH(int, itemHeight);
+        clickTab(frm, tab);
+        WordsSection *words = frm->words();
+        QCOMPARE(listed(lstWords), names);
+        QCOMPARE(words->currentWordTab, tab);
+        QCOMPARE(words->lastWordTab, tab);
+        QCOMPARE(lstWords->visualItemRect(lstWords->item(0)).height(), itemHeight);
+        QCOMPARE(words->imgClass1[tab]->pixmap().cacheKey(), words->tabPicture(tab, 2).cacheKey());
+        QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 0).cacheKey());
+        QCOMPARE(lstWords->currentRow(), 0);
+        QVERIFY(!rtfExplain->Text().isEmpty());
+    }
+
+    void currentTabIsNotRequeried()
+    {
+        addWordBehindTheProgram(QStringLiteral("A"), QStringLiteral("axe"));
+        clickTab(frm, 1);
+        QCOMPARE(lstWords->count(), 3);
+        clickTab(frm, 2);
+        clickTab(frm, 1);
+        QCOMPARE(lstWords->count(), 4);
+        QCOMPARE(lstWords->item(3)->text(), QStringLiteral("axe"));
+    }
+
+    void emptyTableReportsNoRecords()
+    {
+        clickTab(frm, 3);
+        QCOMPARE(lstWords->count(), 0);
+        QCOMPARE(shownMessage(), QStringLiteral("无记录！"));
+        QVERIFY(!frm->isEnabled());
+        QVERIFY(rtfExplain->Text().isEmpty());
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+    }
+
+    void typeAheadJumpsToClassAndEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("b picks B and book") << "b" << 2 << "book";
+        QTest::newRow("ba moves within B") << "ba" << 2 << "Bank";
+        QTest::newRow("digit picks 其它") << "3d" << 0 << "3D printing";
+        QTest::newRow("no match stays on entry 0") << "zz" << 26 << "zoo";
+        QTest::newRow("case ignored") << "ACT" << 1 << "actor";
+    }
+    void typeAheadJumpsToClassAndEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, tab);
+        QFETCH(QString, selected);
+        txtSearch->setFocus();
+        QTest::keyClicks(txtSearch, typed);
+        QCOMPARE(frm->words()->currentWordTab, tab);
+        QVERIFY(lstWords->currentItem());
+        QCOMPARE(lstWords->currentItem()->text(), selected);
+    }
+
+    void overlayHidesOnFocusAndReturnsOnListPress()
+    {
+        auto *mask = frm->findChild<QLineEdit *>(QStringLiteral("txtMask"));
+        frm->activateWindow();
+        QTest::mouseClick(mask, Qt::LeftButton);
+        QVERIFY(!mask->isVisible());
+        QTest::keyClicks(txtSearch, QStringLiteral("b"));
+        QCOMPARE(txtSearch->text(), QStringLiteral("b"));
+        QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {}, lstWords->visualItemRect(lstWords->item(1)).center());
+        QVERIFY(mask->isVisible());
+        QVERIFY(txtSearch->text().isEmpty());
+    }
+
+    void shownEntryIsReloadedOnlyWhenItIsEntryZero()
+    {
+        lstWords->setCurrentRow(1);
+        QCOMPARE(rtfExplain->Text(), QStringLiteral("adj. 能够的"));
+        rtfExplain->setText(QStringLiteral("changed"));
+        frm->words()->lstWords_Click();
+        QCOMPARE(rtfExplain->Text(), QStringLiteral("changed"));
+        lstWords->setCurrentRow(0);
+        rtfExplain->setText(QStringLiteral("changed"));
+        frm->words()->lstWords_Click();
+        QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
+    }
+
+    void sectionSwitchShowsPanesAndRequeriesWords()
+    {
+        auto *lblPhrases = frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases"));
+        auto *lblWords = frm->findChild<ClickLabel *>(QStringLiteral("lblWords"));
+        clickTab(frm, 2);
+        QTest::mouseClick(lblPhrases, Qt::LeftButton);
+        QCOMPARE(frm->currentSection, QStringLiteral("Phrases"));
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->isVisible());
+        QVERIFY(!lstWords->isVisible());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("cmbSearch"))->isVisible());
+        addWordBehindTheProgram(QStringLiteral("B"), QStringLiteral("bridge"));
+        QTest::mouseClick(lblWords, Qt::LeftButton);
+        QCOMPARE(frm->currentSection, QStringLiteral("Words"));
+        QVERIFY(lstWords->isVisible());
+        QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("cmbSearch"))->isVisible());
+        QCOMPARE(listed(lstWords).last(), QStringLiteral("bridge"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
+    }
+
+    void wordsLabelDiscardsAnEdit()
+    {
+        frm->ToolbarCommand(1);
+        QVERIFY(frm->isEditing);
+        QVERIFY(frm->picToolBar2->isVisible());
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
+        QVERIFY(!frm->isEditing && !frm->isAdding);
+        QVERIFY(frm->picToolBar->isVisible());
+        QVERIFY(!frm->picToolBar2->isVisible());
+        QVERIFY(lstWords->isVisible());
+    }
+
+    void helpWithoutFileReportsIt()
+    {
+        QTest::mouseClick(frm->imgToolBar[9], Qt::LeftButton);
+        QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
+        QVERIFY(!frm->isEnabled());
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+    }
+
+    void toolbarButtonShowsPressedPictureUntilReleased()
+    {
+        ClickLabel *button = frm->imgToolBar[0];
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(button->pixmap().cacheKey(), frm->imgBarDown[0].cacheKey());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(button->pixmap().cacheKey(), frm->imgBarNormal[0].cacheKey());
+    }
+};
+
+QTEST_MAIN(TestWordsBrowsing)
+#include "tst_wordsbrowsing.moc"
