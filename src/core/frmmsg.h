@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+
+#include <functional>
 
 // The program's one message box: borderless, modeless, owner disabled while shown.
 // OK runs the action of the pending confirm code; Cancel only gives the main window back.
@@ -63,6 +67,38 @@ public:
     // The first longest line that is not blank when trimmed.
     static QString longestLine(const QString &text);
 
+    // Design places, in twips.
+    static constexpr int kMessageLeft = 1440;
+    static constexpr int kIconLeft = 720;
+    static constexpr int kOkDesignLeft = 1080;
+    static constexpr int kCancelDesignLeft = 2400;
+    static constexpr int kMinimumWidth = 3800;
+
+    // Skin hook, run on the box before every message is placed: puts the dialog pictures
+    // of the current skin into the frame pieces, templates and chrome values.
+    using Preparer = std::function<void(FrmMsg &)>;
+    static void setPreparer(Preparer preparer);
+
+    // Puts a picture into a frame piece or title button at the picture's own size; the
+    // layout reads the frame thickness back from these sizes.
+    static void setPicture(QLabel *label, const QPixmap &picture);
+
+    // Skin values that the frame layout uses (pixels).
+    struct Chrome
+    {
+        QSize cornerEllipse{16, 16};   // empty: outline not clipped
+        int closeTop = 5;              // top of imgTitleClose
+        int closeFromRight = 29;       // window right edge to left of imgTitleClose
+        QPoint titlePlace{10, -1};     // lblTitle; a negative top centres it in imgTM
+        QColor titleColor{255, 255, 255};
+        QColor buttonForeColor{51, 65, 80};
+        QColor buttonDownColor{30, 90, 160};
+    };
+    Chrome chrome;
+
+    // Lays the frame pieces out for the current size and clips the outline.
+    void relayout();
+
     // Controls, named as the window design names them.
     QLabel *lblMsg = nullptr;
     QPlainTextEdit *txtMsg = nullptr;
@@ -91,13 +127,27 @@ protected:
 
 private:
     FrmMsg();
+    ~FrmMsg() override;
     void layoutFrame();
     void finishAnswer();
+    void applyButtonFaces();
+    void setButtonPressed(QLabel *button, bool pressed);
+    QLabel *buttonOf(QObject *part) const;
+    bool isCaptionPiece(QObject *part) const;
+    bool isDragPart(QObject *part) const;
+    void placeOnScreen();
 
     QString m_pendingCode;
     QPointer<QWidget> m_owner;
     bool m_answering = false;
+    quint64 m_showCount = 0;
+    QLabel *m_pressedButton = nullptr;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
 };
 
 // Shows the box and returns at once.
 void ShowMessage(const QString &text, int code, int style, const QString &title, QWidget *owner);
+
+// The plain acknowledgement: enables the output window, then the main window.
+void command_1();
