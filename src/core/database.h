@@ -28,7 +28,7 @@ public:
     void bind(int index, const QVariant &value);
     void bindAll(const QVariantList &values);
 
-    bool step(); // true while a row is available
+    bool step(); // true while a row is available; false at the end or on error (error() tells)
     bool exec(); // steps to the end; false on error
     void reset();
 
@@ -79,7 +79,7 @@ private:
     QString m_lastError;
 };
 
-// Rolls back unless committed.
+// Rolls back unless committed. Nests inside an open transaction (as a savepoint).
 class Transaction final
 {
 public:
@@ -93,5 +93,6 @@ public:
 
 private:
     Database &m_db;
+    QString m_name;
     bool m_active = false;
 };

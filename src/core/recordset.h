@@ -42,10 +42,13 @@ public:
     QStringList fields() const { return m_fields; }
     QString lastError() const { return m_error; }
 
-    // Number of records of a schema table, without reading them.
+    // Number of records of a schema table, without reading them; -1 for an unknown
+    // table or a failed query.
     static int CountRecords(Database &db, const QString &table);
 
 private:
+    bool hasCurrent() const;
+
     struct Row
     {
         qint64 rowid = 0;

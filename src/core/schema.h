@@ -26,12 +26,27 @@ public:
 
     // Word tables by tab index: 0 = 其它, 1..26 = A..Z.
     static QStringList wordTables();
+    // Grade tables: SeniorI, SeniorII, SeniorIII.
+    static QStringList gradeTables();
+    // The tables whose records make the record total, in the order of the recount:
+    // EnPhrases, LightTell, SeniorI..III, VerbA, VerbB, A..Z, 其它.
+    static QStringList countedTables();
+    // Sum of the records of the counted tables (-1 when a count fails).
+    static int countMaterial(Database &db);
+
+    // A schema name as an SQL identifier ("其它", "A").
+    static QString quoteIdentifier(const QString &name);
+    // UpDataTime holds local time as text in this form.
+    static QString timestampFormat(); // yyyy-MM-dd HH:mm:ss
+    static QString currentTimestamp();
 
     // Writes the full schema at the current version, with the one row of RecordCnt and UpData.
     static bool create(Database &db);
     // Brings a file of an older version (0: bare tables and fields) up to the current one,
-    // step by step, each step in its own transaction.
+    // step by step, each step in its own transaction. A file of a newer version is refused
+    // untouched; the reason is in db.lastError().
     static bool upgrade(Database &db);
-    // Every table and field present, RecordCnt and UpData with their row.
+    // Every table and field present, RecordCnt and UpData with their row; *problem lists
+    // what is missing (Chinese text, one item a line).
     static bool verify(Database &db, QString *problem = nullptr);
 };

@@ -1,0 +1,206 @@
+// Generates a library of N entries (default 100000; one letter table holds 20 000)
+// and times the start-up recount and a letter-tab fill beside the bare SQL read of
+// the same rows.
+
+#include "core/database.h"
+#include "core/recordset.h"
+#include "core/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kBigTable = QStringLiteral("S");
+
+QString wordName(int i)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    QString name;
+    for (int n = i + 1; n > 0; n /= 26)
+        name += QLatin1Char(letters[n % 26]);
+    return name;
+}
+
+// Record counts per table: the big letter table, a share for phrases, vocabulary and
+// comparisons, the rest spread over the other word tables.
+QList<QPair<QString, int>> distribution(int total)
+{
+    const int big = std::min(20000, total / 5);
+    int rest = total - big;
+    QList<QPair<QString, int>> plan{{kBigTable, big}};
+    const QList<QPair<QString, int>> shares{{QStringLiteral("EnPhrases"), 15}, {QStringLiteral("VerbA"), 5},
+                                            {QStringLiteral("VerbB"), 5},      {QStringLiteral("SeniorI"), 5},
+                                            {QStringLiteral("SeniorII"), 5},   {QStringLiteral("SeniorIII"), 5},
+                                            {QStringLiteral("LightTell"), 2}};
+    int given = 0;
+    for (const auto &[table, percent] : shares) {
+        const int count = int(qint64(rest) * percent / 100);
+        plan.append({table, count});
+        given += count;
+    }
+    rest -= given;
+    QStringList words = Schema::wordTables();
+    words.removeAll(kBigTable);
+    for (int i = 0; i < words.size(); ++i)
+        plan.append({words[i], rest / int(words.size()) + (i < rest % int(words.size()) ? 1 : 0)});
+    return plan;
+}
+
+QVariantList rowFor(const QString &table, int i)
+{
+    const QString name = wordName(i);
+    const QString explain = QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example sentence %2 for %1.\n"
+                                           "搭配：%1 with sth. 与……一起")
+                                .arg(name)
+                                .arg(i);
+    const TableDef *def = Schema::find(table);
+    if (def->fields.size() == 2 && table == QLatin1String("LightTell"))
+        return {name + QStringLiteral(", ") + name + QStringLiteral("s"), QStringLiteral("{\\rtf1\\ansi ") + name + QStringLiteral("}")};
+    if (def->fields.size() == 2)
+        return {name, explain};
+    if (table == QLatin1String("EnPhrases"))
+        return {name + QStringLiteral(" up"), name.left(1).toUpper(), explain};
+    if (table == QLatin1String("VerbA"))
+        return {name, name + QStringLiteral(" after"), explain};
+    if (table == QLatin1String("VerbB"))
+        return {QStringLiteral("after"), name + QStringLiteral(" after"), explain};
+    return {QStringLiteral("人教版（必修）"), QStringLiteral("Unit %1").arg(i % 5 + 1), QString(QLatin1String("")), name,
+            QStringLiteral("0"), QStringLiteral("/ 5s\\:veI/"), QStringLiteral("n. 调查")};
+}
+
+bool generate(Database &db, int total)
+{
+    Transaction transaction(db);
+    int serial = 0;
+    for (const auto &[table, count] : distribution(total)) {
+        const TableDef *def = Schema::find(table);
+        QStringList columns, marks;
+        for (const QString &field : def->fields) {
+            columns << Schema::quoteIdentifier(field);
+            marks << QStringLiteral("?");
+        }
+        Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        for (int i = 0; i < count; ++i) {
+            insert.reset();
+            insert.bindAll(rowFor(table, serial++));
+            if (!insert.exec())
+                return false;
+        }
+    }
+    return transaction.commit();
+}
+
+// Median of several runs, in milliseconds.
+double timeMs(const std::function<void()> &work, int runs = 7)
+{
+    work(); // warm the page cache
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *step, double ms, double bareMs)
+{
+    std::printf("%-46s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", step, ms, bareMs, bareMs > 0 ? ms / bareMs : 0.0);
+}
+
+// Steps through a query with the C API alone, touching every column's text.
+qint64 bareRead(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 bytes = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += sqlite3_column_bytes(stmt, c);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int total = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const QString key = QStringLiteral("bench-library-key");
+
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Lexdata.VQD"));
+    Database db;
+    QElapsedTimer timer;
+    timer.start();
+    if (!db.create(path, key) || !Schema::create(db) || !generate(db, total)) {
+        std::fprintf(stderr, "generation failed: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    std::printf("library of %d entries (%s: %d) generated in %lld ms, %lld KiB\n", Schema::countMaterial(db),
+                qPrintable(kBigTable), Recordset::CountRecords(db, kBigTable), timer.elapsed(),
+                QFileInfo(path).size() / 1024);
+    db.close();
+    timer.restart();
+    if (!db.open(path, key)) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    std::printf("open with key: %lld ms\n\n", timer.elapsed());
+
+    // (a) start-up recount over the counted tables
+    const QStringList counted = Schema::countedTables();
+    int recount = 0;
+    const double countMs = timeMs([&] {
+        recount = 0;
+        for (const QString &table : counted)
+            recount += Recordset::CountRecords(db, table);
+    });
+    const double countBare = timeMs([&] {
+        for (const QString &table : counted)
+            bareRead(db.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table)).toUtf8());
+    });
+    report(qPrintable(QStringLiteral("recount, %1 tables (%2 records)").arg(counted.size()).arg(recount)), countMs,
+           countBare);
+
+    // (b) letter-tab fill: the big table's record set and its list of names
+    int names = 0;
+    const double fillMs = timeMs([&] {
+        Recordset rs;
+        rs.Open(db, kBigTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
+        QStringList list;
+        list.reserve(rs.RecordCount());
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+            list << rs.Fields(0).toString();
+        names = int(list.size());
+    });
+    const double fillBare = timeMs([&] {
+        bareRead(db.handle(), QStringLiteral("SELECT rowid, \"WordName\", \"Lexdata\" FROM %1 ORDER BY rowid")
+                                  .arg(Schema::quoteIdentifier(kBigTable))
+                                  .toUtf8());
+    });
+    report(qPrintable(QStringLiteral("letter tab %1: record set + %2 names").arg(kBigTable).arg(names)), fillMs,
+           fillBare);
+    return 0;
+}

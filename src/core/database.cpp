@@ -1,0 +1,345 @@
+#include "core/database.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+QString sqliteMessage(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// A tail made only of blanks and semicolons holds no further statement.
+bool isBlankTail(const char *tail)
+{
+    for (; tail && *tail; ++tail) {
+        const char c = *tail;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(Database &db, const QString &sql)
+    : m_db(db)
+{
+    if (!db.handle()) {
+        m_error = QStringLiteral("database is not open");
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        m_error = sqliteMessage(db.handle());
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    } else if (!m_stmt) {
+        m_error = QStringLiteral("empty statement");
+    } else if (!isBlankTail(tail)) {
+        m_error = QStringLiteral("more than one statement in one text");
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    if (!m_error.isEmpty())
+        m_db.setLastError(m_error);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::isValid() const
+{
+    return m_stmt != nullptr;
+}
+
+QString Statement::error() const
+{
+    return m_error;
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!m_stmt)
+        return;
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        default: {
+            // An empty text is bound as "" so that it stays distinct from NULL.
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) {
+        m_error = sqliteMessage(m_db.handle());
+        m_db.setLastError(m_error);
+    }
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_error = sqliteMessage(m_db.handle());
+        m_db.setLastError(m_error);
+    }
+    return false;
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt)
+        return false;
+    m_error.clear();
+    while (step()) {
+    }
+    return m_error.isEmpty();
+}
+
+void Statement::reset()
+{
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    m_error.clear();
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QVariant Statement::value(int column) const
+{
+    if (!m_stmt)
+        return {};
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        return QVariant(size > 0 ? QString::fromUtf8(text, size) : QString(QLatin1String("")));
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &path, const QString &key)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        m_lastError = QStringLiteral("file not found");
+        return false;
+    }
+    // An empty file would open with any key as an empty database; it is no library.
+    if (info.size() == 0) {
+        m_lastError = QStringLiteral("file is encrypted or is not a database");
+        return false;
+    }
+    return openWithFlags(path, key, SQLITE_OPEN_READWRITE);
+}
+
+bool Database::create(const QString &path, const QString &key)
+{
+    close();
+    if (QFileInfo::exists(path)) {
+        m_lastError = QStringLiteral("file already exists");
+        return false;
+    }
+    if (!openWithFlags(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        return false;
+    // Writes the first, encrypted page, so the new file is never an empty one.
+    if (!setUserVersion(0)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::openWithFlags(const QString &path, const QString &key, int flags)
+{
+    m_lastError.clear();
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+
+    // The key goes through the API, never into SQL text.
+    const QByteArray secret = key.toUtf8();
+    rc = sqlite3_key(m_db, secret.constData(), int(secret.size()));
+    if (rc != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        close();
+        return false;
+    }
+    // SQLCipher 4 reads the version 3 format after this; 3.x ignores it.
+    exec(QStringLiteral("PRAGMA cipher_compatibility = 3"));
+
+    // A wrong key or a damaged file fails only at the first read.
+    Statement check(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!check.isValid() || !check.step()) {
+        const QString error = check.error().isEmpty() ? sqliteMessage(m_db) : check.error();
+        close();
+        m_lastError = error;
+        return false;
+    }
+    m_path = path;
+    m_lastError.clear();
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+}
+
+bool Database::exec(const QString &sql, const QVariantList &params)
+{
+    Statement statement(*this, sql);
+    if (!statement.isValid())
+        return false;
+    statement.bindAll(params);
+    if (!statement.error().isEmpty())
+        return false;
+    return statement.exec();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement statement(*this, sql);
+    if (!statement.isValid())
+        return {};
+    statement.bindAll(params);
+    if (!statement.error().isEmpty() || !statement.step())
+        return {};
+    return statement.value(0);
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::userVersion()
+{
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+bool Database::setUserVersion(int version)
+{
+    // A pragma takes no parameter; the value is an integer, not user text.
+    return exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool Database::integrityCheck(QString *detail)
+{
+    Statement statement(*this, QStringLiteral("PRAGMA integrity_check"));
+    QStringList lines;
+    while (statement.step())
+        lines << statement.value(0).toString();
+    if (!statement.error().isEmpty())
+        lines << statement.error();
+    const bool ok = lines.size() == 1 && lines.first() == QLatin1String("ok");
+    if (detail)
+        *detail = lines.join(QLatin1Char('\n'));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Transaction
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+// A savepoint behaves like BEGIN outside a transaction and nests inside one, so a
+// helper that makes its own transaction can run within a caller's.
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_name = QStringLiteral("tx%1").arg(++savepointCounter);
+    m_active = m_db.exec(QStringLiteral("SAVEPOINT %1").arg(m_name));
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        // Keeps the error that made the caller give up.
+        const QString error = m_db.lastError();
+        m_db.exec(QStringLiteral("ROLLBACK TO %1").arg(m_name));
+        m_db.exec(QStringLiteral("RELEASE %1").arg(m_name));
+        m_db.setLastError(error);
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (!m_db.exec(QStringLiteral("RELEASE %1").arg(m_name)))
+        return false;
+    m_active = false;
+    return true;
+}

@@ -1,0 +1,92 @@
+#include "core/library.h"
+
+#include "core/database.h"
+#include "core/schema.h"
+#include "core/starterlibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString withPath(const QString &message, const QString &path)
+{
+    return message + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+}
+
+// Builds the complete new library in `file`: schema, starter material, bookkeeping rows.
+bool buildNewLibrary(Database &db, const QString &file, const QString &key)
+{
+    if (!db.create(file, key) || !Schema::create(db))
+        return false;
+    Transaction transaction(db);
+    if (!transaction.isActive() || !Library::writeStarterLibrary(db))
+        return false;
+    const int total = Schema::countMaterial(db);
+    if (total < 0 || !db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {total})
+        || !db.exec(QStringLiteral("UPDATE UpData SET UpDataTime = ?"), {Schema::currentTimestamp()}))
+        return false;
+    return transaction.commit();
+}
+
+} // namespace
+
+Library::Status Library::openOrCreate(Database &db, const QString &path, const QString &key, QString *error)
+{
+    db.close();
+    QString message;
+
+    if (QFileInfo::exists(path)) {
+        if (!db.open(path, key)) {
+            message = withPath(QStringLiteral("无法打开数据库文件：密码不符或文件已损坏。"), path);
+        } else if (const int version = db.userVersion(); !Schema::upgrade(db)) {
+            // A newer file's refusal speaks for itself; an older one failed on the way up.
+            const QString reason = db.lastError();
+            message = withPath(version > Schema::kCurrentVersion ? reason
+                                                                 : QStringLiteral("数据库文件升级失败：%1").arg(reason),
+                               path);
+        } else {
+            QString problem;
+            if (Schema::verify(db, &problem))
+                return Status::Opened;
+            message = withPath(QStringLiteral("数据库文件结构不完整：\n%1").arg(problem), path);
+        }
+        db.close();
+        if (error)
+            *error = message;
+        return Status::Failed;
+    }
+
+    // Built beside its final place and renamed in, so a half-written library never
+    // stands under the real name.
+    const QFileInfo info(path);
+    const QString temporary = path + QStringLiteral(".new");
+    bool built = QDir().mkpath(info.absolutePath());
+    if (built) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+        Database fresh;
+        built = buildNewLibrary(fresh, temporary, key);
+        message = fresh.lastError();
+        fresh.close();
+        built = built && QFile::rename(temporary, path);
+    }
+    if (!built || !db.open(path, key)) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+        if (error) {
+            *error = withPath(QStringLiteral("无法创建数据库文件。"), path);
+            if (!message.isEmpty())
+                *error += QLatin1Char('\n') + message;
+        }
+        db.close();
+        return Status::Failed;
+    }
+    return Status::Created;
+}
+
+bool Library::writeStarterLibrary(Database &db)
+{
+    return StarterLibrary::write(db);
+}

@@ -1,0 +1,8 @@
+#include "core/quotesql.h"
+
+QString QuoteSql(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return quoted;
+}
