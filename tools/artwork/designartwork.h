@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class ArtworkWriter;
+class QPainter;
+
+// Pictures of the window design that no skin changes: tool bar buttons, section
+// tips, message box icons, content frames, splash background, program icons.
+class DesignArtwork final
+{
+public:
+    void write(ArtworkWriter &writer, const QString &folder) const;
+
+    static QImage programIcon(int size);
+    static QImage updaterIcon(int size);
+
+private:
+    struct Inks;
+    static void drawToolIcon(QPainter &painter, int index, const Inks &inks);
+    static QImage toolButton(int index, bool pressed);
+    static QImage sectionTip(int index);
+    static QImage messageIcon(int index);
+    static QImage splash();
+    static QImage contentFrame();
+};
