@@ -1,0 +1,800 @@
+#include "core/flexgrid.h"
+
+#include "core/flexgridmodel.h"
+#include "core/twips.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultColWidth = 1000; // twips
+// Style numbers are cheap, but a long session of skin changes leaves unused
+// ones behind; past this many the table is compacted.
+constexpr int kStyleCompactLimit = 4096;
+
+const QColor kCellColour(0xff, 0xff, 0xff);
+const QColor kOutsideColour(0xf7, 0xf8, 0xfa);
+const QColor kGridLineColour(0xe2, 0xe6, 0xeb);
+const QColor kFixedTopColour(0xf8, 0xf9, 0xfb);
+const QColor kFixedBottomColour(0xe8, 0xec, 0xf1);
+const QColor kFixedLineColour(0xc8, 0xcf, 0xd8);
+const QColor kSelectionColour(0xd8, 0xe7, 0xf6);
+const QColor kSelectionVeil(0xd8, 0xe7, 0xf6, 150); // over a cell picture
+const QColor kTextColour(0x1f, 0x23, 0x28);
+const QColor kSelectedTextColour(0x12, 0x24, 0x38);
+
+constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+qint64 pictureKey(const QPixmap &picture)
+{
+    return picture.isNull() ? 0 : picture.cacheKey();
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new FlexGridModel(this))
+    , m_colWidths(1, kDefaultColWidth)
+    , m_colAlignments(1)
+{
+    m_styles.push_back(CellStyle{});
+    m_styleIds.insert(StyleKey{0, QString(), 0}, 0);
+
+    setModel(m_model);
+    setFont(QFont(QStringLiteral("宋体"), 10));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(true);
+    setTabKeyNavigation(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->setMouseTracking(true);
+
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(0);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->viewport()->setMouseTracking(true);
+        header->viewport()->installEventFilter(this);
+    }
+    horizontalHeader()->setDefaultSectionSize(twipsToPixels(kDefaultColWidth));
+    // Rows share one default section size; only rows of another height get their own.
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(FlexGridModel::kDefaultRowHeight));
+
+    m_corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner) {
+        m_corner->setMouseTracking(true);
+        m_corner->installEventFilter(this);
+    }
+
+    connect(m_model, &FlexGridModel::modelReset, this, &FlexGrid::applyGeometry);
+    connect(m_model, &FlexGridModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { applyRowHeights(first + 1, last + 1); });
+    connect(m_model, &FlexGridModel::rowHeightChanged, this, &FlexGrid::onRowHeightChanged);
+
+    applyGeometry();
+}
+
+FlexGrid::~FlexGrid() = default;
+
+// ---- Rows, columns and texts ----
+
+int FlexGrid::Rows() const
+{
+    return m_model->gridRows();
+}
+
+void FlexGrid::setRows(int rows)
+{
+    const int oldRows = Rows();
+    m_model->setGridRows(std::max(rows, 1));
+    if (m_pendingTopRow >= Rows())
+        m_pendingTopRow = 0;
+    // The first data row becomes current when a grid of a header alone gets rows.
+    if (oldRows == 1 && Rows() > 1 && m_row == 0) {
+        m_row = 1;
+        m_rowSel = 1;
+    }
+    clampCurrent();
+}
+
+int FlexGrid::Cols() const
+{
+    return m_model->gridCols();
+}
+
+void FlexGrid::setCols(int cols)
+{
+    cols = std::max(cols, 1);
+    m_colWidths.resize(std::size_t(cols), kDefaultColWidth);
+    m_colAlignments.resize(std::size_t(cols));
+    m_model->setGridCols(cols);
+    clampCurrent();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    return m_model->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString &text)
+{
+    m_model->setText(row, col, text);
+    if (row == 0 && col == 0 && m_redraw && m_corner)
+        m_corner->update();
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    if (row < FixedRows() || row >= Rows())
+        return;
+    m_model->removeGridRow(row);
+    if (m_row > row)
+        --m_row;
+    if (m_rowSel > row)
+        --m_rowSel;
+    if (m_pendingTopRow >= Rows())
+        m_pendingTopRow = 0;
+    clampCurrent();
+    updateRows();
+}
+
+void FlexGrid::Sort()
+{
+    m_model->sortRows(m_col);
+    updateRows();
+}
+
+// ---- Current cell and selection ----
+
+void FlexGrid::setRow(int row)
+{
+    if (row < 0 || row >= Rows())
+        return;
+    m_row = row;
+    m_rowSel = row;
+    updateRows();
+}
+
+void FlexGrid::setCol(int col)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    m_col = col;
+}
+
+void FlexGrid::setRowSel(int row)
+{
+    if (row < 0 || row >= Rows())
+        return;
+    m_rowSel = row;
+    updateRows();
+}
+
+void FlexGrid::clampCurrent()
+{
+    const int lastRow = Rows() - 1;
+    m_row = std::clamp(m_row, 0, lastRow);
+    m_rowSel = std::clamp(m_rowSel, 0, lastRow);
+    m_col = std::clamp(m_col, 0, Cols() - 1);
+}
+
+// ---- Geometry ----
+
+int FlexGrid::RowHeight(int row) const
+{
+    return m_model->rowHeight(row);
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    m_model->setRowHeight(row, std::max(twips, 0));
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    return col >= 0 && col < Cols() ? m_colWidths[std::size_t(col)] : 0;
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    m_colWidths[std::size_t(col)] = std::max(twips, 0);
+    applyColumn(col);
+}
+
+void FlexGrid::applyGeometry()
+{
+    applyHeaderRow();
+    for (int col = 0; col < Cols(); ++col)
+        applyColumn(col);
+    applyRowHeights(1, Rows() - 1);
+}
+
+void FlexGrid::applyHeaderRow()
+{
+    const int height = twipsToPixels(m_model->rowHeight(0));
+    QHeaderView *header = horizontalHeader();
+    header->setFixedHeight(height);
+    header->setVisible(height > 0);
+    updateGeometries();
+}
+
+void FlexGrid::applyColumn(int col)
+{
+    const int width = twipsToPixels(ColWidth(col));
+    if (col == 0) {
+        verticalHeader()->setFixedWidth(width);
+        verticalHeader()->setVisible(width > 0);
+        updateGeometries();
+        return;
+    }
+    const int section = col - 1;
+    if (section >= horizontalHeader()->count())
+        return;
+    setColumnHidden(section, width == 0);
+    if (width > 0)
+        horizontalHeader()->resizeSection(section, width);
+}
+
+void FlexGrid::applyRowHeights(int firstRow, int lastRow)
+{
+    QHeaderView *header = verticalHeader();
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, header->count());
+    if (firstRow > lastRow)
+        return;
+    // A header that does not repaint resizes a section without walking all
+    // the others; that keeps a 100 000-row refresh in milliseconds.
+    const bool updates = header->updatesEnabled();
+    if (updates)
+        header->setUpdatesEnabled(false);
+    for (int row = firstRow; row <= lastRow; ++row)
+        header->resizeSection(row - 1, twipsToPixels(m_model->rowHeight(row)));
+    if (updates)
+        header->setUpdatesEnabled(true);
+}
+
+void FlexGrid::onRowHeightChanged(int row)
+{
+    if (row == 0)
+        applyHeaderRow();
+    else
+        applyRowHeights(row, row);
+}
+
+// ---- Alignment, pictures and fonts ----
+
+Qt::Alignment FlexGrid::ColAlignment(int col) const
+{
+    if (col < 0 || col >= Cols())
+        return kDefaultAlignment;
+    const Qt::Alignment alignment = m_colAlignments[std::size_t(col)];
+    return alignment ? alignment : kDefaultAlignment;
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    m_colAlignments[std::size_t(col)] = alignment;
+    if (m_redraw) {
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
+        verticalHeader()->viewport()->update();
+        if (m_corner)
+            m_corner->update();
+    }
+}
+
+Qt::Alignment FlexGrid::CellAlignment() const
+{
+    return effectiveAlignment(m_row, m_col);
+}
+
+void FlexGrid::setCellAlignment(Qt::Alignment alignment)
+{
+    CellStyle style = styleOf(m_row, m_col);
+    style.alignment = alignment;
+    setCurrentStyle(style);
+}
+
+QPixmap FlexGrid::CellPicture() const
+{
+    return styleOf(m_row, m_col).picture;
+}
+
+void FlexGrid::setCellPicture(const QPixmap &picture)
+{
+    CellStyle style = styleOf(m_row, m_col);
+    style.picture = picture;
+    setCurrentStyle(style);
+}
+
+QString FlexGrid::CellFontName() const
+{
+    const QString &name = styleOf(m_row, m_col).fontName;
+    return name.isEmpty() ? font().family() : name;
+}
+
+void FlexGrid::setCellFontName(const QString &family)
+{
+    CellStyle style = styleOf(m_row, m_col);
+    style.fontName = family == font().family() ? QString() : family;
+    setCurrentStyle(style);
+}
+
+Qt::Alignment FlexGrid::effectiveAlignment(int row, int col) const
+{
+    const Qt::Alignment own = styleOf(row, col).alignment;
+    return own ? own : ColAlignment(col);
+}
+
+const FlexGrid::CellStyle &FlexGrid::styleOf(int row, int col) const
+{
+    const int id = m_model->cellStyle(row, col);
+    return id > 0 && id < int(m_styles.size()) ? m_styles[std::size_t(id)] : m_styles.front();
+}
+
+int FlexGrid::styleId(const CellStyle &style)
+{
+    const StyleKey key{pictureKey(style.picture), style.fontName, int(style.alignment)};
+    if (const auto found = m_styleIds.constFind(key); found != m_styleIds.cend())
+        return found.value();
+    if (int(m_styles.size()) >= kStyleCompactLimit)
+        compactStyles();
+    const int id = int(m_styles.size());
+    m_styles.push_back(style);
+    m_styleIds.insert(key, id);
+    return id;
+}
+
+void FlexGrid::setCurrentStyle(const CellStyle &style)
+{
+    m_model->setCellStyle(m_row, m_col, styleId(style));
+    if (m_row == 0 && m_col == 0 && m_redraw && m_corner)
+        m_corner->update();
+}
+
+void FlexGrid::compactStyles()
+{
+    const std::vector<bool> used = m_model->usedStyles(int(m_styles.size()));
+    std::vector<int> map(m_styles.size(), 0);
+    std::vector<CellStyle> kept;
+    m_styleIds.clear();
+    for (std::size_t id = 0; id < m_styles.size(); ++id) {
+        if (!used[id])
+            continue;
+        map[id] = int(kept.size());
+        const CellStyle &style = m_styles[id];
+        m_styleIds.insert(StyleKey{pictureKey(style.picture), style.fontName, int(style.alignment)},
+                          int(kept.size()));
+        kept.push_back(style);
+    }
+    m_styles = std::move(kept);
+    m_model->remapStyles(map);
+}
+
+// ---- Scrolling ----
+
+int FlexGrid::TopRow() const
+{
+    if (!m_redraw && m_pendingTopRow > 0)
+        return m_pendingTopRow;
+    const int section = verticalHeader()->logicalIndexAt(0);
+    return section < 0 ? 1 : section + 1;
+}
+
+bool FlexGrid::setTopRow(int row)
+{
+    if (row < FixedRows() || row >= Rows())
+        return false;
+    if (!m_redraw) {
+        m_pendingTopRow = row;
+        return true;
+    }
+    scrollToTop(row);
+    return true;
+}
+
+void FlexGrid::scrollToTop(int row)
+{
+    if (row < 1 || row > verticalHeader()->count())
+        return;
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row - 1));
+}
+
+void FlexGrid::ensureRowVisible(int row)
+{
+    if (!m_redraw || row < 1 || row > verticalHeader()->count())
+        return;
+    executeDelayedItemsLayout();
+    const int top = rowViewportPosition(row - 1);
+    const int height = QTableView::rowHeight(row - 1);
+    const int visible = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    if (top < 0)
+        bar->setValue(bar->value() + top);
+    else if (top + height > visible)
+        bar->setValue(bar->value() + std::min(top, top + height - visible));
+}
+
+// ---- Redraw ----
+
+void FlexGrid::setRedraw(bool redraw)
+{
+    if (redraw == m_redraw)
+        return;
+    m_redraw = redraw;
+    if (!redraw) {
+        setUpdatesEnabled(false);
+        m_model->setDeferred(true);
+        return;
+    }
+    // Publishing resets the view once; the reset re-applies every geometry.
+    m_model->setDeferred(false);
+    clampCurrent();
+    setUpdatesEnabled(true);
+    if (m_pendingTopRow > 0) {
+        scrollToTop(m_pendingTopRow);
+        m_pendingTopRow = 0;
+    }
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+    if (m_corner)
+        m_corner->update();
+}
+
+void FlexGrid::updateRows()
+{
+    if (!m_redraw)
+        return;
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+// ---- Painting ----
+
+void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col) const
+{
+    const bool fixed = row < FixedRows() || col < FixedCols();
+    const int selTop = std::min(m_row, m_rowSel);
+    const int selBottom = std::max(m_row, m_rowSel);
+    const bool selected = !fixed && row >= selTop && row <= selBottom;
+    const CellStyle &style = styleOf(row, col);
+
+    if (!style.picture.isNull()) {
+        painter.drawPixmap(rect, style.picture);
+        if (selected)
+            painter.fillRect(rect, kSelectionVeil);
+    } else if (fixed) {
+        QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
+        shade.setColorAt(0.0, kFixedTopColour);
+        shade.setColorAt(1.0, kFixedBottomColour);
+        painter.fillRect(rect, shade);
+    } else {
+        painter.fillRect(rect, selected ? kSelectionColour : kCellColour);
+    }
+
+    painter.setPen(fixed ? kFixedLineColour : kGridLineColour);
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    const QString &text = m_model->text(row, col);
+    if (text.isEmpty())
+        return;
+    QFont cellFont = font();
+    if (!style.fontName.isEmpty())
+        cellFont.setFamily(style.fontName);
+    painter.setFont(cellFont);
+    painter.setPen(selected ? kSelectedTextColour : kTextColour);
+    const int flags = int(effectiveAlignment(row, col)) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    painter.drawText(rect.adjusted(3, 1, -3, -1), flags, text);
+}
+
+void FlexGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, kOutsideColour);
+
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *cols = horizontalHeader();
+    if (rows->count() == 0 || cols->count() == 0)
+        return;
+    const int firstRow = rows->visualIndexAt(area.top());
+    if (firstRow < 0)
+        return;
+    int lastRow = rows->visualIndexAt(area.bottom());
+    if (lastRow < 0)
+        lastRow = rows->count() - 1;
+
+    for (int visual = firstRow; visual <= lastRow; ++visual) {
+        const int row = rows->logicalIndex(visual);
+        const int top = rows->sectionViewportPosition(row);
+        const int height = rows->sectionSize(row);
+        for (int col = 0; col < cols->count(); ++col) {
+            if (cols->isSectionHidden(col))
+                continue;
+            const QRect cell(cols->sectionViewportPosition(col), top, cols->sectionSize(col), height);
+            if (cell.intersects(area))
+                paintCell(painter, cell, row + 1, col + 1);
+        }
+    }
+}
+
+void FlexGrid::paintHorizontalHeader(QPaintEvent *event)
+{
+    QHeaderView *header = horizontalHeader();
+    QPainter painter(header->viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, kOutsideColour);
+    const int height = header->viewport()->height();
+    for (int col = 0; col < header->count(); ++col) {
+        if (header->isSectionHidden(col))
+            continue;
+        const QRect cell(header->sectionViewportPosition(col), 0, header->sectionSize(col), height);
+        if (cell.intersects(area))
+            paintCell(painter, cell, 0, col + 1);
+    }
+}
+
+void FlexGrid::paintVerticalHeader(QPaintEvent *event)
+{
+    QHeaderView *header = verticalHeader();
+    QPainter painter(header->viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, kOutsideColour);
+    if (header->count() == 0)
+        return;
+    const int first = header->visualIndexAt(area.top());
+    if (first < 0)
+        return;
+    int last = header->visualIndexAt(area.bottom());
+    if (last < 0)
+        last = header->count() - 1;
+    const int width = header->viewport()->width();
+    for (int visual = first; visual <= last; ++visual) {
+        const int row = header->logicalIndex(visual);
+        const QRect cell(0, header->sectionViewportPosition(row), width, header->sectionSize(row));
+        paintCell(painter, cell, row + 1, 0);
+    }
+}
+
+// ---- Mouse and keys ----
+
+bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *rowHeader = verticalHeader()->viewport();
+    QWidget *colHeader = horizontalHeader()->viewport();
+    const bool corner = m_corner && watched == m_corner;
+    if (watched != rowHeader && watched != colHeader && !corner)
+        return QTableView::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (watched == colHeader) {
+            paintHorizontalHeader(static_cast<QPaintEvent *>(event));
+        } else if (watched == rowHeader) {
+            paintVerticalHeader(static_cast<QPaintEvent *>(event));
+        } else {
+            QPainter painter(m_corner);
+            paintCell(painter, m_corner->rect(), 0, 0);
+        }
+        return true;
+    case QEvent::MouseButtonPress:
+        handlePress(watched, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::MouseMove:
+        handleMove(watched, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+        handleRelease(watched, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        handleDoubleClick(watched, static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::Wheel:
+        // The fixed cells scroll the grid like the cells do.
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    default:
+        break;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    handlePress(viewport(), event);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    handleMove(viewport(), event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    handleRelease(viewport(), event);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    handleDoubleClick(viewport(), event);
+}
+
+FlexGrid::Hit FlexGrid::hitTest(QObject *source, QPoint pos) const
+{
+    Hit hit;
+    if (source == viewport()) {
+        const int row = rowAt(pos.y());
+        const int col = columnAt(pos.x());
+        hit.row = row < 0 ? -1 : row + 1;
+        hit.col = col < 0 ? -1 : col + 1;
+    } else if (source == verticalHeader()->viewport()) {
+        const int row = verticalHeader()->logicalIndexAt(pos.y());
+        hit.row = row < 0 ? -1 : row + 1;
+        hit.col = 0;
+    } else if (source == horizontalHeader()->viewport()) {
+        const int col = horizontalHeader()->logicalIndexAt(pos.x());
+        hit.row = 0;
+        hit.col = col < 0 ? -1 : col + 1;
+    } else {
+        hit.row = 0;
+        hit.col = 0;
+    }
+    return hit;
+}
+
+QPoint FlexGrid::toGrid(QObject *source, QPoint pos) const
+{
+    return static_cast<QWidget *>(source)->mapTo(this, pos);
+}
+
+int FlexGrid::rowForDrag(QObject *source, QPoint pos) const
+{
+    const QHeaderView *rows = verticalHeader();
+    if (rows->count() == 0)
+        return -1;
+    const int y = viewport()->mapFrom(this, toGrid(source, pos)).y();
+    int section;
+    if (y < 0) {
+        // Dragging above the cells reaches one row further up each move.
+        section = std::max(rows->logicalIndexAt(0) - 1, 0);
+    } else if (y >= viewport()->height()) {
+        const int bottom = rows->logicalIndexAt(viewport()->height() - 1);
+        section = bottom < 0 ? rows->count() - 1 : std::min(bottom + 1, rows->count() - 1);
+    } else {
+        section = rows->logicalIndexAt(y);
+        if (section < 0)
+            section = rows->count() - 1;
+    }
+    return section + 1;
+}
+
+void FlexGrid::handlePress(QObject *source, QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const Hit hit = hitTest(source, pos);
+    m_afterDoubleClick = false;
+    m_pressOnDataRow = false;
+    if (focusPolicy() & Qt::ClickFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton && hit.row >= FixedRows()) {
+        if (event->modifiers() & Qt::ShiftModifier) {
+            m_rowSel = hit.row;
+        } else {
+            m_row = hit.row;
+            m_rowSel = hit.row;
+            if (hit.col >= 0)
+                m_col = std::max(hit.col, FixedCols());
+        }
+        m_selecting = true;
+        m_pressOnDataRow = true;
+        updateRows();
+    }
+    Q_EMIT MouseDown(event->button(), toGrid(source, pos));
+}
+
+void FlexGrid::handleMove(QObject *source, QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        const int row = rowForDrag(source, pos);
+        if (row >= FixedRows() && row != m_rowSel) {
+            m_rowSel = row;
+            ensureRowVisible(row);
+            updateRows();
+        }
+    }
+    Q_EMIT MouseMove(event->buttons(), toGrid(source, pos));
+}
+
+void FlexGrid::handleRelease(QObject *, QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selecting = false;
+    const bool click = m_pressOnDataRow && !m_afterDoubleClick;
+    m_pressOnDataRow = false;
+    m_afterDoubleClick = false;
+    if (click)
+        Q_EMIT Click();
+}
+
+void FlexGrid::handleDoubleClick(QObject *source, QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const Hit hit = hitTest(source, pos);
+    if (event->button() != Qt::LeftButton || hit.row < FixedRows()) {
+        Q_EMIT MouseDown(event->button(), toGrid(source, pos));
+        return;
+    }
+    m_row = hit.row;
+    m_rowSel = hit.row;
+    if (hit.col >= 0)
+        m_col = std::max(hit.col, FixedCols());
+    m_afterDoubleClick = true;
+    updateRows();
+    Q_EMIT DblClick();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int lastRow = Rows() - 1;
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const int from = std::max(extend ? m_rowSel : m_row, FixedRows());
+    const int rowPixels = std::max(twipsToPixels(RowHeight(from)), 1);
+    const int page = std::max(viewport()->height() / rowPixels - 1, 1);
+    int to;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        to = from - 1;
+        break;
+    case Qt::Key_Down:
+        to = from + 1;
+        break;
+    case Qt::Key_PageUp:
+        to = from - page;
+        break;
+    case Qt::Key_PageDown:
+        to = from + page;
+        break;
+    case Qt::Key_Home:
+        to = FixedRows();
+        break;
+    case Qt::Key_End:
+        to = lastRow;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (lastRow < FixedRows())
+        return;
+    to = std::clamp(to, FixedRows(), lastRow);
+    if (!extend)
+        m_row = to;
+    m_rowSel = to;
+    ensureRowVisible(to);
+    updateRows();
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+
+#include <vector>
+
+class FlexGridModel;
+class QAbstractButton;
+
+// A grid of text cells with one fixed header row (row 0) and one fixed first
+// column (column 0), addressed by grid row and column. Geometry arguments are
+// in twips. Row 0 is the horizontal header and column 0 the vertical header,
+// so both stay in place while the cells scroll.
+//
+// The "current cell" (Row, Col) is what the cell attribute setters act on; the
+// rows from Row to RowSel are the selection, drawn highlighted. Redraw(false)
+// silences the grid for bulk fills; Redraw(true) shows the result in one go.
+class FlexGrid final : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FlexGrid)
+
+public:
+    explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
+
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const { return 1; }
+    int FixedCols() const { return 1; }
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+
+    int Row() const { return m_row; }
+    void setRow(int row);
+    int Col() const { return m_col; }
+    void setCol(int col);
+    int RowSel() const { return m_rowSel; }
+    void setRowSel(int row);
+
+    int RowHeight(int row) const;
+    // Takes twips (QTableView's pixel setter is deliberately hidden).
+    void setRowHeight(int row, int twips);
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+
+    Qt::Alignment ColAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment alignment);
+
+    // Attributes of the current cell (Row, Col).
+    Qt::Alignment CellAlignment() const;
+    void setCellAlignment(Qt::Alignment alignment);
+    QPixmap CellPicture() const;
+    void setCellPicture(const QPixmap &picture);
+    QString CellFontName() const;
+    void setCellFontName(const QString &family);
+
+    // Ascending on column Col() over rows 1 .. Rows() - 1; rows keep their attributes.
+    void Sort();
+
+    int TopRow() const;
+    bool setTopRow(int row);
+
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool redraw);
+
+    void RemoveItem(int row);
+
+    FlexGridModel *gridModel() const { return m_model; }
+
+Q_SIGNALS:
+    void Click();
+    void DblClick();
+    void MouseDown(Qt::MouseButton button, QPoint pos);
+    void MouseMove(Qt::MouseButtons buttons, QPoint pos);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct CellStyle
+    {
+        QPixmap picture;
+        QString fontName;
+        Qt::Alignment alignment; // empty: the column's alignment
+    };
+    struct StyleKey
+    {
+        qint64 picture;
+        QString fontName;
+        int alignment;
+        bool operator==(const StyleKey &other) const = default;
+        friend size_t qHash(const StyleKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.picture, key.fontName, key.alignment);
+        }
+    };
+    struct Hit
+    {
+        int row = -1;
+        int col = -1;
+    };
+
+    const CellStyle &styleOf(int row, int col) const;
+    int styleId(const CellStyle &style);
+    void setCurrentStyle(const CellStyle &style);
+    void compactStyles();
+
+    Qt::Alignment effectiveAlignment(int row, int col) const;
+    void paintCell(QPainter &painter, const QRect &rect, int row, int col) const;
+    void paintHorizontalHeader(QPaintEvent *event);
+    void paintVerticalHeader(QPaintEvent *event);
+
+    void applyGeometry();
+    void applyColumn(int col);
+    void applyRowHeights(int firstRow, int lastRow);
+    void applyHeaderRow();
+    void onRowHeightChanged(int row);
+    void updateCell(int row, int col);
+    void updateRows();
+
+    Hit hitTest(QObject *source, QPoint pos) const;
+    void handlePress(QObject *source, QMouseEvent *event);
+    void handleMove(QObject *source, QMouseEvent *event);
+    void handleRelease(QObject *source, QMouseEvent *event);
+    void handleDoubleClick(QObject *source, QMouseEvent *event);
+    int rowForDrag(QObject *source, QPoint pos) const;
+    QPoint toGrid(QObject *source, QPoint pos) const;
+    void ensureRowVisible(int row);
+    void scrollToTop(int row);
+    void clampCurrent();
+
+    FlexGridModel *m_model = nullptr;
+    QPointer<QAbstractButton> m_corner;
+    std::vector<int> m_colWidths;              // twips per grid column
+    std::vector<Qt::Alignment> m_colAlignments; // per grid column; empty = left-centre
+    std::vector<CellStyle> m_styles;           // style 0: no attributes
+    QHash<StyleKey, int> m_styleIds;
+
+    int m_row = 0;
+    int m_col = 1;
+    int m_rowSel = 0;
+    bool m_redraw = true;
+    int m_pendingTopRow = 0;
+
+    bool m_selecting = false;
+    bool m_pressOnDataRow = false;
+    bool m_afterDoubleClick = false;
+};

@@ -1,0 +1,310 @@
+#include "core/flexgridmodel.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kEmpty;
+
+bool readsAsNumber(const QString &text, double *value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(trimmed, &ok);
+    // "inf" and "nan" are words here, not numbers.
+    if (!ok || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
+}
+
+} // namespace
+
+FlexGridModel::FlexGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_texts(1)
+    , m_styles(1, 0)
+    , m_heights(1, kDefaultRowHeight)
+{
+}
+
+void FlexGridModel::setGridRows(int rows)
+{
+    rows = std::max(rows, 1);
+    if (rows == m_rows)
+        return;
+    const int oldRows = m_rows;
+    const bool tell = !m_deferred;
+    if (tell) {
+        if (rows > oldRows)
+            beginInsertRows(QModelIndex(), oldRows - 1, rows - 2);
+        else
+            beginRemoveRows(QModelIndex(), rows - 1, oldRows - 2);
+    }
+    m_rows = rows;
+    m_texts.resize(std::size_t(rows) * std::size_t(m_cols));
+    m_styles.resize(m_texts.size(), 0);
+    m_heights.resize(std::size_t(rows), kDefaultRowHeight);
+    if (tell) {
+        m_shownRows = rows;
+        if (rows > oldRows)
+            endInsertRows();
+        else
+            endRemoveRows();
+    } else {
+        m_layoutDirty = true;
+    }
+}
+
+void FlexGridModel::setGridCols(int cols)
+{
+    cols = std::max(cols, 1);
+    if (cols == m_cols)
+        return;
+    if (!m_deferred)
+        beginResetModel();
+    std::vector<QString> texts(std::size_t(m_rows) * std::size_t(cols));
+    std::vector<int> styles(texts.size(), 0);
+    const int keep = std::min(cols, m_cols);
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < keep; ++c) {
+            const std::size_t to = std::size_t(r) * std::size_t(cols) + std::size_t(c);
+            texts[to] = std::move(m_texts[at(r, c)]);
+            styles[to] = m_styles[at(r, c)];
+        }
+    }
+    m_texts = std::move(texts);
+    m_styles = std::move(styles);
+    m_cols = cols;
+    if (!m_deferred) {
+        m_shownRows = m_rows;
+        m_shownCols = m_cols;
+        endResetModel();
+    } else {
+        m_layoutDirty = true;
+    }
+}
+
+const QString &FlexGridModel::text(int row, int col) const
+{
+    return contains(row, col) ? m_texts[at(row, col)] : kEmpty;
+}
+
+void FlexGridModel::setText(int row, int col, const QString &text)
+{
+    if (!contains(row, col))
+        return;
+    m_texts[at(row, col)] = text;
+    cellChanged(row, col);
+}
+
+int FlexGridModel::cellStyle(int row, int col) const
+{
+    return contains(row, col) ? m_styles[at(row, col)] : 0;
+}
+
+void FlexGridModel::setCellStyle(int row, int col, int style)
+{
+    if (!contains(row, col) || m_styles[at(row, col)] == style)
+        return;
+    m_styles[at(row, col)] = style;
+    cellChanged(row, col);
+}
+
+int FlexGridModel::rowHeight(int row) const
+{
+    return row >= 0 && row < m_rows ? m_heights[std::size_t(row)] : 0;
+}
+
+void FlexGridModel::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= m_rows || twips < 0 || m_heights[std::size_t(row)] == twips)
+        return;
+    m_heights[std::size_t(row)] = twips;
+    if (m_deferred)
+        m_layoutDirty = true;
+    else
+        Q_EMIT rowHeightChanged(row);
+}
+
+void FlexGridModel::removeGridRow(int row)
+{
+    if (row < 1 || row >= m_rows)
+        return;
+    const bool tell = !m_deferred;
+    if (tell)
+        beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    const auto first = std::ptrdiff_t(at(row, 0));
+    m_texts.erase(m_texts.begin() + first, m_texts.begin() + first + m_cols);
+    m_styles.erase(m_styles.begin() + first, m_styles.begin() + first + m_cols);
+    m_heights.erase(m_heights.begin() + row);
+    --m_rows;
+    if (tell) {
+        m_shownRows = m_rows;
+        endRemoveRows();
+    } else {
+        m_layoutDirty = true;
+    }
+}
+
+void FlexGridModel::sortRows(int col)
+{
+    if (col < 0 || col >= m_cols || m_rows < 3)
+        return;
+
+    struct Key
+    {
+        bool number;
+        double value;
+        QString folded;
+        const QString *text;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(m_rows - 1));
+    for (int r = 1; r < m_rows; ++r) {
+        const QString &cell = m_texts[at(r, col)];
+        Key key{false, 0.0, QString(), &cell, r};
+        key.number = readsAsNumber(cell, &key.value);
+        if (!key.number)
+            key.folded = cell.toCaseFolded();
+        keys.push_back(std::move(key));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.number != b.number)
+            return a.number;
+        if (a.number)
+            return a.value < b.value;
+        const int folded = a.folded.compare(b.folded);
+        if (folded != 0)
+            return folded < 0;
+        return a.text->compare(*b.text) < 0;
+    });
+
+    bool moved = false;
+    for (int i = 0; i < int(keys.size()) && !moved; ++i)
+        moved = keys[std::size_t(i)].row != i + 1;
+    if (!moved)
+        return;
+
+    const bool tell = !m_deferred;
+    if (tell)
+        beginResetModel();
+    std::vector<QString> texts(m_texts.size());
+    std::vector<int> styles(m_styles.size());
+    std::vector<int> heights(m_heights.size());
+    for (int c = 0; c < m_cols; ++c) {
+        texts[at(0, c)] = std::move(m_texts[at(0, c)]);
+        styles[at(0, c)] = m_styles[at(0, c)];
+    }
+    heights[0] = m_heights[0];
+    for (int i = 0; i < int(keys.size()); ++i) {
+        const int from = keys[std::size_t(i)].row;
+        const int to = i + 1;
+        for (int c = 0; c < m_cols; ++c) {
+            texts[at(to, c)] = std::move(m_texts[at(from, c)]);
+            styles[at(to, c)] = m_styles[at(from, c)];
+        }
+        heights[std::size_t(to)] = m_heights[std::size_t(from)];
+    }
+    keys.clear(); // holds pointers into the old texts
+    m_texts = std::move(texts);
+    m_styles = std::move(styles);
+    m_heights = std::move(heights);
+    if (tell)
+        endResetModel();
+    else
+        m_layoutDirty = true;
+}
+
+std::vector<bool> FlexGridModel::usedStyles(int styleCount) const
+{
+    std::vector<bool> used(std::size_t(std::max(styleCount, 1)), false);
+    used[0] = true;
+    for (const int style : m_styles) {
+        if (style >= 0 && style < styleCount)
+            used[std::size_t(style)] = true;
+    }
+    return used;
+}
+
+void FlexGridModel::remapStyles(const std::vector<int> &map)
+{
+    for (int &style : m_styles) {
+        if (style >= 0 && std::size_t(style) < map.size())
+            style = map[std::size_t(style)];
+    }
+}
+
+void FlexGridModel::setDeferred(bool deferred)
+{
+    if (deferred == m_deferred)
+        return;
+    m_deferred = deferred;
+    if (!deferred)
+        publish();
+}
+
+void FlexGridModel::publish()
+{
+    if (m_layoutDirty || m_shownRows != m_rows || m_shownCols != m_cols) {
+        beginResetModel();
+        m_shownRows = m_rows;
+        m_shownCols = m_cols;
+        endResetModel();
+    } else if (m_contentDirty) {
+        if (m_rows > 1 && m_cols > 1)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 2, m_cols - 2));
+        if (m_cols > 1)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 2);
+        if (m_rows > 1)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 2);
+    }
+    m_layoutDirty = false;
+    m_contentDirty = false;
+}
+
+void FlexGridModel::cellChanged(int row, int col)
+{
+    if (m_deferred) {
+        m_contentDirty = true;
+        return;
+    }
+    if (row > 0 && col > 0) {
+        const QModelIndex cell = index(row - 1, col - 1);
+        Q_EMIT dataChanged(cell, cell);
+    } else if (row == 0 && col > 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    } else if (col == 0 && row > 0) {
+        Q_EMIT headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    }
+}
+
+int FlexGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_shownRows - 1;
+}
+
+int FlexGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_shownCols - 1;
+}
+
+QVariant FlexGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return text(index.row() + 1, index.column() + 1);
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    return orientation == Qt::Horizontal ? text(0, section + 1) : text(section + 1, 0);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+// Cell store of FlexGrid. Grid row 0 is the header row and grid column 0 the
+// fixed column; the model's own rows and columns are the scrollable cells
+// (model row r is grid row r + 1, model column c is grid column c + 1).
+//
+// Texts live in one flat row-major vector, each cell carries a style number
+// (0 = no attributes; the grid owns the style table) and each row a height in
+// twips. While deferred, changes are silent and publish() tells the views once.
+class FlexGridModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FlexGridModel)
+
+public:
+    static constexpr int kDefaultRowHeight = 300; // twips
+
+    explicit FlexGridModel(QObject *parent = nullptr);
+
+    int gridRows() const { return m_rows; }
+    int gridCols() const { return m_cols; }
+    void setGridRows(int rows);
+    void setGridCols(int cols);
+
+    bool contains(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
+    const QString &text(int row, int col) const;
+    void setText(int row, int col, const QString &text);
+    int cellStyle(int row, int col) const;
+    void setCellStyle(int row, int col, int style);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+
+    void removeGridRow(int row);
+    // Stable ascending sort of rows 1 .. rows - 1 on one column; numbers first.
+    void sortRows(int col);
+
+    // Style numbers in use, as a flag per number below styleCount.
+    std::vector<bool> usedStyles(int styleCount) const;
+    void remapStyles(const std::vector<int> &map);
+
+    bool isDeferred() const { return m_deferred; }
+    void setDeferred(bool deferred);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // A single row changed height outside a deferred stretch.
+    void rowHeightChanged(int row);
+
+private:
+    std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(m_cols) + std::size_t(col); }
+    void publish();
+    void cellChanged(int row, int col);
+
+    int m_rows = 1;
+    int m_cols = 1;
+    // What the views were last told; differs from m_rows/m_cols only while deferred.
+    int m_shownRows = 1;
+    int m_shownCols = 1;
+    std::vector<QString> m_texts;
+    std::vector<int> m_styles;
+    std::vector<int> m_heights;
+    bool m_deferred = false;
+    bool m_layoutDirty = false;
+    bool m_contentDirty = false;
+};
