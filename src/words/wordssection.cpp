@@ -2,6 +2,7 @@
 
 #include "core/apppaths.h"
 #include "core/clicklabel.h"
+#include "core/confirmactions.h"
 #include "core/database.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
@@ -161,6 +162,20 @@ WordsSection::WordsSection(FrmMain *main)
 
     refreshTabs();
     arrangeTabs();
+
+    ConfirmActions::registerAction(0, this, [this] { Newdata(); });
+    ConfirmActions::registerAction(1, this, [this] { Editdata(); });
+    ConfirmActions::registerAction(2, this, [this] { DelData(); });
+    ConfirmActions::registerAction(3, this, [this] { ReturnData(); });
+    ConfirmActions::registerAction(4, this, [this] { SaveData(); });
+    ConfirmActions::registerAction(7, this, [this] { saveCertain(); });
+    ConfirmActions::registerAction(8, this, [this] { DelSure(); });
+    ConfirmActions::registerAction(14, this, [this] { m_main->CutText(); });
+    ConfirmActions::registerAction(15, this, [this] { m_main->CopyText(); });
+    ConfirmActions::registerAction(16, this, [this] { m_main->PasteText(); });
+    ConfirmActions::registerAction(17, this, [this] { DelText(); });
+    ConfirmActions::registerAction(20, this, [this] { UndoText(); });
+    m_ready = true;
 }
 
 void WordsSection::refreshTabs()
@@ -415,6 +430,8 @@ void WordsSection::layout(int top, int sectionBarTop)
 
 bool WordsSection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_ready)
+        return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (watched == picWordClass && type == QEvent::MouseMove) {
         for (int k = 0; k < kTabCount; ++k)
@@ -653,7 +670,7 @@ void WordsSection::SaveData()
         reportInput(QStringLiteral("尚无词语解释，请补充！"));
         return;
     }
-    if (name.left(1).toUpper() != classText.toUpper() && classText != QLatin1String("其它")) {
+    if (name.left(1).toUpper() != classText.toUpper() && classText != QStringLiteral("其它")) {
         reportInput(QStringLiteral("词条名与类别不一致！"));
         return;
     }

@@ -95,4 +95,5 @@ private:
     int m_listWidth = 180;
     int m_itemHeight = 17;
     int m_hoverTab = -1;
+    bool m_ready = false;
 };

@@ -30,3 +30,4 @@ QString testDatabaseKey()
 {
     return Settings::defaultDatabaseKey();
 }
+

@@ -190,6 +190,7 @@ private Q_SLOTS:
     {
         auto *mask = frm->findChild<QLineEdit *>(QStringLiteral("txtMask"));
         frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm));
         QTest::mouseClick(mask, Qt::LeftButton);
         QVERIFY(!mask->isVisible());
         QTest::keyClicks(txtSearch, QStringLiteral("b"));
