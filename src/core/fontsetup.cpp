@@ -9,7 +9,9 @@
 void setupFonts()
 {
     QFontDatabase::addApplicationFont(AppPaths::phoneticFontFile());
-    const QStringList ming = {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")};
+    // Latin text reads better in a Latin serif; Chinese falls through to the Ming face.
+    const QStringList ming = {QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN"),
+                              QStringLiteral("WenQuanYi Micro Hei")};
     const QStringList kai = {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UMing CN")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), ming);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), ming);
