@@ -1,8 +1,23 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <array>
 
+class ClickLabel;
+class FlexGrid;
 class FrmMain;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QWidget;
+class Recordset;
+class RichTextBox;
 
 // The Phrases section: the phrase collection and the two verb-phrase groups in one
 // grid, the accordion of group headers, the letter tiles and the phrase editor.
@@ -13,6 +28,8 @@ class PhrasesSection final : public QObject
     Q_DISABLE_COPY_MOVE(PhrasesSection)
 
 public:
+    static constexpr int kTileCount = 27;
+
     explicit PhrasesSection(FrmMain *main);
 
     // Start-up.
@@ -31,6 +48,115 @@ public:
     void PhraseDelAsk();
     void lblSavePhrase_Click();
 
+    // Browsing.
+    void imgClass_Click(int index);
+    void VerbALoad();
+    void VerbBLoad();
+    void imgVerbA_Click();
+    void imgVerbB_Click();
+    void imgVerbC_Click();
+    void lstVerbA_Click();
+    void lstVerbB_Click();
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_DblClick();
+
+    // Editing.
+    void PhraseSave();
+    void VerbASave();
+    void VerbBSave();
+    // Trims the text in place and sets lastWord and (never clears) endsWithParticle.
+    void PhraseSplit(QString &text);
+    // Confirm action 23.
+    void phraseDel();
+
+    // Skin hooks: the faces of the two custom buttons and their caption colours, and
+    // the bar pictures of the grid (header row and number column).
+    void setButtonFaces(const QPixmap &normal, const QPixmap &down);
+    void setButtonColors(const QColor &fore, const QColor &down);
+    void refreshGridPictures();
+
+    // Which collection is open: exactly one of the three parts under the headers shows.
+    bool groupAOpen() const;
+    bool groupBOpen() const;
+    bool collectionOpen() const;
+    bool editorOpen() const;
+
+    // State.
+    int phraseClassIndex = 0;
+    QString groupClassFilter;
+    QString lastWord;
+    bool endsWithParticle = false;
+
+    // Controls.
+    FlexGrid *MSFlexGrid1 = nullptr;
+    ClickLabel *imgVerbA = nullptr;
+    ClickLabel *imgVerbB = nullptr;
+    ClickLabel *imgVerbC = nullptr;
+    QListWidget *lstVerbA = nullptr;
+    QListWidget *lstVerbB = nullptr;
+    QWidget *picPhrase = nullptr;
+    std::array<ClickLabel *, kTileCount> imgClass{};
+
+    QFrame *fraEdit = nullptr;
+    QLabel *lblOne = nullptr;
+    RichTextBox *rtfPhrase = nullptr;
+    QLabel *lblOne2 = nullptr;
+    RichTextBox *rtfMeaning = nullptr;
+    ClickLabel *picSavePhrase = nullptr;
+    ClickLabel *lblSavePhrase = nullptr;
+    ClickLabel *picCancelPhrase = nullptr;
+    ClickLabel *lblCancelPhrase = nullptr;
+    QGroupBox *fraAddAB = nullptr;
+    QCheckBox *chkAddA = nullptr;
+    QCheckBox *chkAddB = nullptr;
+    QListWidget *lstPrep = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    enum class Group { A, B };
+    struct GroupDef;
+    const GroupDef &groupDef(Group group) const;
+
+    void buildAccordion();
+    void buildEditor();
+    ClickLabel *makeButton(const QString &name, const QString &labelName, const QString &caption);
+    void setButtonPressed(ClickLabel *button, bool pressed);
+
+    // Fills the grid from the shared record set: the phrase collection (skips Null
+    // phrases, sorted, numbered) or a group (table order, class list when unfiltered).
+    void fillCollection();
+    void fillGroup(Group group);
+    void loadGroup(Group group);
+    void openGroup(Group group);
+    void pickClass(Group group);
+    void saveGroup(Group group);
+
+    // Row attributes every listed or saved row carries.
+    void setRowLook(int row);
+    void appendSavedRow(const QString &phrase, const QString &explanation);
+    void raiseSavedRow(int row, const QString &explanation);
+    void renumberRows();
+    void addClassItem(QListWidget *list, const QString &item);
+    void rebuildClassList(QListWidget *list, QStringList classes);
+
+    void placeAccordion();
+    void placeEditor(bool open);
+    void setTilePicture(int index, int look);
+    const QPixmap &tilePicture(int index, int look) const;
+    void restoreHover();
+    QStringList particles() const;
+    void clearEditor();
+    void showListedCount(int count);
+    void reportWriteFailure(const QString &error);
+
     FrmMain *m_main;
+    std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
+    QPixmap m_buttonNormal, m_buttonDown;
+    QColor m_buttonFore{0x33, 0x41, 0x50};
+    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
+    int m_hoverTile = -1;
+    bool m_headerHovered = false;
+    int m_listHeight = 0; // pixels
 };

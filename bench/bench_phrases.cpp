@@ -1,0 +1,193 @@
+// Generates a library whose phrase collection and verb-phrase groups hold N phrases
+// each (default 50000) and times the Phrases section's listings beside the bare SQL
+// read of the same rows.
+
+#include "core/apppaths.h"
+#include "core/database.h"
+#include "core/flexgrid.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "phrases/phrasessection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char *const kParticles[] = {"about", "after", "at", "away", "back", "by", "down", "for", "in", "into",
+                                  "of",    "off",   "on", "out",  "over", "to", "up",   "upon", "with"};
+
+QString word(int i)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    QString w;
+    for (int n = i + 1; n > 0; n /= 26)
+        w += QLatin1Char(letters[n % 26]);
+    return w;
+}
+
+// Explanations of three lengths, so that group rows take all three heights.
+QString explanation(int i)
+{
+    switch (i % 3) {
+    case 0:
+        return QStringLiteral("短释义 %1").arg(i);
+    case 1:
+        return QStringLiteral("较长的释义，第 %1 条，用于测试行高的变化").arg(i);
+    default:
+        return QStringLiteral("很长的释义，第 %1 条：这一条的文字足够长，让分组列表把这一行升到最高的行高，并带一个例句").arg(i);
+    }
+}
+
+bool generate(Database &db, int count)
+{
+    Transaction transaction(db);
+    Statement phrase(db, QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) VALUES (?, ?, ?)"));
+    Statement a(db, QStringLiteral("INSERT INTO VerbA (Verb1_Class, Verb1_Phrase, Verb1_Explain) VALUES (?, ?, ?)"));
+    Statement b(db, QStringLiteral("INSERT INTO VerbB (Verb2_Class, Verb2_Phrase, Verb2_Explain) VALUES (?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        // About 2 000 verbs, each with its phrases spread over the table.
+        const QString verb = word(i % 2000 + 30);
+        const QString particle = QString::fromLatin1(kParticles[i % std::size(kParticles)]);
+        const QString text = verb + QLatin1Char(' ') + word(i) + QLatin1Char(' ') + particle;
+        const QString explain = explanation(i);
+        for (Statement *insert : {&phrase, &a, &b})
+            insert->reset();
+        phrase.bindAll({text, text.left(1).toUpper(), explain});
+        a.bindAll({verb, text, explain});
+        b.bindAll({particle, text, explain});
+        if (!phrase.exec() || !a.exec() || !b.exec())
+            return false;
+    }
+    return transaction.commit();
+}
+
+// Median of several runs, in milliseconds.
+double timeMs(const std::function<void()> &work, int runs = 5)
+{
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 bareRead(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 bytes = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += sqlite3_column_bytes(stmt, c);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return bytes;
+}
+
+void report(const QString &step, double ms, double bareMs)
+{
+    std::printf("%-52s %9.2f ms   bare SQL %8.2f ms   ratio %6.2f\n", qPrintable(step), ms, bareMs,
+                bareMs > 0 ? ms / bareMs : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 50000;
+
+    QTemporaryDir dir;
+    AppPaths::setAppFolder(dir.path());
+    const QString path = AppPaths::databaseFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        Database db;
+        QElapsedTimer timer;
+        timer.start();
+        if (!db.create(path, Settings::defaultDatabaseKey()) || !Schema::create(db) || !generate(db, count)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(db.lastError()));
+            return 1;
+        }
+        std::printf("%d phrases in each of EnPhrases, VerbA, VerbB generated in %lld ms\n", count, timer.elapsed());
+    }
+
+    FrmMain frm;
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    if (!frm.loadWithoutSplash(&error)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("main window load (lists the whole collection): %lld ms\n\n", timer.elapsed());
+    FrmMsg::unload();
+    frm.setEnabled(true);
+    frm.sectionClick(QStringLiteral("Phrases"));
+
+    PhrasesSection *s = frm.phrases();
+    sqlite3 *handle = frm.db().handle();
+    auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }); };
+
+    const double collectionBare = bare("SELECT rowid, En_item, En_Class, En_Explain FROM EnPhrases ORDER BY rowid");
+    report(QStringLiteral("phrase collection, sorted (%1 rows)").arg(count), timeMs([&] { s->PhraseLoad(); }),
+           collectionBare);
+
+    const double aBare = bare("SELECT rowid, Verb1_Class, Verb1_Phrase, Verb1_Explain FROM VerbA ORDER BY rowid");
+    s->imgVerbA_Click();
+    report(QStringLiteral("group A with its class list (%1 rows, %2 classes)")
+               .arg(s->MSFlexGrid1->Rows() - 1)
+               .arg(s->lstVerbA->count() - 1),
+           timeMs([&] {
+               s->groupClassFilter.clear();
+               s->VerbALoad();
+           }),
+           aBare);
+
+    const double bBare = bare("SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB ORDER BY rowid");
+    s->imgVerbB_Click();
+    report(QStringLiteral("group B with its class list (%1 rows, %2 classes)")
+               .arg(s->MSFlexGrid1->Rows() - 1)
+               .arg(s->lstVerbB->count() - 1),
+           timeMs([&] {
+               s->groupClassFilter.clear();
+               s->VerbBLoad();
+           }),
+           bBare);
+
+    const QByteArray classSql = "SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB "
+                                "WHERE Verb2_Class = 'after' COLLATE NOCASE ORDER BY rowid";
+    const double classBare = bare(classSql.constData());
+    s->groupClassFilter = QStringLiteral("after");
+    s->VerbBLoad();
+    report(QStringLiteral("group B, one class (%1 rows)").arg(s->MSFlexGrid1->Rows() - 1), timeMs([&] {
+               s->groupClassFilter = QStringLiteral("after");
+               s->VerbBLoad();
+           }),
+           classBare);
+    return 0;
+}

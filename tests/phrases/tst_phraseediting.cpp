@@ -1,0 +1,466 @@
+#include "core/apppaths.h"
+#include "core/clicklabel.h"
+#include "core/database.h"
+#include "core/flexgrid.h"
+#include "core/frmmain.h"
+#include "core/richtextbox.h"
+#include "phrasefixture.h"
+#include "phrases/phrasessection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+QList<PhraseRecord> sampleLibrary()
+{
+    return {
+        collectionRow(QStringLiteral("apple"), QStringLiteral("苹果")),
+        collectionRow(QStringLiteral("at first"), QStringLiteral("起初")),
+        collectionRow(QStringLiteral("by accident"), QStringLiteral("偶然地")),
+        collectionRow(QStringLiteral("be fond of"), QStringLiteral("喜欢")),
+        collectionRow(QStringLiteral("make up one's mind"), QStringLiteral("下定决心")),
+        collectionRow(QStringLiteral("zero in on"), QStringLiteral("瞄准")),
+        groupARow(QStringLiteral("look"), QStringLiteral("look after"), QStringLiteral("照顾")),
+        groupARow(QStringLiteral("give"), QStringLiteral("give up"), QStringLiteral("放弃")),
+        groupARow(QStringLiteral("take"), QStringLiteral("take off"), QStringLiteral("起飞")),
+        groupBRow(QStringLiteral("up"), QStringLiteral("give up"), QStringLiteral("放弃")),
+        groupBRow(QStringLiteral("off"), QStringLiteral("put off"), QStringLiteral("推迟")),
+    };
+}
+
+QStringList column(FlexGrid *g, int col)
+{
+    QStringList texts;
+    for (int r = 1; r < g->Rows(); ++r)
+        texts << g->TextMatrix(r, col);
+    return texts;
+}
+
+QStringList items(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList record(const QString &a, const QString &b, const QString &c)
+{
+    return {a, b, c};
+}
+
+int rowOf(FlexGrid *g, const QString &phrase)
+{
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 2) == phrase)
+            return r;
+    }
+    return -1;
+}
+
+void clickRow(FlexGrid *g, int row)
+{
+    g->setTopRow(row);
+    const QRect cell = g->visualRect(g->model()->index(row - 1, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+class TestPhraseEditing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PhraseWindowFixture> fx;
+    FrmMain *frm = nullptr;
+    PhrasesSection *s = nullptr;
+    FlexGrid *grid = nullptr;
+    int startTotal = 0;
+
+    void add(const QString &phrase, const QString &explanation)
+    {
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QVERIFY(frm->isAdding);
+        s->rtfPhrase->setText(phrase);
+        s->rtfMeaning->setText(explanation);
+        QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
+    }
+    void modifyRow(const QString &phrase, const QString &newPhrase, const QString &explanation)
+    {
+        const int row = rowOf(grid, phrase);
+        QVERIFY2(row > 0, qPrintable(phrase));
+        clickRow(grid, row);
+        QTest::mouseClick(frm->imgToolBar[1], Qt::LeftButton);
+        QVERIFY(frm->isEditing && !frm->isAdding);
+        QCOMPARE(s->rtfPhrase->Text(), phrase);
+        s->rtfPhrase->setText(newPhrase);
+        s->rtfMeaning->setText(explanation);
+        frm->ToolbarCommand(7);
+    }
+    void deleteRow(const QString &phrase)
+    {
+        const int row = rowOf(grid, phrase);
+        QVERIFY2(row > 0, qPrintable(phrase));
+        clickRow(grid, row);
+        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        QCOMPARE(shownMessage(), QStringLiteral("是否真的删除？"));
+        answerMessageOk();
+    }
+    void expectMessage(const QString &text)
+    {
+        QCOMPARE(shownMessage(), text);
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+    }
+    int added() const { return frm->liveTotal() - startTotal; }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<PhraseWindowFixture>(sampleLibrary());
+        QVERIFY2(fx->loaded(), qPrintable(fx->error()));
+        frm = fx->frm();
+        s = fx->section();
+        grid = s->MSFlexGrid1;
+        startTotal = frm->liveTotal();
+        QCOMPARE(startTotal, 11);
+    }
+    void cleanup() { fx.reset(); }
+
+    void editorDocksUnderTheGrid()
+    {
+        const int paneHeight = frm->picPhrases->height();
+        QCOMPARE(grid->height(), paneHeight);
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QVERIFY(s->fraEdit->isVisible());
+        QCOMPARE(s->fraEdit->y() + s->fraEdit->height(), paneHeight);
+        QCOMPARE(grid->height(), paneHeight - s->fraEdit->height());
+        QVERIFY(!frm->cmbSearch->isVisible() && !frm->picSearch->isVisible());
+        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QVERIFY(s->rtfPhrase->Text().isEmpty() && s->rtfMeaning->Text().isEmpty());
+        QVERIFY(s->fraAddAB->isHidden());
+
+        QTest::mouseClick(s->rtfMeaning->viewport(), Qt::LeftButton);
+        QCOMPARE(frm->editTarget.data(), static_cast<QWidget *>(s->rtfMeaning));
+        QTest::mouseClick(s->rtfPhrase->viewport(), Qt::LeftButton);
+        QCOMPARE(frm->editTarget.data(), static_cast<QWidget *>(s->rtfPhrase));
+
+        QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
+        QVERIFY(s->fraEdit->isHidden());
+        QCOMPARE(grid->height(), paneHeight);
+        QVERIFY(frm->cmbSearch->isVisible() && frm->picToolBar->isVisible() && !frm->picToolBar2->isVisible());
+        QVERIFY(!frm->isAdding && !frm->isEditing);
+    }
+
+    void incompleteInput_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<bool>("groupA");
+        QTest::newRow("no phrase") << "" << "解释" << false;
+        QTest::newRow("blank explanation") << "look into" << "  \n " << true;
+        QTest::newRow("blank phrase in a group") << "   " << "解释" << true;
+    }
+    void incompleteInput()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(QString, explanation);
+        QFETCH(bool, groupA);
+        if (groupA)
+            QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        add(phrase, explanation);
+        expectMessage(QStringLiteral("填写不完整，请补充。"));
+        QVERIFY(s->editorOpen() && frm->isAdding);
+        QCOMPARE(s->rtfMeaning->Text(), explanation);
+        QCOMPARE(added(), 0);
+    }
+
+    void groupSaveNeedsAParticle_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("groupA");
+        QTest::newRow("one word, A") << "look" << true;
+        QTest::newRow("full stop, A") << "look after it." << true;
+        QTest::newRow("one word, B") << "look" << false;
+        QTest::newRow("capital particle, B") << "Look After" << false;
+    }
+    void groupSaveNeedsAParticle()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, groupA);
+        QTest::mouseClick(groupA ? s->imgVerbA : s->imgVerbB, Qt::LeftButton);
+        add(phrase, QStringLiteral("解释"));
+        expectMessage(QStringLiteral("结尾不是介词，不应归为此类。"));
+        QVERIFY(s->editorOpen());
+        QCOMPARE(added(), 0);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 3);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
+    }
+
+    void groupASaveCopiesIntoB()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        add(QStringLiteral("Look into"), QStringLiteral("调查；研究"));
+        QCOMPARE(shownMessage(), QString());
+        QCOMPARE(added(), 2);
+        QCOMPARE(frm->lblTotalNumber->text(), QStringLiteral("记录总数：13"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("look", "Look into", "调查；研究"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("into", "Look into", "调查；研究"));
+        // The grid lists the verb's class; the lists hold the new classes.
+        QCOMPARE(s->groupClassFilter, QStringLiteral("Look"));
+        QCOMPARE(column(grid, 2), QStringList({"look after", "Look into"}));
+        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
+        QVERIFY(items(s->lstVerbB).contains(QStringLiteral("into")));
+        QVERIFY(!s->editorOpen() && !frm->isAdding);
+        QVERIFY(s->rtfPhrase->Text().isEmpty());
+    }
+
+    void groupASaveWithoutTheCopy()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        s->chkAddB->setChecked(false);
+        s->rtfPhrase->setText(QStringLiteral("depend on"));
+        s->rtfMeaning->setText(QStringLiteral("释").repeated(25));
+        QTest::mouseClick(s->picSavePhrase, Qt::LeftButton);
+        QCOMPARE(added(), 1);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last().at(0), QStringLiteral("depend"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
+        // The whole group stays listed, the new row appended with its number.
+        QCOMPARE(column(grid, 2), QStringList({"look after", "give up", "take off", "depend on"}));
+        QCOMPARE(grid->TextMatrix(4, 0), QStringLiteral("4"));
+        QCOMPARE(grid->RowHeight(4), 600);
+        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("4"));
+        QVERIFY(items(s->lstVerbA).contains(QStringLiteral("depend")));
+        QVERIFY(!s->editorOpen());
+    }
+
+    void groupBSaveOverAnExistingARecord()
+    {
+        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        add(QStringLiteral("look after"), QStringLiteral("照看；照料"));
+        QCOMPARE(added(), 1);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("after", "look after", "照看；照料"));
+        // Group A's record takes the text but keeps its class and count.
+        const QList<QStringList> a = storedPhraseRecords(QStringLiteral("VerbA"));
+        QCOMPARE(a.size(), 3);
+        QCOMPARE(a.first(), record("look", "look after", "照看；照料"));
+        QCOMPARE(s->groupClassFilter, QStringLiteral("after"));
+        QCOMPARE(column(grid, 2), QStringList({"look after"}));
+        QVERIFY(items(s->lstVerbB).contains(QStringLiteral("after")));
+    }
+
+    void groupBSaveAddsToA()
+    {
+        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        add(QStringLiteral("Carry On with"), QStringLiteral("继续"));
+        QCOMPARE(added(), 2);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("with", "Carry On with", "继续"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("carry", "Carry On with", "继续"));
+    }
+
+    void duplicatesIgnoreCase_data()
+    {
+        QTest::addColumn<int>("part"); // 0 collection, 1 group A, 2 group B
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("collection") << 0 << "Be Fond Of"
+                                    << QStringList({"apple", "at first", "be fond of", "by accident",
+                                                    "make up one's mind", "zero in on"});
+        QTest::newRow("collection, apostrophe") << 0 << "MAKE UP ONE'S MIND" << QStringList();
+        QTest::newRow("group A") << 1 << "Look after" << QStringList({"look after"});
+        QTest::newRow("group B") << 2 << "Give up" << QStringList({"give up"});
+    }
+    void duplicatesIgnoreCase()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, listed);
+        if (part == 1)
+            QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        else if (part == 2)
+            QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        const QList<QStringList> before = storedPhraseRecords(QStringLiteral("VerbA"))
+                                          + storedPhraseRecords(QStringLiteral("VerbB"))
+                                          + storedPhraseRecords(QStringLiteral("EnPhrases"));
+        add(phrase, QStringLiteral("新的解释"));
+        expectMessage(QStringLiteral("题库中已有此记录。"));
+        QCOMPARE(added(), 0);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB"))
+                     + storedPhraseRecords(QStringLiteral("EnPhrases")),
+                 before);
+        QVERIFY(s->editorOpen() && frm->isAdding);
+        QCOMPARE(s->rtfPhrase->Text(), phrase);
+        if (!listed.isEmpty())
+            QCOMPARE(column(grid, 2), listed);
+    }
+
+    void collectionSaveAppendsAndClasses()
+    {
+        QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
+        QCOMPARE(column(grid, 2), QStringList({"be fond of", "by accident"}));
+        add(QStringLiteral("apple pie"), QStringLiteral("苹果派"));
+        QCOMPARE(added(), 1);
+        QCOMPARE(column(grid, 2), QStringList({"be fond of", "by accident", "apple pie"}));
+        QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
+        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("3"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
+        QTest::mouseClick(s->imgClass[1], Qt::LeftButton);
+        QCOMPARE(column(grid, 2), QStringList({"apple", "apple pie", "at first"}));
+    }
+
+    void editingReclassesInTheCollection()
+    {
+        modifyRow(QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("香蕉"));
+        QCOMPARE(added(), 0);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).first(), record("banana", "B", "香蕉"));
+        QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
+        QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
+        QVERIFY(!s->editorOpen() && !frm->isEditing);
+        QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
+        QCOMPARE(column(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
+    }
+
+    void editingAGroupRecordKeepsItsClass()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(frm->imgToolBar[1], Qt::LeftButton);
+        // With editing on, a click on a row picks the row to change.
+        clickRow(grid, rowOf(grid, QStringLiteral("look after")));
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("look after"));
+        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("照顾"));
+        s->chkAddB->setChecked(false);
+        s->rtfPhrase->setText(QStringLiteral("bring after"));
+        QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
+        QCOMPARE(added(), 0);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).first(), record("look", "bring after", "照顾"));
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "bring", "give", "look", "take"}));
+        QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("bring after"));
+    }
+
+    void doubleClickOpensTheRowForChange()
+    {
+        const int row = rowOf(grid, QStringLiteral("at first"));
+        grid->setTopRow(row);
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(frm->isEditing && !frm->isAdding);
+        QVERIFY(s->editorOpen());
+        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
+        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
+    }
+
+    void enterInTheExplanationSaves()
+    {
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        s->rtfPhrase->setText(QStringLiteral("in charge of"));
+        s->rtfMeaning->setText(QStringLiteral("负责"));
+        s->rtfMeaning->setFocus();
+        QTest::keyClick(s->rtfMeaning, Qt::Key_Return);
+        QCOMPARE(added(), 1);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("in charge of", "I", "负责"));
+        QVERIFY(!s->editorOpen());
+    }
+
+    void apostrophesSaveChangeAndDelete()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        add(QStringLiteral("make one's way to"), QStringLiteral("前往"));
+        QCOMPARE(added(), 2);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way to", "前往"));
+        add(QStringLiteral("Make One's Way to"), QStringLiteral("前往"));
+        expectMessage(QStringLiteral("题库中已有此记录。"));
+        QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
+
+        modifyRow(QStringLiteral("make one's way to"), QStringLiteral("make one's way back"), QStringLiteral("返回"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(),
+                 record("make", "make one's way back", "返回"));
+        // The copy into group B is looked up by the new text, so group B gains a record.
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(),
+                 record("back", "make one's way back", "返回"));
+
+        deleteRow(QStringLiteral("make one's way back"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 3);
+    }
+
+    void deleteRelistsAndScrolls()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
+        s->lstVerbA->setCurrentRow(2); // look
+        deleteRow(QStringLiteral("look after"));
+        QCOMPARE(added(), -1);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 2);
+        // The group opens again as a whole.
+        QVERIFY(s->groupClassFilter.isEmpty());
+        QCOMPARE(column(grid, 2), QStringList({"give up", "take off"}));
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "take"}));
+        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
+        QVERIFY(frm->isEnabled());
+    }
+
+    void deleteTheLastPhraseOfALetter()
+    {
+        QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z
+        QCOMPARE(column(grid, 2), QStringList({"zero in on"}));
+        deleteRow(QStringLiteral("zero in on"));
+        QCOMPARE(grid->Rows(), 1);
+        QCOMPARE(added(), -1);
+        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("0"));
+        expectMessage(QStringLiteral("暂无记录！"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 5);
+        // With no row left there is nothing to ask about.
+        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        QCOMPARE(shownMessage(), QString());
+    }
+
+    void deleteAmongMany()
+    {
+        deleteRow(QStringLiteral("at first"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 5);
+        QCOMPARE(column(grid, 2),
+                 QStringList({"apple", "be fond of", "by accident", "make up one's mind", "zero in on"}));
+        QCOMPARE(column(grid, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(shownMessage(), QString());
+    }
+
+    void cancelledDeleteKeepsTheRow()
+    {
+        clickRow(grid, 1);
+        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        answerMessageCancel();
+        QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 6);
+        QCOMPARE(grid->Rows() - 1, 6);
+        QVERIFY(frm->isEnabled());
+    }
+
+    void bothGroupsOrNeither()
+    {
+        {
+            // Group B refuses every new record: the group A half must not stay.
+            Database db;
+            QVERIFY(db.open(AppPaths::databaseFile(), testDatabaseKey()));
+            QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VerbB "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        }
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        add(QStringLiteral("look into"), QStringLiteral("调查"));
+        QVERIFY(shownMessage().startsWith(QStringLiteral("保存失败")));
+        answerMessageOk();
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 3);
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
+        QCOMPARE(added(), 0);
+        QCOMPARE(grid->Rows() - 1, 3);
+        QVERIFY(s->editorOpen());
+    }
+};
+
+QTEST_MAIN(TestPhraseEditing)
+#include "tst_phraseediting.moc"

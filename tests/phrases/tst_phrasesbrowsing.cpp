@@ -1,0 +1,373 @@
+#include "core/apppaths.h"
+#include "core/clicklabel.h"
+#include "core/database.h"
+#include "core/flexgrid.h"
+#include "core/frmmain.h"
+#include "core/recordset.h"
+#include "phrasefixture.h"
+#include "phrases/phrasessection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+QList<PhraseRecord> sampleLibrary()
+{
+    return {
+        collectionRow(QStringLiteral("by accident"), QStringLiteral("偶然地")),
+        collectionRow(QStringLiteral("at first"), QStringLiteral("起初")),
+        collectionRow(QStringLiteral("as a result"), QStringLiteral("结果；因此")),
+        collectionRow(QStringLiteral("Be fond of"), QStringLiteral("喜欢")),
+        {QStringLiteral("EnPhrases"), QVariant(), QStringLiteral("X"), QStringLiteral("没有词条的记录")},
+        collectionRow(QStringLiteral("24/7 service"), QStringLiteral("全天候服务")),
+        collectionRow(QStringLiteral("'til then"), QStringLiteral("直到那时")),
+        collectionRow(QStringLiteral("一举两得"), QStringLiteral("kill two birds with one stone")),
+        groupARow(QStringLiteral("take"), QStringLiteral("take after"), QStringLiteral("像")),
+        groupARow(QStringLiteral("look"), QStringLiteral("look after"), QStringLiteral("照顾")),
+        groupARow(QStringLiteral("take "), QStringLiteral("take off"), QStringLiteral("起飞")),
+        groupARow(QStringLiteral("Give"), QStringLiteral("Give up"), QStringLiteral("放弃")),
+        groupARow(QStringLiteral("look"), QStringLiteral("look forward to"), QStringLiteral("期待")),
+        groupBRow(QStringLiteral("up"), QStringLiteral("give up"), QStringLiteral("放弃")),
+        groupBRow(QStringLiteral("after"), QStringLiteral("look after"), QStringLiteral("照顾")),
+        groupBRow(QStringLiteral("up "), QStringLiteral("make up"), QStringLiteral("编造")),
+        groupBRow(QStringLiteral("   "), QStringLiteral("odd one"), QStringLiteral("无类")),
+        groupBRow(QStringLiteral("up"), QStringLiteral("turn up"), QStringLiteral("出现")),
+    };
+}
+
+QStringList column(FlexGrid *g, int col)
+{
+    QStringList texts;
+    for (int r = 1; r < g->Rows(); ++r)
+        texts << g->TextMatrix(r, col);
+    return texts;
+}
+
+QStringList numbers(int count)
+{
+    QStringList texts;
+    for (int i = 1; i <= count; ++i)
+        texts << QString::number(i);
+    return texts;
+}
+
+QStringList items(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void clickItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+int bottom(QWidget *w)
+{
+    return w->y() + w->height();
+}
+
+} // namespace
+
+class TestPhrasesBrowsing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PhraseWindowFixture> fx;
+    FrmMain *frm = nullptr;
+    PhrasesSection *s = nullptr;
+    FlexGrid *grid = nullptr;
+
+    QString recordLabel() const { return frm->lblRecordNum->text(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<PhraseWindowFixture>(
+            sampleLibrary(), QList<WordRow>{{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("苹果")}});
+        QVERIFY2(fx->loaded(), qPrintable(fx->error()));
+        frm = fx->frm();
+        s = fx->section();
+        grid = frm->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+        QVERIFY(grid);
+    }
+    void cleanup() { fx.reset(); }
+
+    void gridIsSetUpWithItsHeader()
+    {
+        QCOMPARE(grid->Cols(), 4);
+        QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral("序号"));
+        QCOMPARE(grid->TextMatrix(0, 2), QStringLiteral("词条"));
+        QCOMPARE(grid->TextMatrix(0, 3), QStringLiteral("解释"));
+        QCOMPARE(grid->TextMatrix(0, 1), QString());
+        QCOMPARE(grid->RowHeight(0), 350);
+        QCOMPARE(grid->ColWidth(0), 600);
+        QCOMPARE(grid->ColWidth(1), 0);
+        QCOMPARE(grid->ColWidth(2), 4000);
+        QCOMPARE(grid->ColWidth(3), 6000);
+        for (int c : {0, 2, 3})
+            QCOMPARE(grid->ColAlignment(c), Qt::AlignHCenter | Qt::AlignVCenter);
+        grid->setRow(0);
+        grid->setCol(0);
+        QCOMPARE(grid->CellPicture().cacheKey(), frm->imgShuBar.cacheKey());
+        grid->setCol(3);
+        QCOMPARE(grid->CellPicture().cacheKey(), frm->imgHengBar.cacheKey());
+    }
+
+    void startShowsTheWholeCollectionSortedAndNumbered()
+    {
+        QVERIFY(s->picPhrase->isVisible());
+        QVERIFY(!s->lstVerbA->isVisible() && !s->lstVerbB->isVisible());
+        QCOMPARE(s->phraseClassIndex, 0);
+        // Entering the section counts the grid's rows; a listing counts the records,
+        // the one without a phrase included.
+        QCOMPARE(recordLabel(), QStringLiteral("7"));
+        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QCOMPARE(recordLabel(), QStringLiteral("8"));
+        QCOMPARE(column(grid, 2),
+                 QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of", "by accident",
+                              "一举两得"}));
+        QCOMPARE(column(grid, 0), numbers(7));
+        QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("结果；因此"));
+        for (int r = 1; r < grid->Rows(); ++r) {
+            QCOMPARE(grid->RowHeight(r), 400);
+            grid->setRow(r);
+            grid->setCol(0);
+            QCOMPARE(grid->CellPicture().cacheKey(), frm->imgShuBar.cacheKey());
+            grid->setCol(2);
+            QCOMPARE(grid->CellAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        // 一举两得's explanation is long, but collection rows keep their height.
+        QCOMPARE(grid->RowHeight(7), 400);
+    }
+
+    void letterPickListsOneClass()
+    {
+        QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
+        QCOMPARE(column(grid, 2), QStringList({"Be fond of", "by accident"}));
+        QCOMPARE(column(grid, 0), numbers(2));
+        QCOMPARE(recordLabel(), QStringLiteral("2"));
+        QCOMPARE(s->phraseClassIndex, 2);
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][2].cacheKey());
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[0].cacheKey());
+
+        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QCOMPARE(grid->Rows() - 1, 7);
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][0].cacheKey());
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[2].cacheKey());
+    }
+
+    void emptyLetterKeepsThePreviousListing()
+    {
+        QTest::mouseClick(s->imgClass[1], Qt::LeftButton); // A
+        QCOMPARE(column(grid, 2), QStringList({"as a result", "at first"}));
+        QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z: nothing
+        QCOMPARE(shownMessage(), QStringLiteral("暂无记录！"));
+        QVERIFY(!frm->isEnabled());
+        answerMessageOk();
+        QVERIFY(frm->isEnabled());
+        QCOMPARE(column(grid, 2), QStringList({"as a result", "at first"}));
+        QCOMPARE(s->phraseClassIndex, 1);
+        QCOMPARE(s->imgClass[1]->pixmap().cacheKey(), frm->imgLetter[0][2].cacheKey());
+        QCOMPARE(s->imgClass[26]->pixmap().cacheKey(), frm->imgLetter[25][0].cacheKey());
+    }
+
+    void groupAOpensItsListAndOptions()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QVERIFY(s->lstVerbA->isVisible());
+        QVERIFY(!s->lstVerbB->isVisible() && !s->picPhrase->isVisible());
+        QCOMPARE(s->lstVerbA->y(), bottom(s->imgVerbA) + 1);
+        QCOMPARE(s->imgVerbB->y(), bottom(s->lstVerbA) + 3);
+        QCOMPARE(s->imgVerbC->y(), bottom(s->imgVerbB) + 3);
+        QVERIFY(s->fraAddAB->isVisibleTo(s->fraEdit));
+        QVERIFY(s->chkAddA->isChecked() && !s->chkAddA->isEnabled());
+        QVERIFY(s->chkAddB->isChecked() && s->chkAddB->isEnabled());
+
+        // Table order, numbered, not sorted.
+        QCOMPARE(column(grid, 2),
+                 QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
+        QCOMPARE(column(grid, 0), numbers(5));
+        QCOMPARE(recordLabel(), QStringLiteral("5"));
+        // Sorted; "take" and "take " are one class, kept as first stored.
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
+    }
+
+    void groupBListsExactClassesButNoBlankOne()
+    {
+        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        QVERIFY(s->lstVerbB->isVisible() && !s->lstVerbA->isVisible() && !s->picPhrase->isVisible());
+        QCOMPARE(s->imgVerbB->y(), bottom(s->imgVerbA) + 3);
+        QCOMPARE(s->lstVerbB->y(), bottom(s->imgVerbB) + 3);
+        QCOMPARE(s->imgVerbC->y(), bottom(s->lstVerbB) + 3);
+        QVERIFY(s->chkAddA->isChecked() && s->chkAddA->isEnabled());
+        QVERIFY(s->chkAddB->isChecked() && !s->chkAddB->isEnabled());
+        QCOMPARE(items(s->lstVerbB), QStringList({"=全部显示=", "after", "up", "up "}));
+        QCOMPARE(grid->Rows() - 1, 5);
+    }
+
+    void classPickListsTheClassAndKeepsTheList()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
+        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(column(grid, 0), numbers(2));
+        QCOMPARE(recordLabel(), QStringLiteral("2"));
+        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+
+        // The class test ignores case: "give" lists "Give up".
+        clickItem(s->lstVerbA, QStringLiteral("Give"));
+        QCOMPARE(column(grid, 2), QStringList({"Give up"}));
+
+        // A second click on the open header does nothing.
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QCOMPARE(s->groupClassFilter, QStringLiteral("Give"));
+        QCOMPARE(column(grid, 2), QStringList({"Give up"}));
+
+        clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
+        QVERIFY(s->groupClassFilter.isEmpty());
+        QCOMPARE(grid->Rows() - 1, 5);
+        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
+        QCOMPARE(s->lstVerbA->currentRow(), -1);
+    }
+
+    void openingTheCollectionResetsTheTiles()
+    {
+        QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
+        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        QVERIFY(!s->fraAddAB->isHidden());
+        QTest::mouseClick(s->imgVerbC, Qt::LeftButton);
+        QVERIFY(s->picPhrase->isVisible() && !s->lstVerbA->isVisible() && !s->lstVerbB->isVisible());
+        QVERIFY(s->fraAddAB->isHidden());
+        QCOMPARE(s->imgVerbB->y(), bottom(s->imgVerbA) + 3);
+        QCOMPARE(s->imgVerbC->y(), bottom(s->imgVerbB) + 3);
+        QCOMPARE(s->picPhrase->y(), bottom(s->imgVerbC) + 3);
+        QCOMPARE(s->phraseClassIndex, 0);
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[2].cacheKey());
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][0].cacheKey());
+        QCOMPARE(grid->Rows() - 1, 7);
+    }
+
+    void tilesStandInRowsOfThree()
+    {
+        for (int k = 1; k < PhrasesSection::kTileCount; ++k) {
+            ClickLabel *tile = s->imgClass[k];
+            QCOMPARE(tile->objectName(), QStringLiteral("imgClass(%1)").arg(k));
+            const int column = (k - 1) % 3;
+            if (column == 0)
+                QCOMPARE(tile->x(), 2); // 30 twips
+            else
+                QCOMPARE(tile->x(), s->imgClass[k - 1]->x() + s->imgClass[k - 1]->width() + 1);
+            if (k > 3)
+                QCOMPARE(tile->y(), bottom(s->imgClass[k - 3]) + 1);
+        }
+    }
+
+    void reenteringTheSectionDoesNotQuery()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QTest::mouseClick(frm->lblWords, Qt::LeftButton);
+        QVERIFY(!frm->picPhrases->isVisible());
+        {
+            // A phrase written behind the program's back stays unseen until the next listing.
+            Database db;
+            QVERIFY(db.open(AppPaths::databaseFile(), testDatabaseKey()));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO VerbA (Verb1_Class, Verb1_Phrase, Verb1_Explain) "
+                                           "VALUES ('look', 'look into', '调查')")));
+        }
+        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
+        QVERIFY(s->lstVerbA->isVisible());
+        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(recordLabel(), QStringLiteral("2"));
+        QVERIFY(frm->cmbSearch->isVisible());
+        QVERIFY(s->fraEdit->isHidden());
+
+        clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
+        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to", "look into"}));
+    }
+
+    void leavingCancelsAnOpenEditor()
+    {
+        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QVERIFY(s->editorOpen());
+        QTest::mouseClick(frm->lblWords, Qt::LeftButton);
+        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
+        QVERIFY(!s->editorOpen());
+        QVERIFY(!frm->isAdding && !frm->isEditing);
+        QVERIFY(frm->picToolBar->isVisible());
+    }
+};
+
+class TestGroupRowHeights : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowHeights()
+    {
+        const QString x = QStringLiteral("释");
+        PhraseWindowFixture fx({
+            groupARow(QStringLiteral("a"), QStringLiteral("p23"), x.repeated(23)),
+            groupARow(QStringLiteral("a"), QStringLiteral("p24"), x.repeated(24)),
+            groupARow(QStringLiteral("a"), QStringLiteral("p47"), x.repeated(47)),
+            groupARow(QStringLiteral("a"), QStringLiteral("p48"), x.repeated(48)),
+            {QStringLiteral("VerbA"), QStringLiteral("a"), QStringLiteral("pnull"), QVariant()},
+        });
+        QVERIFY2(fx.loaded(), qPrintable(fx.error()));
+        PhrasesSection *s = fx.section();
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        FlexGrid *grid = s->MSFlexGrid1;
+        QCOMPARE(grid->Rows() - 1, 5);
+        QCOMPARE(grid->RowHeight(1), 400);
+        QCOMPARE(grid->RowHeight(2), 600);
+        QCOMPARE(grid->RowHeight(3), 600);
+        QCOMPARE(grid->RowHeight(4), 900);
+        QCOMPARE(grid->RowHeight(5), 400);
+        QCOMPARE(grid->TextMatrix(5, 3), QString());
+    }
+
+    void emptyCollectionAndGroup()
+    {
+        PhraseWindowFixture fx({});
+        QVERIFY2(fx.loaded(), qPrintable(fx.error()));
+        PhrasesSection *s = fx.section();
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(fx.frm()->lblRecordNum->text(), QStringLiteral("0"));
+        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(items(s->lstVerbB), QStringList({"=全部显示="}));
+        QTest::mouseClick(s->imgVerbC, Qt::LeftButton);
+        QCOMPARE(shownMessage(), QString());
+        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestPhrasesBrowsing browsing;
+        status |= QTest::qExec(&browsing, argc, argv);
+    }
+    {
+        TestGroupRowHeights heights;
+        status |= QTest::qExec(&heights, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_phrasesbrowsing.moc"
