@@ -1,12 +1,16 @@
 // Generates a library of N entries (default 100000; one letter table holds 20 000)
 // and times the start-up recount and a letter-tab fill beside the bare SQL read of
-// the same rows.
+// the same rows, first in the data layer alone, then through the main window.
 
+#include "core/apppaths.h"
 #include "core/database.h"
+#include "core/frmmain.h"
 #include "core/recordset.h"
 #include "core/schema.h"
+#include "core/settings.h"
+#include "words/wordssection.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -145,12 +149,16 @@ qint64 bareRead(sqlite3 *db, const QByteArray &sql)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
-    const QString key = QStringLiteral("bench-library-key");
+    const QString key = Settings::defaultDatabaseKey();
 
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("Lexdata.VQD"));
+    AppPaths::setAppFolder(dir.path());
+    QDir().mkpath(QDir(dir.path()).filePath(QStringLiteral("VQD")));
+    const QString path = AppPaths::databaseFile();
     Database db;
     QElapsedTimer timer;
     timer.start();
@@ -202,5 +210,39 @@ int main(int argc, char **argv)
     });
     report(qPrintable(QStringLiteral("letter tab %1: record set + %2 names").arg(kBigTable).arg(names)), fillMs,
            fillBare);
+    db.close();
+
+    // (c) the same steps through the main window: its whole load sequence, and a click on
+    // the big table's tab (new connection, query, list fill, extent), beside the bare read.
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    FrmMain frm;
+    QString error;
+    if (!frm.loadWithoutSplash(&error)) {
+        std::fprintf(stderr, "window load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double loadMs = loadTimer.nsecsElapsed() / 1e6;
+    const double openBare = timeMs([&] {
+        Database again;
+        again.open(path, key);
+    }, 3);
+    report("window load sequence (incl. opens with key)", loadMs, countBare + openBare);
+    const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
+    const double tabOnlyMs = timeMs([&] {
+        frm.words()->currentWordTab = -1;
+        frm.words()->imgClass1_Click(bigTab);
+    });
+    Database reader;
+    reader.open(path, key);
+    const double tabBare = timeMs([&] {
+        bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\", \"Lexdata\" FROM %1 ORDER BY rowid")
+                                     .arg(Schema::quoteIdentifier(kBigTable))
+                                     .toUtf8());
+    });
+    report(qPrintable(QStringLiteral("tab click %1 through the window (%2 entries)")
+                          .arg(kBigTable)
+                          .arg(frm.words()->lstWords->count())),
+           tabOnlyMs, tabBare);
     return 0;
 }

@@ -402,7 +402,10 @@ bool FrmMain::openLiveConnection()
         QString error;
         return Library::openOrCreate(*m_db, AppPaths::databaseFile(), key, &error) != Library::Status::Failed;
     }
-    // The record set keeps its rows; only the connection is replaced.
+    // A healthy connection already sees every committed change, so it is kept; deriving
+    // the key again would cost a noticeable pause on every tab click.
+    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid())
+        return true;
     m_db->close();
     return m_db->open(AppPaths::databaseFile(), key);
 }

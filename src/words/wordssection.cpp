@@ -256,17 +256,38 @@ void WordsSection::imgClass1_Click(int index)
         selectListIndex(0);
     currentWordTab = index;
 
-    // Horizontal extent from the widest entry, as the list box measures it.
-    const QFontMetrics fm(lstWords->font());
-    int widest = 0;
-    for (int i = 0; i < lstWords->count(); ++i)
-        widest = qMax(widest, fm.horizontalAdvance(lstWords->item(i)->text()));
-    static_cast<WordListDelegate *>(lstWords->itemDelegate())->extent = widest + 10;
+    static_cast<WordListDelegate *>(lstWords->itemDelegate())->extent = widestEntry() + 10;
     setListItemHeight(index == 0 ? 20 : 17);
     lstWords->doItemsLayout();
     if (lstWords->height() < picWordClass->height())
         lstWords->resize(lstWords->width(), picWordClass->height());
     lstWords->viewport()->update();
+}
+
+int WordsSection::widestEntry() const
+{
+    // Measuring every entry of a large table costs more than the query; only the entries
+    // that can be the widest (by a rough width in half-width units) are measured.
+    auto roughWidth = [](const QString &s) {
+        int w = 0;
+        for (const QChar c : s)
+            w += c.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    const int count = lstWords->count();
+    std::vector<int> rough(count);
+    int roughest = 0;
+    for (int i = 0; i < count; ++i) {
+        rough[i] = roughWidth(lstWords->item(i)->text());
+        roughest = qMax(roughest, rough[i]);
+    }
+    const QFontMetrics fm(lstWords->font());
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        if (rough[i] * 3 >= roughest * 2)
+            widest = qMax(widest, fm.horizontalAdvance(lstWords->item(i)->text()));
+    }
+    return widest;
 }
 
 void WordsSection::FillWordList()

@@ -83,6 +83,7 @@ protected:
 private:
     void setTabPicture(int index, int look);
     void setListItemHeight(int height);
+    int widestEntry() const;
     void showOverlay();
     void hideOverlay();
     bool handleExplainKey(QKeyEvent *event);

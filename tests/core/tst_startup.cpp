@@ -1,0 +1,198 @@
+#include "core/apppaths.h"
+#include "core/database.h"
+#include "core/frmflash.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/inifile.h"
+#include "core/schema.h"
+#include "core/settings.h"
+#include "mainwindowfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString totalLabel(FrmMain &frm)
+{
+    return frm.findChild<QLabel *>(QStringLiteral("lblTotalNumber"))->text();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { FrmMsg::unload(); }
+
+    void firstStartCreatesSettingsAndLibrary()
+    {
+        TempAppFolder folder;
+        FrmMain frm;
+        QString error;
+        QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
+        QFile ini(AppPaths::settingsFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), IniFile::defaultSettingsContent());
+        QVERIFY(QFile::exists(AppPaths::databaseFile()));
+
+        Database db;
+        QVERIFY(db.open(AppPaths::databaseFile(), Settings::defaultDatabaseKey()));
+        QVERIFY(Schema::verify(db));
+        const int counted = Schema::countMaterial(db);
+        QVERIFY(counted > 0);
+        QCOMPARE(totalLabel(frm), QStringLiteral("记录总数：%1").arg(counted));
+        QCOMPARE(frm.liveTotal(), counted);
+        QCOMPARE(frm.currentWordTable, QStringLiteral("A"));
+        QCOMPARE(frm.currentSection, QStringLiteral("Words"));
+    }
+
+    void existingSettingsAreNotRewritten()
+    {
+        TempAppFolder folder;
+        const QByteArray own = "[skinNum]\r\nskinName=清新湖蓝\r\n; kept\r\n";
+        QFile ini(AppPaths::settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(own);
+        ini.close();
+        FrmMain frm;
+        QString error;
+        QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), own);
+    }
+
+    void splashShowsTheWindowAfterSixteenTicks()
+    {
+        TempAppFolder folder;
+        FrmMain frm;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        QVERIFY2(frm.load(&error), qPrintable(error));
+        QVERIFY(frm.formLoaded);
+        QVERIFY(!frm.isVisible());
+        QPointer<FrmFlash> flash;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmFlash") && w->isVisible())
+                flash = qobject_cast<FrmFlash *>(w);
+        }
+        QVERIFY(flash);
+        QTRY_VERIFY_WITH_TIMEOUT(frm.isVisible(), 5000);
+        QVERIFY(clock.elapsed() >= 1500);
+        QVERIFY(flash.isNull() || flash->splashTicks() >= FrmFlash::kMinimumTicks);
+        QTRY_VERIFY(flash.isNull() || !flash->isVisible());
+    }
+
+    void unopenableLibraryIsReportedAndLeftUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("wrong key") << QByteArray("[Database]\r\nPassword=not-the-key\r\n") << false;
+        QTest::newRow("damaged file") << QByteArray() << true;
+    }
+    void unopenableLibraryIsReportedAndLeftUntouched()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, damage);
+        TempAppFolder folder;
+        QVERIFY(writeWordLibrary({{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("x")}}));
+        if (damage) {
+            QFile f(AppPaths::databaseFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(0);
+            f.write(QByteArray(4096, 'Z'));
+        }
+        if (!settings.isEmpty()) {
+            QFile ini(AppPaths::settingsFile());
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(settings);
+        }
+        const QByteArray before = fileHash(AppPaths::databaseFile());
+        FrmMain frm;
+        QString error;
+        QVERIFY(!frm.loadWithoutSplash(&error));
+        QVERIFY(error.contains(QStringLiteral("密码不符或文件已损坏")));
+        QVERIFY(!error.contains(QStringLiteral("not-the-key")));
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(fileHash(AppPaths::databaseFile()), before);
+    }
+
+    void bareLibraryOfAnotherToolIsUpgradedAndShown()
+    {
+        TempAppFolder folder;
+        QDir().mkpath(QFileInfo(AppPaths::databaseFile()).absolutePath());
+        {
+            Database db;
+            QVERIFY(db.create(AppPaths::databaseFile(), Settings::defaultDatabaseKey()));
+            for (const TableDef &t : Schema::tables()) {
+                QStringList columns;
+                for (const QString &f : t.fields)
+                    columns.append(QStringLiteral("\"%1\" %2").arg(f, f == QLatin1String("TotalNumber")
+                                                                         ? QStringLiteral("INTEGER")
+                                                                         : QStringLiteral("TEXT")));
+                QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, columns.join(u','))));
+            }
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO \"A\" VALUES (?, ?)"),
+                            {QStringLiteral("anchor"), QStringLiteral("n. 锚")}));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO \"其它\" VALUES (?, ?)"),
+                            {QStringLiteral("4D"), QStringLiteral("四维")}));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO RecordCnt VALUES (2)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO UpData VALUES ('2024-05-01T08:30:00')")));
+            QCOMPARE(db.userVersion(), 0);
+        }
+        FrmMain frm;
+        QString error;
+        QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
+        auto *list = frm.findChild<QListWidget *>(QStringLiteral("lstWords"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("anchor"));
+        QCOMPARE(totalLabel(frm), QStringLiteral("记录总数：2"));
+        Database db;
+        QVERIFY(db.open(AppPaths::databaseFile(), Settings::defaultDatabaseKey()));
+        QCOMPARE(db.userVersion(), Schema::kCurrentVersion);
+    }
+
+    void secondCopyExitsSilently()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../Lexmira");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Lexmira"));
+        QVERIFY(QFile::copy(program, copy));
+        QLockFile running(dir.filePath(QStringLiteral("Lexmira.lock")));
+        QVERIFY(running.tryLock(0));
+        QProcess second;
+        second.setProcessEnvironment([] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            return env;
+        }());
+        second.start(copy, {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("VQD"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Lexset.ini"))));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
