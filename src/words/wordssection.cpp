@@ -377,7 +377,9 @@ void WordsSection::showOverlay()
 {
     const QSignalBlocker block(txtSearch);
     txtSearch->clear();
-    txtMask->show();
+    // While an entry is edited the type-ahead box is hidden, and so stays its overlay.
+    if (!m_main->isAdding && !m_main->isEditing)
+        txtMask->show();
 }
 
 void WordsSection::hideOverlay()
@@ -629,6 +631,8 @@ void WordsSection::Newdata()
     txtWordName->move(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2);
     txtWordName->show();
     txtWordName->setFocus();
+    lblName->move(cmbClass->x() + cmbClass->width() + 10, cmbClass->y() + (cmbClass->height() - lblName->height()) / 2);
+    lblName->show();
     picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
     picPicture->show();
     picPicture->raise();
@@ -661,6 +665,8 @@ void WordsSection::Editdata()
     txtWordName->setText(lstWords->currentItem()->text());
     txtWordName->show();
     txtWordName->setFocus();
+    lblName->move(cmbClass->x() + cmbClass->width() + 10, cmbClass->y() + (cmbClass->height() - lblName->height()) / 2);
+    lblName->show();
     picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
     picPicture->show();
     picPicture->raise();
@@ -795,6 +801,7 @@ void WordsSection::ReturnData()
     if (returnIndex >= 0 && returnIndex < lstWords->count())
         selectListIndex(returnIndex);
     txtWordName->hide();
+    lblName->hide();
     const bool wordsShown = m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words");
     for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
                        static_cast<QWidget *>(txtMask)})

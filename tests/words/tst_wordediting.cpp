@@ -67,6 +67,10 @@ private Q_SLOTS:
         QCOMPARE(words->cmbClass->currentText(), QStringLiteral("A"));
         QVERIFY(words->txtWordName->text().isEmpty());
         QVERIFY(words->rtfExplain->Text().isEmpty());
+        QVERIFY(words->lblName->isVisible());
+        // Pressing into the explanation while editing leaves the type-ahead overlay hidden.
+        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!words->txtMask->isVisible());
     }
 
     void saveChecks_data()
