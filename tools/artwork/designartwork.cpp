@@ -301,6 +301,80 @@ QImage DesignArtwork::sectionTip(int index)
     return image;
 }
 
+// Accordion headers of the Phrases section: 0 group A, 1 group B, 2 the phrase
+// collection. The hover look tints the plate with the header's own colour.
+QImage DesignArtwork::phraseHeader(int index, bool hover)
+{
+    struct Header
+    {
+        QString caption;
+        QColor colour;
+    };
+    const Header headers[] = {
+        {QStringLiteral("A组 · 动词"), hex("#3f7fb3")},
+        {QStringLiteral("B组 · 介副词"), hex("#7a67a8")},
+        {QStringLiteral("短语集"), hex("#2f8a9a")},
+    };
+    const Header &header = headers[index];
+    const int w = 104;
+    const int h = 28;
+    QImage image = blankImage(w, h, windowBackground());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF plate(0.5, 0.5, w - 1, h - 1);
+    QLinearGradient fill(plate.topLeft(), plate.bottomLeft());
+    if (hover) {
+        fill.setColorAt(0, mixColors(Qt::white, header.colour, 0.06));
+        fill.setColorAt(1, mixColors(Qt::white, header.colour, 0.16));
+        p.setPen(QPen(mixColors(hex("#d5dacd"), header.colour, 0.45), 1));
+    } else {
+        fill.setColorAt(0, hex("#ffffff"));
+        fill.setColorAt(1, hex("#f2f4ec"));
+        p.setPen(QPen(hex("#d5dacd"), 1));
+    }
+    p.setBrush(fill);
+    p.drawRoundedRect(plate, 6, 6);
+
+    const QRectF emblem(5, 6, 16, 16);
+    QLinearGradient badge(emblem.topLeft(), emblem.bottomLeft());
+    const QColor base = hover ? header.colour.lighter(108) : header.colour;
+    badge.setColorAt(0, mixColors(base, Qt::white, 0.2));
+    badge.setColorAt(1, base);
+    p.setPen(Qt::NoPen);
+    p.setBrush(badge);
+    p.drawRoundedRect(emblem, 4.5, 4.5);
+    const QColor white(255, 255, 255);
+    if (index < 2)
+        drawLatinCentred(p, emblem, index == 0 ? QStringLiteral("A") : QStringLiteral("B"), latinFont(10), white);
+    else
+        drawInkCentred(p, emblem.adjusted(0, 2.5, 0, 2.5), QStringLiteral("\u201C\u201D"), serifFont(13), white);
+
+    // A shared baseline keeps the three captions level when the headers stack.
+    const QFont font = cjkFont(13);
+    const QFontMetricsF metrics(font);
+    const QRectF reference = metrics.tightBoundingRect(QStringLiteral("组"));
+    const qreal baseline = qRound((h - reference.height()) / 2 - reference.top());
+    const QColor ink = hover ? mixColors(hex("#3f4a57"), header.colour, 0.35) : hex("#3f4a57");
+    p.setFont(font);
+    p.setPen(ink);
+    // The separating dot is drawn, narrower than the font's spaced middle dot.
+    qreal x = emblem.right() + 5;
+    const QStringList parts = header.caption.split(QStringLiteral(" \u00B7 "));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(mixColors(ink, Qt::white, 0.3));
+            p.drawEllipse(QPointF(x + 4, baseline - reference.height() / 2 + 0.5), 1.2, 1.2);
+            p.setPen(ink);
+            x += 8;
+        }
+        p.drawText(QPointF(x, baseline), parts.at(i));
+        x += metrics.horizontalAdvance(parts.at(i));
+    }
+    return image;
+}
+
 QImage DesignArtwork::messageIcon(int index)
 {
     QImage image = blankImage(32, 32, windowBackground());
@@ -538,6 +612,12 @@ void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
                             QStringLiteral("TipDifferences")};
     for (int i = 0; i < 4; ++i)
         put(tips[i] + QStringLiteral(".bmp"), sectionTip(i));
+    // 1 normal, 2 hover.
+    const QString headers[] = {QStringLiteral("VerbA"), QStringLiteral("VerbB"), QStringLiteral("VerbC")};
+    for (int i = 0; i < 3; ++i) {
+        put(headers[i] + QStringLiteral("1.bmp"), phraseHeader(i, false));
+        put(headers[i] + QStringLiteral("2.bmp"), phraseHeader(i, true));
+    }
     const QString icons[] = {QStringLiteral("MsgInformation"), QStringLiteral("MsgQuestion"),
                              QStringLiteral("MsgExclamation"), QStringLiteral("MsgCritical")};
     for (int i = 0; i < 4; ++i)

@@ -7,7 +7,8 @@ class ArtworkWriter;
 class QPainter;
 
 // Pictures of the window design that no skin changes: tool bar buttons, section
-// tips, message box icons, content frames, splash background, program icons.
+// tips, phrase headers, message box icons, content frames, splash background,
+// program icons.
 class DesignArtwork final
 {
 public:
@@ -21,6 +22,7 @@ private:
     static void drawToolIcon(QPainter &painter, int index, const Inks &inks);
     static QImage toolButton(int index, bool pressed);
     static QImage sectionTip(int index);
+    static QImage phraseHeader(int index, bool hover);
     static QImage messageIcon(int index);
     static QImage splash();
     static QImage contentFrame();
