@@ -505,8 +505,14 @@ void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col)
         cellFont.setFamily(style.fontName);
     painter.setFont(cellFont);
     painter.setPen(selected ? kSelectedTextColour : kTextColour);
-    const int flags = int(effectiveAlignment(row, col)) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    painter.drawText(rect.adjusted(3, 1, -3, -1), flags, text);
+    Qt::Alignment alignment = effectiveAlignment(row, col);
+    const QRect textRect = rect.adjusted(3, 1, -3, -1);
+    const int wrap = wordWrap() ? int(Qt::TextWordWrap) : 0;
+    // Text taller than its cell starts at the top, so its first line stays readable.
+    if ((alignment & Qt::AlignVCenter) && (wrap || text.contains(QLatin1Char('\n')))
+        && painter.fontMetrics().boundingRect(textRect, int(alignment) | wrap, text).height() > textRect.height())
+        alignment = (alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+    painter.drawText(textRect, int(alignment) | wrap, text);
 }
 
 void FlexGrid::paintEvent(QPaintEvent *event)
