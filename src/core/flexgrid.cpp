@@ -58,7 +58,8 @@ FlexGrid::FlexGrid(QWidget *parent)
     setShowGrid(false);
     setWordWrap(true);
     setTabKeyNavigation(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Whole rows scroll, so the top row is never cut in half.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setMouseTracking(true);
 
@@ -417,7 +418,7 @@ void FlexGrid::scrollToTop(int row)
         return;
     executeDelayedItemsLayout();
     updateGeometries();
-    verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row - 1));
+    verticalScrollBar()->setValue(row - 1);
 }
 
 void FlexGrid::ensureRowVisible(int row)
@@ -425,14 +426,24 @@ void FlexGrid::ensureRowVisible(int row)
     if (!m_redraw || row < 1 || row > verticalHeader()->count())
         return;
     executeDelayedItemsLayout();
-    const int top = rowViewportPosition(row - 1);
-    const int height = QTableView::rowHeight(row - 1);
-    const int visible = viewport()->height();
+    updateGeometries();
+    // The scroll bar counts whole rows: its value is the index of the top row.
     QScrollBar *bar = verticalScrollBar();
-    if (top < 0)
-        bar->setValue(bar->value() + top);
-    else if (top + height > visible)
-        bar->setValue(bar->value() + std::min(top, top + height - visible));
+    const int index = row - 1;
+    if (index < bar->value()) {
+        bar->setValue(index);
+        return;
+    }
+    const QHeaderView *rows = verticalHeader();
+    const int visible = viewport()->height();
+    int top = index;
+    int used = rows->sectionSize(index);
+    while (top > 0 && used + rows->sectionSize(top - 1) <= visible) {
+        --top;
+        used += rows->sectionSize(top);
+    }
+    if (top > bar->value())
+        bar->setValue(top);
 }
 
 // ---- Redraw ----
