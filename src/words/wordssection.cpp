@@ -95,6 +95,7 @@ WordsSection::WordsSection(FrmMain *main)
 
     rtfExplain = new RichTextBox(main);
     rtfExplain->setObjectName(QStringLiteral("rtfExplain"));
+    setExplanationWritable(false);
     rtfExplain->installEventFilter(this);
     connect(rtfExplain, &RichTextBox::MouseDown, this, [this](Qt::MouseButton) {
         m_main->CloseMenus();
@@ -392,6 +393,15 @@ void WordsSection::resetTypeAhead()
     showOverlay();
 }
 
+void WordsSection::setExplanationWritable(bool writable)
+{
+    // Read-only while browsing also keeps out input-method text, drops and the context menu;
+    // the key filter still sees every key and explains why typing is refused.
+    rtfExplain->setReadOnly(!writable);
+    if (!writable)
+        rtfExplain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 void WordsSection::setWordsControlsVisible(bool visible)
 {
     const bool editing = m_main->isAdding || m_main->isEditing;
@@ -400,6 +410,12 @@ void WordsSection::setWordsControlsVisible(bool visible)
         w->setVisible(visible && !editing);
     rtfExplain->setVisible(visible);
     fraSpliter->setVisible(visible);
+    if (!visible) {
+        // An edit left open stays hidden until the section is entered again, which discards it.
+        for (QWidget *w : {static_cast<QWidget *>(cmbClass), static_cast<QWidget *>(txtWordName),
+                           static_cast<QWidget *>(lblName), picPicture})
+            w->hide();
+    }
 }
 
 void WordsSection::reenter()
@@ -637,6 +653,7 @@ void WordsSection::Newdata()
     picPicture->show();
     picPicture->raise();
     m_main->isEditing = true;
+    setExplanationWritable(true);
     returnIndex = lstWords->currentRow();
     txtWordName->clear();
     rtfExplain->setText(QString());
@@ -671,6 +688,7 @@ void WordsSection::Editdata()
     picPicture->show();
     picPicture->raise();
     returnIndex = lstWords->currentRow();
+    setExplanationWritable(true);
     m_main->picToolBar->hide();
     m_main->picToolBar2->show();
     m_main->editTarget = rtfExplain;
@@ -808,6 +826,7 @@ void WordsSection::ReturnData()
         w->setVisible(wordsShown);
     m_main->isAdding = false;
     m_main->isEditing = false;
+    setExplanationWritable(false);
     cmbClass->hide();
     cmbClass->setEnabled(true);
     picPicture->hide();

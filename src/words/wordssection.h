@@ -83,6 +83,7 @@ protected:
 private:
     void setTabPicture(int index, int look);
     void setListItemHeight(int height);
+    void setExplanationWritable(bool writable);
     int widestEntry() const;
     void showOverlay();
     void hideOverlay();

@@ -244,6 +244,21 @@ private Q_SLOTS:
         QVERIFY(lstWords->isVisible());
     }
 
+    void leavingTheSectionHidesAnOpenEditor()
+    {
+        frm->ToolbarCommand(0);
+        QVERIFY(frm->words()->txtWordName->isVisible());
+        QVERIFY(!rtfExplain->isReadOnly());
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
+        for (const char *name : {"cmbClass", "txtWordName", "picPicture", "rtfExplain"})
+            QVERIFY2(!frm->findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
+        QVERIFY(!frm->isAdding && !frm->isEditing);
+        QVERIFY(!frm->words()->txtWordName->isVisible());
+        QVERIFY(lstWords->isVisible());
+        QVERIFY(rtfExplain->isReadOnly());
+    }
+
     void helpWithoutFileReportsIt()
     {
         QTest::mouseClick(frm->imgToolBar[9], Qt::LeftButton);
