@@ -1,5 +1,11 @@
 #include "core/frmmain.h"
 
+#include "appearance/appearance.h"
+#include "appearance/contentframes.h"
+#include "appearance/frmauthor.h"
+#include "appearance/frmbackpic.h"
+#include "appearance/mainchrome.h"
+#include "appearance/menubar.h"
 #include "core/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
@@ -107,6 +113,8 @@ FrmMain::FrmMain(QWidget *parent)
     , m_db(std::make_unique<Database>())
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The frame, title bar and title buttons are the skin's pictures.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Quorvane—Lexmira V1.52"));
     setMouseTracking(true);
     resize(twipsToPixels(ScreenRules::kDesignWidth), twipsToPixels(ScreenRules::kDesignHeight));
@@ -130,6 +138,10 @@ FrmMain::FrmMain(QWidget *parent)
                      + QStringLiteral("/Class"));
     m_words = new WordsSection(this);
     m_phrases = new PhrasesSection(this);
+    m_words->lstWords->viewport()->setMouseTracking(true);
+
+    m_look = new Appearance(this);
+    imgWindowBottom = m_look->chrome()->imgWindowBottom;
 
     FrmMsg::setMainWindow(this);
     registerConfirmActions();
@@ -292,12 +304,15 @@ void FrmMain::buildSectionBar()
 {
     picClass = new QWidget(this);
     picClass->setObjectName(QStringLiteral("picClass"));
+    picClass->resize(picClass->width(), kClassBarHeight);
     fillBackground(picClass, QColor(240, 234, 222));
     picClass->setMouseTracking(true);
 
     imgClassTool = new QLabel(picClass);
     imgClassTool->setObjectName(QStringLiteral("imgClassTool"));
     imgClassTool->setScaledContents(true);
+    imgClassTool->setMouseTracking(true);
+    imgClassTool->installEventFilter(this);
 
     imgToolOver = new QLabel(picClass);
     imgToolOver->setObjectName(QStringLiteral("imgToolOver"));
@@ -336,14 +351,7 @@ void FrmMain::buildSectionBar()
         *s.label = label;
         const QString section = QString::fromLatin1(s.section);
         connect(label, &ClickLabel::Click, this, [this, section] { sectionClick(section); });
-        connect(label, &ClickLabel::MouseMove, this, [this, label] {
-            if (imgToolDown->isVisible() && imgToolDown->geometry().contains(label->geometry().center()))
-                return;
-            imgToolOver->move(label->x() - twipsToPixels(ToolLeft1), twipsToPixels(ToolTop1));
-            imgToolOver->show();
-            imgToolOver->lower();
-            imgClassTool->lower();
-        });
+        connect(label, &ClickLabel::MouseMove, this, [this, label] { sectionHover(label); });
     }
     ToolLeft1 = ToolLeft2 = twipsToPixels(0) + (84 - lblWords->width()) / 2 * kTwipsPerPixel;
     ToolTop1 = ToolTop2 = 3 * kTwipsPerPixel;
@@ -359,17 +367,14 @@ void FrmMain::buildSectionBar()
     lblSearch->setObjectName(QStringLiteral("lblSearch"));
     lblSearch->setAlignment(Qt::AlignCenter);
     lblSearch->setGeometry(picSearch->rect());
+    picSearch->move(0, (kClassBarHeight - picSearch->height()) / 2);
+    cmbSearch->move(0, picSearch->y());
     cmbSearch->hide();
     picSearch->hide();
 }
 
 void FrmMain::buildStatusBar()
 {
-    imgWindowBottom = new QLabel(this);
-    imgWindowBottom->setObjectName(QStringLiteral("imgWindowBottom"));
-    imgWindowBottom->setScaledContents(true);
-    fillBackground(imgWindowBottom, QColor(232, 224, 210));
-
     lblRecordNum1 = new QLabel(QStringLiteral("当前记录："), this);
     lblRecordNum1->setObjectName(QStringLiteral("lblRecordNum1"));
     lblRecordNum = new QLabel(QStringLiteral("0"), this);
@@ -467,6 +472,8 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     }
     // 2
     fillBackground(this, kBackColor);
+    // 3
+    m_look->menu()->raisePanels();
     // 4: without the database nothing else can run.
     QString openError;
     if (Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError)
@@ -495,6 +502,11 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
            twipsToPixels(ScreenRules::formHeight(screenHeight, formHeight)));
     // 9
     m_words->applyScreenFontSize(screenWidth);
+    // 10
+    setWindowTitle(m_look->chrome()->lblTitle->text());
+    // 11: the skin lays the frame out; without one the design frame is placed here.
+    m_look->chrome()->PlaceChrome();
+    m_look->buildSkinMenu();
     // 12
     isAdding = false;
     isEditing = false;
@@ -528,7 +540,21 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
 
 void FrmMain::CloseMenus()
 {
-    // The drop-down menus come with the menu bar; nothing is open before it exists.
+    if (m_look)
+        m_look->menu()->leaveMenuMode();
+}
+
+void FrmMain::sectionHover(ClickLabel *label)
+{
+    // The marker of the current section blocks the hover picture, except over 词汇表.
+    if (label != lblVocabulary && imgToolDown->isVisible())
+        return;
+    if (label == lblDifference)
+        imgToolDown->hide();
+    imgToolOver->move(label->x() - twipsToPixels(ToolLeft1), twipsToPixels(ToolTop1));
+    imgToolOver->show();
+    imgToolOver->lower();
+    imgClassTool->lower();
 }
 
 void FrmMain::showRecordNumber(int count)
@@ -709,6 +735,9 @@ void FrmMain::FormResize()
 {
     if (isMinimized())
         return;
+    const bool outer = !m_laying;
+    m_laying = true;
+    // 1
     if (isVisible()) {
         const int minW = twipsToPixels(minFormWidth);
         const int minH = twipsToPixels(minFormHeight);
@@ -717,58 +746,73 @@ void FrmMain::FormResize()
         if (minH > 0 && height() < minH)
             resize(width(), minH);
     }
-    const ChromeMetrics &c = chrome;
-    const int w = width();
-    const int h = height();
+    const MainChrome &ch = *m_look->chrome();
+    const int scaleWidth = width();
+    const int scaleHeight = height();
+    const int titleH = ch.imgTitleLeft->height();
+    const int menubarH = ch.imgMenubarLeft->height();
+    const int leftW = ch.imgWindowLeftMiddle->width();
+    const int rightL = ch.imgWindowRightMiddle->x();
+    const int rightW = ch.imgWindowRightMiddle->width();
+    const QLabel *bottom = ch.imgWindowBottom;
 
-    // Tool bars.
-    const int barTop = c.titleHeight + c.menubarHeight;
-    const int barWidth = w - c.leftWidth - c.rightWidth;
-    picToolBar->setGeometry(c.leftWidth, barTop, barWidth, kToolBarHeight);
-    picToolBar2->setGeometry(c.leftWidth, barTop, barWidth, kToolBarHeight);
+    // 2 to 5: tool bars and the section tip.
+    const int barTop = titleH + menubarH;
+    const int barWidth = rightL - ch.imgWindowLeftMiddle->x() - leftW;
+    picToolBar->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
+    picToolBar2->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
+    const int wordTop = barTop + picToolBar->height() + 20;
     placeToolbarButtons();
     picTip->move(300, barTop + (kToolBarHeight - picTip->height()) / 2);
     picTip->raise();
 
-    // Bottom bar and section bar.
-    const int bottomTop = h - c.bottomHeight;
-    imgWindowBottom->setGeometry(c.leftBottomWidth, bottomTop, w - c.leftBottomWidth - c.rightWidth, c.bottomHeight);
-    picClass->setGeometry(c.leftWidth, bottomTop - kClassBarHeight, w - c.leftBottomWidth - c.rightWidth,
-                          kClassBarHeight);
+    // 6: section bar above the bottom frame bar.
+    picClass->setGeometry(leftW, bottom->y() - picClass->height(),
+                          scaleWidth - ch.imgWindowLeftBottom->width() - rightW, picClass->height());
     imgClassTool->setGeometry(0, 0, picClass->width(), picClass->height());
-    picSearch->move(picClass->width() - picSearch->width() - twipsToPixels(200),
-                    (kClassBarHeight - picSearch->height()) / 2);
+    picSearch->move(picClass->width() - picSearch->width() - twipsToPixels(200), picSearch->y());
     const int searchLeft = lblDifference->x() + lblDifference->width() + 40;
-    cmbSearch->setGeometry(searchLeft, (kClassBarHeight - 24) / 2,
-                           qMax(60, picSearch->x() - searchLeft - twipsToPixels(200)), 24);
+    cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, picSearch->x() - searchLeft - twipsToPixels(200)),
+                           picSearch->height());
 
-    // Words section.
-    m_words->layout(barTop + kToolBarHeight + 20, picClass->y());
+    // 7, 12, 13: Words section.
+    m_words->layout(wordTop, picClass->y());
 
-    // Other section panes.
-    const int paneTop = barTop + kToolBarHeight;
-    const QRect pane(c.leftWidth + 2, paneTop, w - c.rightWidth - c.leftWidth - 2,
-                     h - c.bottomHeight - kClassBarHeight - paneTop);
+    // 8 to 10: the other section panes share one place.
+    const int paneTop = barTop + picToolBar->height();
+    const int paneLeft = leftW + 2;
+    const QRect pane(paneLeft, paneTop, rightL - paneLeft,
+                     scaleHeight - bottom->height() - picClass->height() - paneTop);
     for (QWidget *p : {picPhrases, picVocabulary, picDifference})
         p->setGeometry(pane);
     m_phrases->layout();
 
-    // Bottom bar texts.
-    lblRecordNum1->move(c.recordLabelLeft, bottomTop + (c.bottomHeight - lblRecordNum1->height()) / 2);
+    // 11: bottom bar texts.
+    lblRecordNum1->move(lblRecordNum1->x(), bottom->y() + (bottom->height() - lblRecordNum1->height()) / 2);
     lblRecordNum->move(lblRecordNum1->x() + lblRecordNum1->width(), lblRecordNum1->y());
     lblTotalNumber->move(lblRecordNum->x() + lblRecordNum->width() + 16, lblRecordNum1->y());
-    lblState->move(w - c.rightWidth - lblState->width() - 20, lblRecordNum1->y());
+    lblState->move(bottom->x() + bottom->width() - 20 - lblState->width(), lblRecordNum->y());
     for (QWidget *l : {static_cast<QWidget *>(lblRecordNum1), static_cast<QWidget *>(lblRecordNum),
                        static_cast<QWidget *>(lblTotalNumber), static_cast<QWidget *>(lblState)})
         l->raise();
+
+    // 14
+    m_look->frames()->PlaceContentFrames();
+    if (outer)
+        m_laying = false;
 }
 
 void FrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Until the custom frame takes over the resizing, the system frame resizes the window.
-    if (formLoaded)
+    // The window system may change the size on its own (a maximise it carries out
+    // later, a keyboard resize); the frame and panes follow.
+    if (formLoaded && !m_laying && !isMinimized()) {
+        m_laying = true;
+        m_look->chrome()->PlaceChrome();
+        m_laying = false;
         FormResize();
+    }
 }
 
 void FrmMain::mouseMoveEvent(QMouseEvent *event)
@@ -782,6 +826,10 @@ void FrmMain::mouseMoveEvent(QMouseEvent *event)
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == imgClassTool && event->type() == QEvent::MouseMove) {
+        imgToolOver->hide();
+        imgToolDown->hide();
+    }
     if (watched == picToolBar || watched == picToolBar2) {
         if (event->type() == QEvent::MouseMove && hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
             imgToolBar[hoveredToolIndex]->move(imgToolBar[hoveredToolIndex]->x(), twipsToPixels(90));
@@ -803,7 +851,10 @@ void FrmMain::closeRoutine()
         return;
     m_closing = true;
     m_rs.Close();
+    FrmBackPic::unload();
     FrmMsg::unload();
+    if (FrmAuthor *about = m_look->about())
+        about->close();
     close();
     QCoreApplication::quit();
 }

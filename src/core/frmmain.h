@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class Appearance;
 class ClickLabel;
 class Database;
 class FrmFlash;
@@ -57,6 +58,8 @@ public:
 
     WordsSection *words() const { return m_words; }
     PhrasesSection *phrases() const { return m_phrases; }
+    // Frame, menu bar, skins and content frames.
+    Appearance *appearance() const { return m_look; }
 
     // Letter-tab templates (normal, hover, selected) and the grid bar pictures.
     // The skin loads them; until then they hold plain pictures of the window design.
@@ -150,6 +153,7 @@ private:
     void buildStatusBar();
     ClickLabel *makeTool(QWidget *bar, int index, const QString &caption);
     void placeToolbarButtons();
+    void sectionHover(ClickLabel *label);
     void registerConfirmActions();
     bool runLoadSequence(QString *error, bool withSplash);
     void loadDesignPictures();
@@ -159,6 +163,8 @@ private:
     int m_liveTotal = 0;
     WordsSection *m_words = nullptr;
     PhrasesSection *m_phrases = nullptr;
+    Appearance *m_look = nullptr;
     QPointer<FrmFlash> m_flash;
     bool m_closing = false;
+    bool m_laying = false;
 };

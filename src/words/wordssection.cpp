@@ -431,10 +431,15 @@ void WordsSection::layout(int top, int sectionBarTop)
     const FrmMain::ChromeMetrics &c = m_main->chrome;
     const int scaleWidth = m_main->width();
     const int scaleHeight = m_main->height();
+    // The splitter sits in the gap between the list's frame and the explanation's.
+    constexpr int kSplitterGap = 24;
 
     picWordClass->move(c.leftWidth + 20, top);
     lstWords->move(picWordClass->x() + picWordClass->width() + 3, top);
-    lstWords->resize(m_listWidth, lstWords->height());
+    // The list keeps the width the splitter gave it; the design width until then.
+    if (!lstWords->testAttribute(Qt::WA_Resized))
+        lstWords->resize(m_listWidth, lstWords->height());
+    m_listWidth = lstWords->width();
     rtfExplain->move(lstWords->x() + lstWords->width() + 40, top);
     rtfExplain->resize(scaleWidth - rtfExplain->x() - c.rightWidth - 25, rtfExplain->height());
     const int searchHeight = 24;
@@ -454,14 +459,17 @@ void WordsSection::layout(int top, int sectionBarTop)
     lblName->move(cmbClass->x() + cmbClass->width() + 10, txtWordName->y() - 20);
     picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
 
-    // The splitter between list and explanation.
-    fraSpliter->setGeometry(lstWords->x() + lstWords->width() + 18, top, 3, picWordClass->height());
+    // The splitter between list and explanation; never right of the window's middle.
+    fraSpliter->setGeometry(lstWords->x() + lstWords->width() + kSplitterGap, top, 3, picWordClass->height());
     if (scaleWidth / 2 <= fraSpliter->x()) {
         fraSpliter->move(scaleWidth / 2 - 10, top);
-        m_listWidth = fraSpliter->x() - lstWords->x();
+        m_listWidth = fraSpliter->x() - kSplitterGap - lstWords->x();
         lstWords->resize(m_listWidth, lstWords->height());
-        rtfExplain->move(fraSpliter->x() + 3 + 18, top);
+        rtfExplain->move(fraSpliter->x() + 40 - kSplitterGap, top);
         rtfExplain->resize(scaleWidth - c.rightWidth - rtfExplain->x() - 25, rtfExplain->height());
+        txtSearch->resize(rtfExplain->x() - txtSearch->x() - 25, txtSearch->height());
+        txtMask->move(txtSearch->x() + txtSearch->width() - txtMask->width() - 2, txtMask->y());
+        txtWordName->resize(lstWords->width() + picWordClass->width() + 3, txtWordName->height());
     }
 }
 
@@ -486,6 +494,13 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == txtSearch
                && (type == QEvent::FocusIn || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
         hideOverlay();
+    } else if (watched == lstWords->viewport() && type == QEvent::MouseMove) {
+        // Leaving the tabs for the list: the hovered tab and the section hover go back.
+        lstWords->viewport()->unsetCursor();
+        m_main->imgToolOver->hide();
+        if (m_hoverTab >= 0 && m_hoverTab != currentWordTab)
+            setTabPicture(m_hoverTab, 0);
+        m_hoverTab = -1;
     } else if (watched == lstWords->viewport() && type == QEvent::MouseButtonPress) {
         m_main->CloseMenus();
         showOverlay();

@@ -1,0 +1,392 @@
+#include "appearance/skinmanager.h"
+
+#include "appearance/dialogskin.h"
+#include "appearance/frmbackpic.h"
+#include "appearance/mainchrome.h"
+#include "appearance/menubar.h"
+#include "appearance/menushape.h"
+#include "appearance/skinvalue.h"
+#include "core/apppaths.h"
+#include "core/clicklabel.h"
+#include "core/flexgrid.h"
+#include "core/frmmain.h"
+#include "core/frmmsg.h"
+#include "core/inifile.h"
+#include "core/twips.h"
+#include "phrases/phrasessection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMessageBox>
+
+namespace {
+
+SkinManager *s_active = nullptr;
+
+void defaultErrorBox(QWidget *owner, const QString &description)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Lexmira"), description, QMessageBox::Ok,
+                    owner && owner->isVisible() ? owner : nullptr);
+    box.exec();
+}
+
+SkinManager::ErrorBox &errorBox()
+{
+    static SkinManager::ErrorBox box = defaultErrorBox;
+    return box;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+}
+
+void showPicture(QLabel *label, const QPixmap &picture)
+{
+    label->setPixmap(picture);
+    if (!label->hasScaledContents())
+        label->resize(picture.size());
+}
+
+} // namespace
+
+SkinManager::SkinManager(FrmMain *main, MainChrome *chrome, MenuBar *menu)
+    : QObject(main)
+    , m_main(main)
+    , m_chrome(chrome)
+    , m_menu(menu)
+{
+    setObjectName(QStringLiteral("SkinManager"));
+    s_active = this;
+    currentSkinName = menu->lblMenuItem1.first()->text();
+}
+
+SkinManager::~SkinManager()
+{
+    if (s_active == this)
+        s_active = nullptr;
+}
+
+SkinManager *SkinManager::active()
+{
+    return s_active;
+}
+
+void SkinManager::setErrorBox(ErrorBox box)
+{
+    errorBox() = box ? std::move(box) : ErrorBox(defaultErrorBox);
+}
+
+QString SkinManager::skinFolder() const
+{
+    return QDir(AppPaths::skinFolder()).filePath(currentSkinName.trimmed());
+}
+
+QString SkinManager::skinIniFile() const
+{
+    return QDir(skinFolder()).filePath(QStringLiteral("SkinIni.ini"));
+}
+
+void SkinManager::AddSkinName(const QString &path)
+{
+    QString name = QDir::fromNativeSeparators(path);
+    List1.append(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+void SkinManager::buildSkinMenu()
+{
+    List1.clear();
+    const QDir dir(AppPaths::skinFolder());
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &folder : folders)
+        AddSkinName(dir.filePath(folder));
+    if (!List1.isEmpty())
+        m_menu->setSkinNames(List1);
+}
+
+void SkinManager::selectStoredSkin()
+{
+    // With no skin installed the window keeps its design look and the setting stays.
+    if (List1.isEmpty()) {
+        m_menu->placeCheckMark(0);
+        return;
+    }
+    const QString stored =
+        ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    int chosen = 0;
+    for (int i = 0; i < m_menu->lblMenuItem1.size(); ++i) {
+        if (m_menu->lblMenuItem1.at(i)->text().trimmed().compare(stored, Qt::CaseInsensitive) == 0) {
+            chosen = i;
+            break;
+        }
+    }
+    m_menu->placeCheckMark(chosen);
+    selectSkin(chosen);
+}
+
+void SkinManager::selectSkin(int index)
+{
+    if (index < 0 || index >= m_menu->lblMenuItem1.size())
+        return;
+    const QString caption = m_menu->lblMenuItem1.at(index)->text();
+    // 1 to 3
+    m_menu->placeCheckMark(index);
+    currentSkinName = caption;
+    m_chrome->skinIniFile = skinIniFile();
+    m_menu->leaveMenuMode();
+    m_menu->Shape1->hide();
+    // 4 to 8: a failed load still leaves a laid-out, usable window.
+    ApplySkin(m_main);
+    m_chrome->PlaceChrome();
+    LoadButtonPic();
+    m_main->FormResize();
+    m_main->RefreshLetterTabs();
+    // 9
+    IniFile(AppPaths::settingsFile()).write(QStringLiteral("skinNum"), QStringLiteral("skinName"), caption.trimmed());
+    restyleDialogs();
+    Q_EMIT skinApplied();
+}
+
+bool SkinManager::ApplySkin(FrmMain *window)
+{
+    try {
+        applySteps(window);
+        return true;
+    } catch (const SkinError &error) {
+        errorBox()(window, error.description);
+        return false;
+    }
+}
+
+void SkinManager::applySteps(FrmMain *window)
+{
+    MainChrome *c = m_chrome;
+    MenuBar *menu = m_menu;
+    // 1
+    const QString ini = skinIniFile();
+    const QString folder = skinFolder();
+    const auto read = [&ini](const char *key) {
+        return ReadIni(QStringLiteral("skin"), QString::fromLatin1(key), ini);
+    };
+    const auto key = [](const char *k) { return QString::fromLatin1(k); };
+
+    // 2
+    {
+        const QColor title = SkinValue::toColour(read("ForeColor"), key("ForeColor"));
+        QPalette pal = c->lblTitle->palette();
+        pal.setColor(QPalette::WindowText, title);
+        c->lblTitle->setPalette(pal);
+    }
+    {
+        const QColor record = SkinValue::toColour(read("Color2"), key("Color2"));
+        setTextColor(window->lblRecordNum1, record);
+        setTextColor(window->lblRecordNum, record);
+        setTextColor(window->lblTotalNumber, record);
+    }
+    window->lblRecordNum1->move(qRound(SkinValue::toReal(read("Left2"), key("Left2"))), window->lblRecordNum1->y());
+    c->lblTitle->move(c->lblTitle->x(), qRound(SkinValue::toReal(read("TitleTop"), key("TitleTop"))));
+    c->lblTitle->move(qRound(SkinValue::toReal(read("TitleLeft"), key("TitleLeft"))), c->lblTitle->y());
+    c->buttonTop = SkinValue::toInteger(read("Top"), key("Top"));
+    c->closeOffset = SkinValue::toInteger(read("Close"), key("Close"));
+    c->helpOffset = SkinValue::toInteger(read("Help"), key("Help"));
+    c->minOffset = SkinValue::toInteger(read("Min"), key("Min"));
+    menu->lblMenu[0]->move(qRound(SkinValue::toReal(read("MenuLeft"), key("MenuLeft"))), menu->lblMenu[0]->y());
+    const auto longColour = [&](const char *k) {
+        bool ok = false;
+        const QColor colour = SkinValue::fromColourValue(SkinValue::toLong(read(k), key(k)), &ok);
+        if (!ok)
+            throw SkinError{QStringLiteral("无效的属性值：%1").arg(key(k))};
+        return colour;
+    };
+    ButtonForeColor = longColour("ButtonForeColor");
+    ButtonDownColor = longColour("ButtonDownColor");
+    ButtonDisaColor = longColour("ButtonDisaColor");
+    MenuForeColor = longColour("MenuForeColor");
+    menu->setColors(MenuForeColor, menu->Shape1->fillColor());
+    MenuBackColor = longColour("MenuBackColor");
+    menu->Shape1->setFillColor(MenuBackColor);
+    window->picClass->resize(window->picClass->width(),
+                             qRound(SkinValue::toReal(read("ClassToolH"), key("ClassToolH"))));
+    window->ToolTop1 = SkinValue::toInteger(read("ClassToolT1"), key("ClassToolT1"));
+    window->ToolLeft1 = SkinValue::toInteger(read("ClassToolL1"), key("ClassToolL1"));
+    window->ToolTop2 = SkinValue::toInteger(read("ClassToolT2"), key("ClassToolT2"));
+    window->ToolLeft2 = SkinValue::toInteger(read("ClassToolL2"), key("ClassToolL2"));
+    {
+        const int top = twipsToPixels(SkinValue::toReal(read("SearchBtnTop"), key("SearchBtnTop")));
+        window->picSearch->move(window->picSearch->x(), top);
+        window->cmbSearch->move(window->cmbSearch->x(), top);
+    }
+
+    // 3
+    c->imgCloseNormal = loadSkinPicture(folder, QStringLiteral("CloseNormal.bmp"));
+    c->imgCloseDown = loadSkinPicture(folder, QStringLiteral("CloseDown.bmp"));
+    c->imgHelpNormal = loadSkinPicture(folder, QStringLiteral("HelpNormal.bmp"));
+    c->imgHelpDown = loadSkinPicture(folder, QStringLiteral("HelpDown.bmp"));
+    c->imgMinNormal = loadSkinPicture(folder, QStringLiteral("MinNormal.bmp"));
+    c->imgMinDown = loadSkinPicture(folder, QStringLiteral("MinDown.bmp"));
+    showPicture(c->imgTitleMinimize, c->imgMinNormal);
+    showPicture(c->imgTitleHelp, c->imgHelpNormal);
+    showPicture(c->imgTitleClose, c->imgCloseNormal);
+
+    // 4
+    for (QLabel *piece : {c->imgWindowLeftTop, c->imgWindowLeftMiddle, c->imgWindowRightMiddle, c->imgWindowBottom,
+                          c->imgTitleMain, c->imgMenubarMiddle})
+        piece->setScaledContents(false);
+
+    // 5
+    const struct
+    {
+        QLabel *label;
+        const char *file;
+    } frame[] = {
+        {c->imgWindowLeftTop, "lefttop.bmp"},
+        {c->imgWindowLeftMiddle, "leftmiddle.bmp"},
+        {c->imgWindowLeftBottom, "leftbottom.bmp"},
+        {c->imgTitleLeft, "titleL.bmp"},
+        {c->imgTitleMain, "titleM.bmp"},
+        {c->imgTitleRight, "titleR.bmp"},
+        {c->imgWindowRightTop, "RightTop.bmp"},
+        {c->imgWindowRightMiddle, "RightMiddle.bmp"},
+        {c->imgWindowRightBottom, "Rightbottom.bmp"},
+        {c->imgWindowBottomLeft, "BottomL.bmp"},
+        {c->imgWindowBottom, "BottomM.bmp"},
+        {c->imgWindowBottomRight, "BottomR.bmp"},
+        {c->imgMenubarLeft, "MenubarL.bmp"},
+        {c->imgMenubarMiddle, "MenubarM.bmp"},
+        {c->imgMenubarRight, "MenubarR.bmp"},
+    };
+    for (const auto &piece : frame)
+        showPicture(piece.label, loadSkinPicture(folder, QString::fromLatin1(piece.file)));
+    imgBackBig = loadSkinPicture(folder, QStringLiteral("MenubackBig.bmp"));
+    imgBackSmall = loadSkinPicture(folder, QStringLiteral("MenubackSmall.bmp"));
+    imgChoose = loadSkinPicture(folder, QStringLiteral("MenuChoose.bmp"));
+    imgButton1_0 = loadSkinPicture(folder, QStringLiteral("Button1_0.bmp"));
+    imgButton1_1 = loadSkinPicture(folder, QStringLiteral("Button1_1.bmp"));
+    imgButton2_0 = loadSkinPicture(folder, QStringLiteral("Button2_0.bmp"));
+    imgButton2_1 = loadSkinPicture(folder, QStringLiteral("Button2_1.bmp"));
+    imgButton3_0 = loadSkinPicture(folder, QStringLiteral("Button3_0.bmp"));
+    imgButton3_1 = loadSkinPicture(folder, QStringLiteral("Button3_1.bmp"));
+
+    // 6: the end pieces keep their own sizes, which the chrome placement reads.
+    for (QLabel *piece :
+         {c->imgWindowLeftMiddle, c->imgWindowRightMiddle, c->imgMenubarMiddle, c->imgTitleMain, c->imgWindowBottom})
+        piece->setScaledContents(true);
+
+    // 7
+    menu->applyPanelPictures(imgBackSmall, imgChoose);
+
+    // 8
+    menu->placeTitles(menu->lblMenu[0]->x(), c->imgTitleLeft->height(), c->imgMenubarLeft->height());
+    menu->setColors(MenuForeColor, MenuBackColor);
+
+    // 9
+    FrmBackPic::instance()->loadSkin(folder);
+
+    // 10
+    const QString classFolder = QDir(folder).filePath(QStringLiteral("Class"));
+    for (int i = 0; i < 26; ++i) {
+        const QChar letter(u'A' + i);
+        for (int look = 0; look < 3; ++look)
+            window->imgLetter[i][look] =
+                loadSkinPicture(classFolder, QStringLiteral("%1%2.bmp").arg(letter).arg(look + 1));
+    }
+    for (int look = 0; look < 3; ++look)
+        window->imgAll[look] = loadSkinPicture(classFolder, QStringLiteral("All%1.bmp").arg(look + 1));
+    for (int look = 0; look < 3; ++look)
+        window->imgOther[look] = loadSkinPicture(classFolder, QStringLiteral("Other%1.bmp").arg(look + 1));
+
+    // 11
+    window->imgClassTool->setScaledContents(true);
+    window->imgClassTool->setGeometry(0, 0, window->imgClassTool->width(), window->picClass->height());
+    window->imgClassTool->setPixmap(loadSkinPicture(classFolder, QStringLiteral("ClassTool.bmp")));
+    for (const auto &[marker, file] :
+         {std::pair{window->imgToolOver, "ClassToolOver.bmp"}, std::pair{window->imgToolDown, "ClassToolDown.bmp"}}) {
+        const QPixmap picture = loadSkinPicture(classFolder, QString::fromLatin1(file));
+        marker->setStyleSheet(QString());
+        marker->setPixmap(picture);
+        marker->setFixedSize(picture.size());
+    }
+
+    // 12
+    const int labelTop = twipsToPixels(SkinValue::toReal(read("ClassToolMT"), key("ClassToolMT")));
+    window->lblWords->move(window->lblWords->x(), labelTop);
+    for (QLabel *label : {static_cast<QLabel *>(window->lblPhrases), static_cast<QLabel *>(window->lblDifference),
+                          static_cast<QLabel *>(window->lblVocabulary)})
+        label->move(label->x(), window->lblWords->y());
+}
+
+void SkinManager::LoadButtonPic()
+{
+    const FrmBackPic *bp = FrmBackPic::instance();
+    // 1: every custom button takes the small face; the phrase editor keeps both looks.
+    if (!bp->imgButton3_0.isNull()) {
+        static const char *const kSmallFaces[] = {
+            "picOutCancel", "picOutCertain", "picDSave",   "picDCancel",      "picSoundCancel",  "picSoundSave",
+            "picFresh",     "picStart",      "picMCancel", "picCmdIndexCopy", "picCmdIndexExit", "picCmdChange"};
+        QList<QWidget *> windows{m_main};
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != m_main && top->objectName() == QLatin1String("frmOutput"))
+                windows.append(top);
+        }
+        for (QWidget *w : windows) {
+            for (const char *name : kSmallFaces) {
+                if (auto *face = w->findChild<QLabel *>(QString::fromLatin1(name)))
+                    face->setPixmap(bp->imgButton3_0);
+            }
+            if (auto *face = w->findChild<QLabel *>(QStringLiteral("picCmdIndexDel"));
+                face && !bp->imgButton2_0.isNull())
+                face->setPixmap(bp->imgButton2_0);
+        }
+        if (PhrasesSection *phrases = m_main->phrases()) {
+            phrases->setButtonColors(ButtonForeColor, ButtonDownColor);
+            if (!bp->imgButton3_1.isNull())
+                phrases->setButtonFaces(bp->imgButton3_0, bp->imgButton3_1);
+        }
+    }
+    if (!bp->SearchB1.isNull()) {
+        m_main->picSearch->setStyleSheet(QString());
+        m_main->picSearch->setPixmap(bp->SearchB1);
+        m_main->picSearch->setFixedSize(bp->SearchB1.size());
+        m_main->lblSearch->setGeometry(m_main->picSearch->rect());
+        setTextColor(m_main->lblSearch, ButtonForeColor);
+    }
+    // 2
+    if (!bp->imgSplit.isNull())
+        m_menu->setSplitPicture(bp->imgSplit);
+    // 3
+    if (!bp->imgHengBar.isNull())
+        m_main->imgHengBar = bp->imgHengBar;
+    if (!bp->imgShuBar.isNull())
+        m_main->imgShuBar = bp->imgShuBar;
+    if (PhrasesSection *phrases = m_main->phrases())
+        phrases->refreshGridPictures();
+    // 4
+    if (auto *grid = m_main->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"))) {
+        const int row = grid->Row();
+        const int col = grid->Col();
+        grid->setRedraw(false);
+        grid->setRow(0);
+        for (int c = 1; c <= 6 && c < grid->Cols(); ++c) {
+            grid->setCol(c);
+            grid->setCellPicture(m_main->imgHengBar);
+        }
+        grid->setCol(0);
+        for (int r = 0; r < grid->Rows(); ++r) {
+            grid->setRow(r);
+            grid->setCellPicture(m_main->imgShuBar);
+        }
+        grid->setRow(row);
+        grid->setCol(col);
+        grid->setRedraw(true);
+    }
+}
+
+void SkinManager::restyleDialogs()
+{
+    FrmMsg *box = FrmMsg::existing();
+    if (box && box->isVisible()) {
+        PrepareDialog(*box);
+        SkinDialog(*box);
+    }
+}
