@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
-#include <QRubberBand>
 #include <QScreen>
 #include <QWindow>
 
@@ -318,17 +317,25 @@ bool MainChrome::DragWindow(QWidget *window)
     return handle && handle->startSystemMove();
 }
 
+bool MainChrome::isMaximised() const
+{
+    return m_main->isMaximized() ||
+           (m_maximisedGeometry.isValid() && m_main->geometry() == m_maximisedGeometry && !m_main->isMinimized());
+}
+
 void MainChrome::MaxClick()
 {
-    const Qt::WindowStates state = m_main->windowState();
     QScreen *screen = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen();
-    if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+    if (!isMaximised() && !m_main->isMinimized()) {
         m_normalGeometry = m_main->geometry();
         m_main->setWindowState(Qt::WindowMaximized);
         // Without a window manager nothing would enlarge a frameless window.
-        if (screen)
+        if (screen) {
             m_main->setGeometry(screen->availableGeometry());
+            m_maximisedGeometry = m_main->geometry();
+        }
     } else {
+        m_maximisedGeometry = QRect();
         m_main->setWindowState(Qt::WindowNoState);
         if (m_normalGeometry.isValid())
             m_main->setGeometry(m_normalGeometry);
@@ -377,12 +384,18 @@ bool MainChrome::inBottomBand(int yPx, int barHeightPx)
 
 int MainChrome::minimumWidthTwips() const
 {
-    return m_main->minFormWidth > 0 ? m_main->minFormWidth : kFloorWidthTwips;
+    if (m_main->minFormWidth > 0)
+        return m_main->minFormWidth;
+    const QScreen *screen = m_main->screen();
+    return screen ? qMin(kFloorWidthTwips, pixelsToTwips(screen->availableGeometry().width())) : kFloorWidthTwips;
 }
 
 int MainChrome::minimumHeightTwips() const
 {
-    return m_main->minFormHeight > 0 ? m_main->minFormHeight : kFloorHeightTwips;
+    if (m_main->minFormHeight > 0)
+        return m_main->minFormHeight;
+    const QScreen *screen = m_main->screen();
+    return screen ? qMin(kFloorHeightTwips, pixelsToTwips(screen->availableGeometry().height())) : kFloorHeightTwips;
 }
 
 void MainChrome::showOutline(int movementPx)
@@ -392,9 +405,18 @@ void MainChrome::showOutline(int movementPx)
         target.setWidth(qMax(twipsToPixels(minimumWidthTwips()), target.width() + movementPx));
     else
         target.setHeight(qMax(twipsToPixels(minimumHeightTwips()), target.height() + movementPx));
-    if (!m_outline)
-        m_outline = new QRubberBand(QRubberBand::Rectangle);
+    if (!m_outline) {
+        m_outline = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_outline->setObjectName(QStringLiteral("resizeOutline"));
+        m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_outline->setAutoFillBackground(true);
+        QPalette pal = m_outline->palette();
+        pal.setColor(QPalette::Window, QColor(90, 96, 104));
+        m_outline->setPalette(pal);
+    }
     m_outline->setGeometry(target);
+    const QRect ring(QPoint(0, 0), target.size());
+    m_outline->setMask(QRegion(ring).subtracted(QRegion(ring.adjusted(2, 2, -2, -2))));
     m_outline->show();
 }
 
@@ -402,7 +424,7 @@ void MainChrome::finishResize(int movementPx)
 {
     if (m_outline)
         delete m_outline.data();
-    const bool maximised = m_main->isMaximized();
+    const bool maximised = isMaximised();
     const int movement = pixelsToTwips(movementPx);
     if (m_edge == Edge::Right) {
         const int width = releasedExtent(pixelsToTwips(m_main->width()), movement, minimumWidthTwips(), maximised);
@@ -430,7 +452,7 @@ bool MainChrome::eventFilter(QObject *watched, QEvent *event)
             break;
         if (isTitlePiece(watched)) {
             m_main->CloseMenus();
-            if (!m_main->isMaximized() && !DragWindow(m_main)) {
+            if (!isMaximised() && !DragWindow(m_main)) {
                 m_moving = true;
                 m_moveOffset = mouse->globalPosition().toPoint() - m_main->pos();
             }

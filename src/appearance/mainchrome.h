@@ -10,7 +10,6 @@
 
 class ClickLabel;
 class FrmMain;
-class QRubberBand;
 
 // The main window's own frame: title bar, frame edges, bottom bar, menu bar pieces and
 // title buttons, all pictures of the current skin. Moves the window by its title bar,
@@ -34,6 +33,9 @@ public:
     void MaxClick();
     void WriteWideHeight();
     void minimizeWindow();
+    // Maximised by the window system or by MaxClick (a frameless window on a display
+    // without a window manager keeps no state of its own).
+    bool isMaximised() const;
     // The three title buttons back to their normal pictures.
     void resetTitleButtons();
 
@@ -47,8 +49,8 @@ public:
     // floor below which the panes would overlap.
     int minimumWidthTwips() const;
     int minimumHeightTwips() const;
-    static constexpr int kFloorWidthTwips = 9000;
-    static constexpr int kFloorHeightTwips = 7000;
+    static constexpr int kFloorWidthTwips = 11185;
+    static constexpr int kFloorHeightTwips = 9010;
 
     // The current skin's settings file (read by the outline); empty before any skin.
     QString skinIniFile;
@@ -104,5 +106,6 @@ private:
     bool m_moving = false;
     QPoint m_moveOffset;
     QRect m_normalGeometry;
-    QPointer<QRubberBand> m_outline;
+    QRect m_maximisedGeometry;
+    QPointer<QWidget> m_outline; // the new size while an edge is dragged
 };
