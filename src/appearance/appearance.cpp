@@ -43,6 +43,11 @@ Appearance::~Appearance()
         delete m_about.data();
 }
 
+FrmAuthor *Appearance::about() const
+{
+    return m_about;
+}
+
 void Appearance::buildSkinMenu()
 {
     m_skins->buildSkinMenu();

@@ -32,7 +32,7 @@ public:
     void buildSkinMenu();
     // 帮助 › 作 者: the About dialog, modeless, owned by the main window.
     void showAbout();
-    FrmAuthor *about() const { return m_about; }
+    FrmAuthor *about() const;
 
 private:
     FrmMain *m_main;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -53,7 +54,8 @@ QPixmap loadSkinPicture(const QString &folder, const QString &file)
     const QString shown = QDir(QFileInfo(folder).fileName()).filePath(file);
     if (!QFileInfo(path).isFile())
         throw SkinError{QStringLiteral("文件未找到：%1").arg(shown)};
-    QPixmap picture(path);
+    // Read past the pixmap cache: a picture edited on disk shows when the skin is chosen again.
+    const QPixmap picture = QPixmap::fromImage(QImage(path));
     if (picture.isNull())
         throw SkinError{QStringLiteral("无效的图片：%1").arg(shown)};
     return picture;

@@ -208,8 +208,7 @@ MenuBar::MenuBar(FrmMain *main, MainChrome *chrome)
     setSplitPicture(designSplit());
 
     connect(chrome, &QObject::destroyed, this, [this] { m_chrome = nullptr; });
-    for (QLabel *end : {chrome->imgMenubarLeft, chrome->imgMenubarMiddle, chrome->imgMenubarRight})
-        end->installEventFilter(this);
+    // One filter for the whole program: the bar's ends, and presses anywhere else.
     qApp->installEventFilter(this);
 }
 
@@ -519,6 +518,10 @@ bool MenuBar::eventFilter(QObject *watched, QEvent *event)
         }
         if (widget && std::find(picMenuFile.begin(), picMenuFile.end(), widget) != picMenuFile.end())
             return true; // a press on a panel's background is no command
+        // The bar's ends answer on release; the press must not reach the window.
+        if (m_chrome && (watched == m_chrome->imgMenubarLeft || watched == m_chrome->imgMenubarMiddle ||
+                         watched == m_chrome->imgMenubarRight))
+            return true;
     }
     if (!m_chrome)
         return QObject::eventFilter(watched, event);

@@ -432,7 +432,7 @@ void WordsSection::layout(int top, int sectionBarTop)
     const int scaleWidth = m_main->width();
     const int scaleHeight = m_main->height();
     // The splitter sits in the gap between the list's frame and the explanation's.
-    constexpr int kSplitterGap = 24;
+    constexpr int kSplitterGap = 25;
 
     picWordClass->move(c.leftWidth + 20, top);
     lstWords->move(picWordClass->x() + picWordClass->width() + 3, top);

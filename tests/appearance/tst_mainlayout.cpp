@@ -1,0 +1,207 @@
+// The main window's layout: the splitter between word list and explanation, the
+// content frames, and the hover feedback of the section bar and the letter tabs.
+#include "skinfixture.h"
+
+#include "appearance/contentframes.h"
+#include "appearance/splitterdrag.h"
+#include "core/clicklabel.h"
+#include "core/richtextbox.h"
+#include "core/twips.h"
+#include "words/wordssection.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+void installDefault()
+{
+    installSkin(QStringLiteral("温馨回忆"), QStringLiteral("温馨回忆"));
+}
+
+void layOut(SkinWindow &w, int width, int height)
+{
+    w.frm->resize(width, height);
+    w.chrome()->PlaceChrome();
+    w.frm->FormResize();
+}
+
+// Presses the splitter, moves the pointer d pixels right of its left edge, releases.
+void dragSplitter(QFrame *splitter, int d)
+{
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+    QTest::mouseMove(splitter, QPoint(d, 10));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(d, 10));
+}
+
+} // namespace
+
+class TestMainLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitterDragsWithinItsLimits_data()
+    {
+        QTest::addColumn<int>("d");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("wider") << 60 << true;
+        QTest::newRow("narrower") << -40 << true;
+        QTest::newRow("list would be 130 pixels") << -50 << false;
+        QTest::newRow("past the middle") << 400 << false;
+    }
+    void splitterDragsWithinItsLimits()
+    {
+        QFETCH(int, d);
+        QFETCH(bool, moves);
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        layOut(w, 1000, 700);
+        WordsSection *words = w.frm->words();
+        QListWidget *list = words->lstWords;
+        QFrame *splitter = words->fraSpliter;
+        // Start from a list exactly 180 pixels wide.
+        list->resize(180, list->height());
+        w.frm->FormResize();
+        const int listWidth = list->width();
+        QCOMPARE(listWidth, 180);
+        const int gap = splitter->x() - (list->x() + list->width());
+
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+        QCOMPARE(splitter->palette().color(QPalette::Window), QColor(160, 160, 160));
+        QTest::mouseMove(splitter, QPoint(d, 10));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(d, 10));
+
+        QCOMPARE(list->width(), moves ? listWidth + d : listWidth);
+        QCOMPARE(splitter->palette().color(QPalette::Window), QColor(254, 255, 249));
+        // Laid out around the new width.
+        QCOMPARE(splitter->x(), list->x() + list->width() + gap);
+        QCOMPARE(words->rtfExplain->x(), list->x() + list->width() + 40);
+        QVERIFY(list->width() > SplitterDrag::kMinimumListWidth);
+        QVERIFY(splitter->x() < w.frm->width() / 2);
+    }
+
+    void narrowingPullsTheSplitterBackToTheMiddle()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        layOut(w, 1100, 700);
+        WordsSection *words = w.frm->words();
+        QFrame *splitter = words->fraSpliter;
+        dragSplitter(splitter, 200);
+        const int wide = words->lstWords->width();
+        QVERIFY(splitter->x() > 746 / 2);
+
+        layOut(w, 746, 700);
+        QCOMPARE(splitter->x(), 746 / 2 - 10);
+        const int narrowed = words->lstWords->width();
+        QVERIFY(narrowed < wide);
+        QVERIFY(words->lstWords->x() + words->lstWords->width() < splitter->x());
+        QVERIFY(words->rtfExplain->x() > splitter->x() + splitter->width());
+        QCOMPARE(words->rtfExplain->x() + words->rtfExplain->width(), 746 - 5 - 25);
+        // The width stays narrowed when the window grows again.
+        layOut(w, 1100, 700);
+        QCOMPARE(words->lstWords->width(), narrowed);
+    }
+
+    void panesFitBetweenToolBarAndSectionBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("design") << QSize(843, 613);
+        QTest::newRow("floor") << QSize(746, 601);
+        QTest::newRow("large") << QSize(1280, 900);
+    }
+    void panesFitBetweenToolBarAndSectionBar()
+    {
+        QFETCH(QSize, size);
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        layOut(w, size.width(), size.height());
+        FrmMain *frm = w.frm.get();
+        const int paneTop = frm->picToolBar->y() + frm->picToolBar->height();
+        QCOMPARE(frm->picToolBar->y(), 30 + 24);
+        QCOMPARE(frm->picPhrases->geometry(),
+                 QRect(5 + 2, paneTop, size.width() - 5 - 7, size.height() - 26 - frm->picClass->height() - paneTop));
+        QCOMPARE(frm->picClass->geometry(), QRect(5, size.height() - 26 - 34, size.width() - 10, 34));
+        QCOMPARE(frm->picDifference->geometry(), frm->picPhrases->geometry());
+        // Words controls stay inside the same band and do not overlap.
+        WordsSection *words = frm->words();
+        QVERIFY(words->picWordClass->geometry().bottom() < words->txtSearch->y());
+        QVERIFY(words->lstWords->geometry().bottom() < words->txtSearch->y());
+        QVERIFY(words->txtSearch->geometry().bottom() < frm->picClass->y());
+        QVERIFY(words->rtfExplain->geometry().bottom() < frm->picClass->y());
+        QVERIFY(words->lstWords->geometry().right() < words->rtfExplain->x());
+        // The frames enclose the list and the explanation without crossing each other.
+        ContentFrames *frames = w.look()->frames();
+        const QRect box1 = frames->imgBox1[0]->geometry().united(frames->imgBox1[7]->geometry());
+        const QRect box2 = frames->imgBox2[0]->geometry().united(frames->imgBox2[7]->geometry());
+        QVERIFY(box1.contains(words->lstWords->geometry()));
+        QVERIFY(box1.contains(words->picWordClass->geometry()));
+        QVERIFY(box2.contains(words->rtfExplain->geometry()));
+        QVERIFY(!box1.intersects(box2));
+        QVERIFY(box1.right() < words->fraSpliter->x() && words->fraSpliter->geometry().right() < box2.left());
+        QCOMPARE(frames->imgBox3[7]->geometry().bottomRight(),
+                 QPoint(frm->picDifference->width() - 1, frm->picDifference->height() - 1));
+    }
+
+    void sectionBarHover()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        FrmMain *frm = w.frm.get();
+        QVERIFY(frm->imgToolDown->isVisible());
+        // The marker under the current section blocks the hover picture...
+        QTest::mouseMove(frm->lblPhrases, QPoint(5, 5));
+        QVERIFY(!frm->imgToolOver->isVisible());
+        // ...except over 词汇表.
+        QTest::mouseMove(frm->lblVocabulary, QPoint(5, 5));
+        QVERIFY(frm->imgToolOver->isVisible());
+        QVERIFY(frm->imgToolDown->isVisible());
+        // The bar's background hides both; then hovering shows the hover picture.
+        QTest::mouseMove(frm->imgClassTool, QPoint(frm->imgClassTool->width() - 150, 3));
+        QVERIFY(!frm->imgToolOver->isVisible());
+        QVERIFY(!frm->imgToolDown->isVisible());
+        QTest::mouseMove(frm->lblPhrases, QPoint(5, 5));
+        QVERIFY(frm->imgToolOver->isVisible());
+        QCOMPARE(frm->imgToolOver->pos(), QPoint(frm->lblPhrases->x() - twipsToPixels(210), twipsToPixels(45)));
+        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
+        QVERIFY(frm->imgToolDown->isVisible());
+        QVERIFY(!frm->imgToolOver->isVisible());
+        QCOMPARE(frm->imgToolDown->pos(), QPoint(frm->lblPhrases->x() - twipsToPixels(210), twipsToPixels(45)));
+    }
+
+    void letterTabHoverAndReset()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        FrmMain *frm = w.frm.get();
+        WordsSection *words = frm->words();
+        const auto look = [frm, words](int k) {
+            const QImage shown = words->imgClass1[k]->pixmap().toImage();
+            for (int i = 0; i < 3; ++i) {
+                if (shown == (k == 0 ? frm->imgOther[i] : frm->imgLetter[k - 1][i]).toImage())
+                    return i;
+            }
+            return -1;
+        };
+        QCOMPARE(words->currentWordTab, 1);
+        QTest::mouseMove(words->imgClass1[5], QPoint(3, 3));
+        QCOMPARE(look(5), 1);
+        QTest::mouseMove(words->imgClass1[1], QPoint(3, 3));
+        QCOMPARE(look(1), 2);
+        // Leaving for a neighbour keeps the earlier hover picture.
+        QCOMPARE(look(5), 1);
+        QTest::mouseMove(words->lstWords->viewport(), QPoint(10, 10));
+        QCOMPARE(look(5), 0);
+        QCOMPARE(look(1), 2);
+        QTest::mouseMove(words->imgClass1[7], QPoint(3, 3));
+        QCOMPARE(look(7), 1);
+        QTest::mouseMove(words->picWordClass, QPoint(1, 1));
+        QCOMPARE(look(7), 0);
+        QCOMPARE(look(1), 2);
+    }
+};
+
+QTEST_MAIN(TestMainLayout)
+#include "tst_mainlayout.moc"

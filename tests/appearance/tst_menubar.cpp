@@ -1,0 +1,196 @@
+// The main window's own menu bar: menu mode, hover switching, the highlight box,
+// the hover bar in the panels, and what the items run.
+#include "skinfixture.h"
+
+#include "appearance/frmauthor.h"
+#include "core/clicklabel.h"
+#include "core/twips.h"
+#include "words/wordssection.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+void installDefault()
+{
+    installSkin(QStringLiteral("温馨回忆"), QStringLiteral("温馨回忆"));
+}
+
+// The one open panel, or -1.
+int openPanel(const MenuBar *m)
+{
+    int open = -1;
+    for (int i = 0; i < MenuBar::kMenuCount; ++i) {
+        if (m->picMenuFile[i]->isVisible()) {
+            if (open >= 0)
+                return -2;
+            open = i;
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+class TestMenuBar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hoverAloneOnlyHighlightsTheTitle()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
+        QVERIFY(m->Shape1->isVisible());
+        const QRect title = m->lblMenu[2]->geometry();
+        QCOMPARE(m->Shape1->geometry(), QRect(title.x() - 8, title.y() - 4, title.width() + 16, title.height() + 7));
+        QCOMPARE(m->Shape1->fillColor(), w.skins()->MenuBackColor);
+        QVERIFY(!m->Shape1->openLook());
+        QCOMPARE(openPanel(m), -1);
+    }
+
+    void clickEntersMenuModeAndHoverSwitchesPanels()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
+        QVERIFY(m->menuMode);
+        QCOMPARE(openPanel(m), 0);
+        QVERIFY(m->Shape1->openLook());
+        const QRect title = m->lblMenu[0]->geometry();
+        QCOMPARE(m->picMenuFile[0]->pos(), QPoint(title.x(), title.y() + title.height()));
+
+        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
+        QCOMPARE(openPanel(m), 2);
+        QVERIFY(m->panelOpen[2]);
+        QVERIFY(m->Shape1->openLook());
+        QCOMPARE(m->picMenuFile[2]->x(), m->lblMenu[2]->x());
+        QTest::mouseMove(m->lblMenu[3], QPoint(5, 5));
+        QCOMPARE(openPanel(m), 3);
+
+        // The hover bar follows the items, 60 twips above each.
+        ClickLabel *author = m->lblMenuItem3.at(1);
+        QTest::mouseMove(author, QPoint(30, 5));
+        QVERIFY(m->imgMenuChoose[3]->isVisible());
+        QCOMPARE(m->imgMenuChoose[3]->y(), author->y() - twipsToPixels(60));
+        QCOMPARE(m->imgMenuChoose[3]->x(), twipsToPixels(60));
+    }
+
+    void menuBarEndsCloseThePanels()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        QTest::mouseClick(m->lblMenu[1], Qt::LeftButton);
+        // The left end closes the panels but keeps menu mode: hovering reopens.
+        QTest::mouseClick(w.chrome()->imgMenubarLeft, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(openPanel(m), -1);
+        QVERIFY(m->menuMode);
+        QVERIFY(!m->Shape1->openLook());
+        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
+        QCOMPARE(openPanel(m), 2);
+        // The middle ends menu mode.
+        QTest::mouseClick(w.chrome()->imgMenubarMiddle, Qt::LeftButton, {}, QPoint(500, 5));
+        QCOMPARE(openPanel(m), -1);
+        QVERIFY(!m->menuMode);
+        QTest::mouseMove(m->lblMenu[1], QPoint(5, 5));
+        QCOMPARE(openPanel(m), -1);
+        // Hovering over the middle hides the highlight.
+        QVERIFY(m->Shape1->isVisible());
+        QTest::mouseMove(w.chrome()->imgMenubarMiddle, QPoint(500, 5));
+        QVERIFY(!m->Shape1->isVisible());
+    }
+
+    void aPressElsewhereLeavesMenuMode_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("word list") << QStringLiteral("lstWords");
+        QTest::newRow("title bar") << QStringLiteral("imgTitleMain");
+        QTest::newRow("tool bar") << QStringLiteral("picToolBar");
+        QTest::newRow("section bar") << QStringLiteral("imgClassTool");
+    }
+    void aPressElsewhereLeavesMenuMode()
+    {
+        QFETCH(QString, target);
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
+        QVERIFY(m->menuMode);
+        QWidget *widget = w.find<QWidget>(target);
+        QVERIFY(widget);
+        if (auto *list = qobject_cast<QListWidget *>(widget))
+            widget = list->viewport();
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!m->menuMode);
+        QCOMPARE(openPanel(m), -1);
+        QTest::mouseMove(m->lblMenu[1], QPoint(5, 5));
+        QCOMPARE(openPanel(m), -1);
+    }
+
+    void itemsRunTheirCommands()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        // 帮 助 without a help file reports it.
+        QTest::mouseClick(m->lblMenu[3], Qt::LeftButton);
+        QTest::mouseClick(m->lblMenuItem3.at(0), Qt::LeftButton);
+        QVERIFY(!m->menuMode);
+        QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
+        answerMessageOk();
+        QVERIFY(w.frm->isEnabled());
+
+        // 作 者: the About dialog, modeless, skinned, closed by OK and by its close button.
+        QTest::mouseClick(m->lblMenu[3], Qt::LeftButton);
+        QTest::mouseClick(m->lblMenuItem3.at(1), Qt::LeftButton);
+        QPointer<FrmAuthor> about = w.look()->about();
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QVERIFY(w.frm->isEnabled());
+        QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText),
+                 w.chrome()->lblTitle->palette().color(QPalette::WindowText));
+        QCOMPARE(about->imgTitleClose->x(), about->width() - 37);
+        QCOMPARE(about->imgTL->pixmap().size(), QSize(40, 28));
+        QTest::mouseClick(about->picOk, Qt::LeftButton);
+        QTRY_VERIFY(about.isNull());
+
+        w.look()->showAbout();
+        about = w.look()->about();
+        QTest::mouseClick(about->imgTitleClose, Qt::LeftButton);
+        QTRY_VERIFY(about.isNull());
+
+        // Items whose operations come later are shown and do nothing yet.
+        QCOMPARE(m->lblMenuItem2.at(2)->text(), QStringLiteral("压缩数据库"));
+        int ran = 0;
+        m->setToolAction(2, [&ran] { ++ran; });
+        QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
+        QTest::mouseClick(m->lblMenuItem2.at(2), Qt::LeftButton);
+        QCOMPARE(ran, 1);
+        QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
+        QTest::mouseClick(m->lblMenuItem2.at(3), Qt::LeftButton);
+        QVERIFY(shownMessage().isEmpty());
+        QVERIFY(!m->menuMode);
+    }
+
+    void exitEndsWithoutTheCloseRoutine()
+    {
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        MenuBar *m = w.menu();
+        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
+        QCOMPARE(m->lblMenuItem0.at(1)->text(), QStringLiteral("     退  出    "));
+        QTest::mouseClick(m->lblMenuItem0.at(1), Qt::LeftButton);
+        QVERIFY(!w.frm->isVisible());
+        // The close routine would have closed the shared record set.
+        QVERIFY(w.frm->rs().isOpen());
+    }
+};
+
+QTEST_MAIN(TestMenuBar)
+#include "tst_menubar.moc"
