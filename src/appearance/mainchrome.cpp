@@ -154,6 +154,8 @@ MainChrome::MainChrome(FrmMain *main)
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(titlePalette);
 
+    main->lblRecordNum1->move(16, main->lblRecordNum1->y());
+
     const auto button = [this, main](const QString &name, const QPixmap &picture) {
         auto *b = new ClickLabel(main);
         b->setObjectName(name);

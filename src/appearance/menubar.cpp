@@ -206,6 +206,7 @@ MenuBar::MenuBar(FrmMain *main, MainChrome *chrome)
 
     applyPanelPictures(designPanelBack(), designChoose());
     setSplitPicture(designSplit());
+    placeTitles(kDesignMenuLeft, chrome->imgTitleLeft->height(), chrome->imgMenubarLeft->height());
 
     connect(chrome, &QObject::destroyed, this, [this] { m_chrome = nullptr; });
     // One filter for the whole program: the bar's ends, and presses anywhere else.

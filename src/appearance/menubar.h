@@ -32,6 +32,7 @@ public:
     static constexpr int kChooseLeft = 60;            // twips
     static constexpr int kChooseAboveItem = 60;       // twips
     static constexpr int kSkinPanelDesignHeight = 25; // pixels
+    static constexpr int kDesignMenuLeft = 24;        // pixels
 
     MenuBar(FrmMain *main, MainChrome *chrome);
 
