@@ -65,13 +65,15 @@ QList<QPair<QString, int>> distribution(int total)
 QVariantList rowFor(const QString &table, int i)
 {
     const QString name = wordName(i);
-    const QString explain = QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example sentence %2 for %1.\n"
-                                           "搭配：%1 with sth. 与……一起")
-                                .arg(name)
-                                .arg(i);
+    const QString explain =
+        QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example sentence %2 for %1.\n"
+                       "搭配：%1 with sth. 与……一起")
+            .arg(name)
+            .arg(i);
     const TableDef *def = Schema::find(table);
     if (def->fields.size() == 2 && table == QLatin1String("LightTell"))
-        return {name + QStringLiteral(", ") + name + QStringLiteral("s"), QStringLiteral("{\\rtf1\\ansi ") + name + QStringLiteral("}")};
+        return {name + QStringLiteral(", ") + name + QStringLiteral("s"),
+                QStringLiteral("{\\rtf1\\ansi ") + name + QStringLiteral("}")};
     if (def->fields.size() == 2)
         return {name, explain};
     if (table == QLatin1String("EnPhrases"))
@@ -80,8 +82,13 @@ QVariantList rowFor(const QString &table, int i)
         return {name, name + QStringLiteral(" after"), explain};
     if (table == QLatin1String("VerbB"))
         return {QStringLiteral("after"), name + QStringLiteral(" after"), explain};
-    return {QStringLiteral("人教版（必修）"), QStringLiteral("Unit %1").arg(i % 5 + 1), QString(QLatin1String("")), name,
-            QStringLiteral("0"), QStringLiteral("/ 5s\\:veI/"), QStringLiteral("n. 调查")};
+    return {QStringLiteral("人教版（必修）"),
+            QStringLiteral("Unit %1").arg(i % 5 + 1),
+            QString(QLatin1String("")),
+            name,
+            QStringLiteral("0"),
+            QStringLiteral("/ 5s\\:veI/"),
+            QStringLiteral("n. 调查")};
 }
 
 bool generate(Database &db, int total)
@@ -95,8 +102,9 @@ bool generate(Database &db, int total)
             columns << Schema::quoteIdentifier(field);
             marks << QStringLiteral("?");
         }
-        Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        Statement insert(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (int i = 0; i < count; ++i) {
             insert.reset();
             insert.bindAll(rowFor(table, serial++));
@@ -187,7 +195,8 @@ int main(int argc, char **argv)
     });
     const double countBare = timeMs([&] {
         for (const QString &table : counted)
-            bareRead(db.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table)).toUtf8());
+            bareRead(db.handle(),
+                     QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table)).toUtf8());
     });
     report(qPrintable(QStringLiteral("recount, %1 tables (%2 records)").arg(counted.size()).arg(recount)), countMs,
            countBare);
@@ -223,10 +232,12 @@ int main(int argc, char **argv)
         return 1;
     }
     const double loadMs = loadTimer.nsecsElapsed() / 1e6;
-    const double openBare = timeMs([&] {
-        Database again;
-        again.open(path, key);
-    }, 3);
+    const double openBare = timeMs(
+        [&] {
+            Database again;
+            again.open(path, key);
+        },
+        3);
     report("window load sequence (incl. opens with key)", loadMs, countBare + openBare);
     const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
     const double tabOnlyMs = timeMs([&] {
@@ -237,8 +248,8 @@ int main(int argc, char **argv)
     reader.open(path, key);
     const double tabBare = timeMs([&] {
         bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\", \"Lexdata\" FROM %1 ORDER BY rowid")
-                                     .arg(Schema::quoteIdentifier(kBigTable))
-                                     .toUtf8());
+                                      .arg(Schema::quoteIdentifier(kBigTable))
+                                      .toUtf8());
     });
     report(qPrintable(QStringLiteral("tab click %1 through the window (%2 entries)")
                           .arg(kBigTable)

@@ -26,7 +26,7 @@
 
 namespace {
 
-const char *const kParticles[] = {"about", "after", "at", "away", "back", "by", "down", "for", "in", "into",
+const char *const kParticles[] = {"about", "after", "at", "away", "back", "by", "down", "for",  "in",  "into",
                                   "of",    "off",   "on", "out",  "over", "to", "up",   "upon", "with"};
 
 QString word(int i)
@@ -47,7 +47,9 @@ QString explanation(int i)
     case 1:
         return QStringLiteral("较长的释义，第 %1 条，用于测试行高的变化").arg(i);
     default:
-        return QStringLiteral("很长的释义，第 %1 条：这一条的文字足够长，让分组列表把这一行升到最高的行高，并带一个例句").arg(i);
+        return QStringLiteral(
+                   "很长的释义，第 %1 条：这一条的文字足够长，让分组列表把这一行升到最高的行高，并带一个例句")
+            .arg(i);
     }
 }
 

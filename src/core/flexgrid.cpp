@@ -382,8 +382,7 @@ void FlexGrid::compactStyles()
             continue;
         map[id] = int(kept.size());
         const CellStyle &style = m_styles[id];
-        m_styleIds.insert(StyleKey{pictureKey(style.picture), style.fontName, int(style.alignment)},
-                          int(kept.size()));
+        m_styleIds.insert(StyleKey{pictureKey(style.picture), style.fontName, int(style.alignment)}, int(kept.size()));
         kept.push_back(style);
     }
     m_styles = std::move(kept);
@@ -520,8 +519,8 @@ void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col)
     const QRect textRect = rect.adjusted(3, 1, -3, -1);
     const int wrap = wordWrap() ? int(Qt::TextWordWrap) : 0;
     // Text taller than its cell starts at the top, so its first line stays readable.
-    if ((alignment & Qt::AlignVCenter) && (wrap || text.contains(QLatin1Char('\n')))
-        && painter.fontMetrics().boundingRect(textRect, int(alignment) | wrap, text).height() > textRect.height())
+    if ((alignment & Qt::AlignVCenter) && (wrap || text.contains(QLatin1Char('\n'))) &&
+        painter.fontMetrics().boundingRect(textRect, int(alignment) | wrap, text).height() > textRect.height())
         alignment = (alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
     painter.drawText(textRect, int(alignment) | wrap, text);
 }

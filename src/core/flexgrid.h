@@ -145,9 +145,9 @@ private:
 
     FlexGridModel *m_model = nullptr;
     QPointer<QAbstractButton> m_corner;
-    std::vector<int> m_colWidths;              // twips per grid column
+    std::vector<int> m_colWidths;               // twips per grid column
     std::vector<Qt::Alignment> m_colAlignments; // per grid column; empty = left-centre
-    std::vector<CellStyle> m_styles;           // style 0: no attributes
+    std::vector<CellStyle> m_styles;            // style 0: no attributes
     QHash<StyleKey, int> m_styleIds;
 
     int m_row = 0;

@@ -14,22 +14,22 @@
 #include "core/frmmsg.h"
 #include "core/inifile.h"
 #include "core/library.h"
+#include "core/richtextbox.h"
 #include "core/schema.h"
 #include "core/screenrules.h"
 #include "core/settings.h"
 #include "core/twips.h"
-#include "core/richtextbox.h"
 #include "phrases/phrasessection.h"
 #include "words/wordssection.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -76,8 +76,8 @@ QPixmap fallbackTab(const QString &text, int look, int width)
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
     p.setPen(look == 2 ? Qt::white : QColor(96, 70, 50));
-    p.setFont(QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9,
-                    QFont::Bold));
+    p.setFont(
+        QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
     p.drawText(pm.rect(), Qt::AlignCenter, text);
     return pm;
 }
@@ -133,9 +133,10 @@ FrmMain::FrmMain(QWidget *parent)
     for (QWidget *pane : {picPhrases, picVocabulary, picDifference})
         pane->hide();
 
-    const QString skin = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
-    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin)
-                     + QStringLiteral("/Class"));
+    const QString skin =
+        ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin) +
+                     QStringLiteral("/Class"));
     m_words = new WordsSection(this);
     m_phrases = new PhrasesSection(this);
     m_words->lstWords->viewport()->setMouseTracking(true);
@@ -320,9 +321,10 @@ void FrmMain::buildSectionBar()
     imgToolDown->setObjectName(QStringLiteral("imgToolDown"));
     for (QLabel *marker : {imgToolOver, imgToolDown}) {
         marker->setFixedSize(84, kClassBarHeight - 6);
-        marker->setStyleSheet(marker == imgToolDown
-                                  ? QStringLiteral("background: #ffffff; border: 1px solid #c8b8a0; border-radius: 6px;")
-                                  : QStringLiteral("background: #f8f2e8; border-radius: 6px;"));
+        marker->setStyleSheet(
+            marker == imgToolDown
+                ? QStringLiteral("background: #ffffff; border: 1px solid #c8b8a0; border-radius: 6px;")
+                : QStringLiteral("background: #f8f2e8; border-radius: 6px;"));
         marker->hide();
     }
 
@@ -390,9 +392,8 @@ void FrmMain::buildStatusBar()
         l->setStyleSheet(QStringLiteral("color: #5a4632; background: transparent;"));
         l->adjustSize();
     }
-    connect(lblTotalNumber, &ClickLabel::Click, this, [this] {
-        QMessageBox::information(this, windowTitle(), QString::number(m_liveTotal));
-    });
+    connect(lblTotalNumber, &ClickLabel::Click, this,
+            [this] { QMessageBox::information(this, windowTitle(), QString::number(m_liveTotal)); });
 }
 
 void FrmMain::registerConfirmActions()
@@ -426,8 +427,8 @@ void FrmMain::totalNum()
 {
     openLiveConnection();
     const QStringList counted = {
-        QStringLiteral("EnPhrases"), QStringLiteral("LightTell"), QStringLiteral("SeniorI"),
-        QStringLiteral("SeniorII"), QStringLiteral("SeniorIII"), QStringLiteral("VerbA"), QStringLiteral("VerbB"),
+        QStringLiteral("EnPhrases"), QStringLiteral("LightTell"), QStringLiteral("SeniorI"), QStringLiteral("SeniorII"),
+        QStringLiteral("SeniorIII"), QStringLiteral("VerbA"),     QStringLiteral("VerbB"),
     };
     int total = m_liveTotal;
     for (const QString &table : counted)
@@ -476,8 +477,8 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     m_look->menu()->raisePanels();
     // 4: without the database nothing else can run.
     QString openError;
-    if (Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError)
-        == Library::Status::Failed) {
+    if (Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError) ==
+        Library::Status::Failed) {
         if (m_flash)
             m_flash->close();
         QGuiApplication::restoreOverrideCursor();
@@ -669,7 +670,7 @@ void FrmMain::sectionClick(const QString &section)
     picPhrases->setVisible(section == QLatin1String("Phrases"));
     picVocabulary->setVisible(section == QLatin1String("Vocabulary"));
     picDifference->setVisible(section == QLatin1String("Differences"));
-    const QPixmap &tip = words ? imgTipWords
+    const QPixmap &tip = words                                    ? imgTipWords
                          : section == QLatin1String("Phrases")    ? imgTipPhrases
                          : section == QLatin1String("Vocabulary") ? imgTipVocabulary
                                                                   : imgTipDifferences;
@@ -689,7 +690,7 @@ void FrmMain::sectionClick(const QString &section)
         showRecordNumber(0);
     ToolbarCommand(6);
 
-    ClickLabel *label = words ? lblWords
+    ClickLabel *label = words                                    ? lblWords
                         : section == QLatin1String("Phrases")    ? lblPhrases
                         : section == QLatin1String("Vocabulary") ? lblVocabulary
                                                                  : lblDifference;
@@ -709,8 +710,7 @@ void FrmMain::placeToolbarButtons()
     const int top = twipsToPixels(50);
     auto place = [this, top](int i, int left) {
         imgToolBar[i]->move(left, top);
-        lblTool[i]->move(left + imgToolBar[i]->width() + 2,
-                         top + (imgToolBar[i]->height() - lblTool[i]->height()) / 2);
+        lblTool[i]->move(left + imgToolBar[i]->width() + 2, top + (imgToolBar[i]->height() - lblTool[i]->height()) / 2);
         return left + imgToolBar[i]->width() + lblTool[i]->width() + 14;
     };
     int left = 10;

@@ -93,13 +93,13 @@ public:
     // Sizes of the window frame pieces the layout works from (pixels).
     struct ChromeMetrics
     {
-        int titleHeight = 0;       // imgTitleLeft
-        int menubarHeight = 0;     // imgMenubarLeft
-        int leftWidth = 0;         // imgWindowLeftMiddle
-        int rightWidth = 0;        // imgWindowRightMiddle
-        int leftBottomWidth = 0;   // imgWindowLeftBottom
-        int bottomHeight = 26;     // imgWindowBottom
-        int recordLabelLeft = 12;  // Left2
+        int titleHeight = 0;      // imgTitleLeft
+        int menubarHeight = 0;    // imgMenubarLeft
+        int leftWidth = 0;        // imgWindowLeftMiddle
+        int rightWidth = 0;       // imgWindowRightMiddle
+        int leftBottomWidth = 0;  // imgWindowLeftBottom
+        int bottomHeight = 26;    // imgWindowBottom
+        int recordLabelLeft = 12; // Left2
     };
     ChromeMetrics chrome;
 

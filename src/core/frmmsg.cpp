@@ -344,10 +344,10 @@ FrmMsg::FrmMsg()
     };
     imgInformation = icon(QStringLiteral("imgInformation"), QStringLiteral("MsgInformation.bmp"), QColor(47, 123, 200),
                           QStringLiteral("i"));
-    imgQuestion =
-        icon(QStringLiteral("imgQuestion"), QStringLiteral("MsgQuestion.bmp"), QColor(58, 143, 160), QStringLiteral("?"));
-    imgExclamation = icon(QStringLiteral("imgExclamation"), QStringLiteral("MsgExclamation.bmp"),
-                          QColor(226, 158, 32), QStringLiteral("!"));
+    imgQuestion = icon(QStringLiteral("imgQuestion"), QStringLiteral("MsgQuestion.bmp"), QColor(58, 143, 160),
+                       QStringLiteral("?"));
+    imgExclamation = icon(QStringLiteral("imgExclamation"), QStringLiteral("MsgExclamation.bmp"), QColor(226, 158, 32),
+                          QStringLiteral("!"));
     imgCritical = icon(QStringLiteral("imgCritical"), QStringLiteral("MsgCritical.bmp"), QColor(208, 68, 58),
                        QStringLiteral("×"));
 
@@ -554,8 +554,8 @@ void FrmMsg::layoutFrame()
     imgTM->setGeometry(imgLT->width() + imgTL->width(), 0,
                        w - imgTL->width() - imgLT->width() - imgTR->width() - imgRT->width(), imgTM->height());
     imgBL->move(imgLB->width(), h - imgBL->height());
-    imgBM->setGeometry(imgBL->width(), h - imgBM->height(),
-                       w - imgBR->width() - imgLB->width() - imgBL->width() + 5, imgBM->height());
+    imgBM->setGeometry(imgBL->width(), h - imgBM->height(), w - imgBR->width() - imgLB->width() - imgBL->width() + 5,
+                       imgBM->height());
     imgBR->move(w - imgRB->width() - imgBR->width(), h - imgBR->height());
     imgRT->move(w - imgRT->width(), 0);
     imgRM->setGeometry(w - imgRM->width(), imgRT->height(), imgRM->width(), h - imgRT->height() - imgRB->height());

@@ -41,13 +41,13 @@ public:
     // Sizes in twips, from the message and the frame pieces (pure, for the layout).
     struct Metrics
     {
-        int leftFrameWidth = 0;   // imgLM
-        int rightFrameWidth = 0;  // imgRM
-        int topFrameHeight = 0;   // imgTM
+        int leftFrameWidth = 0;    // imgLM
+        int rightFrameWidth = 0;   // imgRM
+        int topFrameHeight = 0;    // imgTM
         int bottomFrameHeight = 0; // imgBM
-        int messageLeft = 1440;   // lblMsg left
-        int longestLineWidth = 0; // lblInvisible width
-        int messageHeight = 0;    // lblMsg height
+        int messageLeft = 1440;    // lblMsg left
+        int longestLineWidth = 0;  // lblInvisible width
+        int messageHeight = 0;     // lblMsg height
         int okWidth = 735;
         int cancelWidth = 735;
     };
@@ -60,7 +60,7 @@ public:
         int cancelLeft = -1; // -1: design place
         int buttonTop = 0;
         bool cancelVisible = false;
-        int icon = 0;        // 0 none, 4 information, 8 critical, 16 question, 32 exclamation
+        int icon = 0; // 0 none, 4 information, 8 critical, 16 question, 32 exclamation
         int iconTop = 0;
     };
     static Placement place(const Metrics &m, int style);
@@ -86,10 +86,10 @@ public:
     // Skin values that the frame layout uses (pixels).
     struct Chrome
     {
-        QSize cornerEllipse{16, 16};   // empty: outline not clipped
-        int closeTop = 5;              // top of imgTitleClose
-        int closeFromRight = 29;       // window right edge to left of imgTitleClose
-        QPoint titlePlace{10, -1};     // lblTitle; a negative top centres it in imgTM
+        QSize cornerEllipse{16, 16}; // empty: outline not clipped
+        int closeTop = 5;            // top of imgTitleClose
+        int closeFromRight = 29;     // window right edge to left of imgTitleClose
+        QPoint titlePlace{10, -1};   // lblTitle; a negative top centres it in imgTM
         QColor titleColor{255, 255, 255};
         QColor buttonForeColor{51, 65, 80};
         QColor buttonDownColor{30, 90, 160};

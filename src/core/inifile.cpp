@@ -163,9 +163,9 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
-    if (sectionName.isEmpty() || keyName.isEmpty() || hasLineBreak(sectionName) || hasLineBreak(keyName)
-        || hasLineBreak(value) || sectionName.contains(QLatin1Char(']')) || keyName.contains(QLatin1Char('='))
-        || keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('[')))
+    if (sectionName.isEmpty() || keyName.isEmpty() || hasLineBreak(sectionName) || hasLineBreak(keyName) ||
+        hasLineBreak(value) || sectionName.contains(QLatin1Char(']')) || keyName.contains(QLatin1Char('=')) ||
+        keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('[')))
         return false;
 
     QByteArray data;
@@ -235,7 +235,8 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 
 QByteArray IniFile::defaultSettingsContent()
 {
-    return QStringLiteral(u"\r\n[skinNum]\r\nskinName=温馨回忆\r\n\r\n[FormWH]\r\nFormWide=12645\r\nFormHeight=9195\r\n\r\n\r\n")
+    return QStringLiteral(
+               u"\r\n[skinNum]\r\nskinName=温馨回忆\r\n\r\n[FormWH]\r\nFormWide=12645\r\nFormHeight=9195\r\n\r\n\r\n")
         .toUtf8();
 }
 

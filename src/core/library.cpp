@@ -24,8 +24,8 @@ bool buildNewLibrary(Database &db, const QString &file, const QString &key)
     if (!transaction.isActive() || !Library::writeStarterLibrary(db))
         return false;
     const int total = Schema::countMaterial(db);
-    if (total < 0 || !db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {total})
-        || !db.exec(QStringLiteral("UPDATE UpData SET UpDataTime = ?"), {Schema::currentTimestamp()}))
+    if (total < 0 || !db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {total}) ||
+        !db.exec(QStringLiteral("UPDATE UpData SET UpDataTime = ?"), {Schema::currentTimestamp()}))
         return false;
     return transaction.commit();
 }

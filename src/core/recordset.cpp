@@ -206,8 +206,9 @@ bool Recordset::Update()
     for (const QString &column : columns)
         assignments << column + QStringLiteral(" = ?");
     values << m_rows[m_pos].rowid;
-    if (!m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QStringLiteral(", "))),
-                    values)) {
+    if (!m_db->exec(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QStringLiteral(", "))),
+            values)) {
         m_error = m_db->lastError();
         return false;
     }

@@ -17,8 +17,8 @@ public:
     Recordset() = default;
 
     // SELECT fields FROM table [WHERE whereField = whereValue COLLATE NOCASE], in record order.
-    bool Open(Database &db, const QString &table, const QStringList &fields,
-              const QString &whereField = QString(), const QVariant &whereValue = QVariant());
+    bool Open(Database &db, const QString &table, const QStringList &fields, const QString &whereField = QString(),
+              const QVariant &whereValue = QVariant());
     void Close();
     bool isOpen() const { return m_open; }
 

@@ -64,14 +64,30 @@ bool isRtfLetter(QChar ch)
 bool isSkippedDestination(const QString &word)
 {
     static const QStringList destinations{
-        QStringLiteral("fonttbl"),    QStringLiteral("colortbl"),  QStringLiteral("stylesheet"),
-        QStringLiteral("info"),       QStringLiteral("pict"),      QStringLiteral("object"),
-        QStringLiteral("header"),     QStringLiteral("headerl"),   QStringLiteral("headerr"),
-        QStringLiteral("headerf"),    QStringLiteral("footer"),    QStringLiteral("footerl"),
-        QStringLiteral("footerr"),    QStringLiteral("footerf"),   QStringLiteral("fldinst"),
-        QStringLiteral("listtable"),  QStringLiteral("listoverridetable"), QStringLiteral("rsidtbl"),
-        QStringLiteral("themedata"),  QStringLiteral("latentstyles"), QStringLiteral("datastore"),
-        QStringLiteral("xmlnstbl"),   QStringLiteral("generator"), QStringLiteral("footnote"),
+        QStringLiteral("fonttbl"),
+        QStringLiteral("colortbl"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("info"),
+        QStringLiteral("pict"),
+        QStringLiteral("object"),
+        QStringLiteral("header"),
+        QStringLiteral("headerl"),
+        QStringLiteral("headerr"),
+        QStringLiteral("headerf"),
+        QStringLiteral("footer"),
+        QStringLiteral("footerl"),
+        QStringLiteral("footerr"),
+        QStringLiteral("footerf"),
+        QStringLiteral("fldinst"),
+        QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"),
+        QStringLiteral("rsidtbl"),
+        QStringLiteral("themedata"),
+        QStringLiteral("latentstyles"),
+        QStringLiteral("datastore"),
+        QStringLiteral("xmlnstbl"),
+        QStringLiteral("generator"),
+        QStringLiteral("footnote"),
     };
     return destinations.contains(word);
 }
@@ -223,8 +239,7 @@ QString rtfToPlain(const QString &rtf)
 }
 
 // Calls check(format) for each stretch of text; stops at the first true.
-template<typename Check>
-bool anyFragment(const QTextDocument *document, Check check)
+template <typename Check> bool anyFragment(const QTextDocument *document, Check check)
 {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -465,8 +480,8 @@ void RichTextBox::setBoxFont(const QString &family, double points, int weight)
     // own font attributes is rewritten, so the undo history of plain text
     // stays untouched by the many calls this gets.
     const bool rewrite = anyFragment(document(), [&](const QTextCharFormat &format) {
-        if (!family.isEmpty() && format.hasProperty(QTextFormat::FontFamilies)
-            && format.fontFamilies().toStringList() != QStringList{family})
+        if (!family.isEmpty() && format.hasProperty(QTextFormat::FontFamilies) &&
+            format.fontFamilies().toStringList() != QStringList{family})
             return true;
         if (points > 0 && format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() != points)
             return true;

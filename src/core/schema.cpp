@@ -27,9 +27,8 @@ QList<TableDef> buildTables()
     tables.append({QStringLiteral("VerbB"),
                    {QStringLiteral("Verb2_Class"), QStringLiteral("Verb2_Phrase"), QStringLiteral("Verb2_Explain")}});
 
-    const QStringList gradeFields{QStringLiteral("Vo_Edition"), QStringLiteral("Vo_Unit"),
-                                  QStringLiteral("Vo_Signal"),  QStringLiteral("Vo_Word"),
-                                  QStringLiteral("Vo_Level"),   QStringLiteral("Vo_Sound"),
+    const QStringList gradeFields{QStringLiteral("Vo_Edition"), QStringLiteral("Vo_Unit"),  QStringLiteral("Vo_Signal"),
+                                  QStringLiteral("Vo_Word"),    QStringLiteral("Vo_Level"), QStringLiteral("Vo_Sound"),
                                   QStringLiteral("Vo_Meaning")};
     for (const QString &grade : {QStringLiteral("SeniorI"), QStringLiteral("SeniorII"), QStringLiteral("SeniorIII")})
         tables.append({grade, gradeFields});
@@ -73,10 +72,10 @@ QList<QStringList> indexedFields(const QString &table)
 
 bool tableExists(Database &db, const QString &table)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                     {table})
-               .toInt()
-        > 0;
+    return db.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                 {table})
+               .toInt() > 0;
 }
 
 QStringList existingColumns(Database &db, const QString &table)
@@ -308,7 +307,8 @@ bool Schema::verify(Database &db, QString *problem)
                 problems << QStringLiteral("数据表 %1 缺少字段 %2").arg(table.name, field);
         }
         if (table.name == kRecordCnt || table.name == kUpData) {
-            const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table.name))).toInt();
+            const int rows =
+                db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table.name))).toInt();
             if (rows < 1)
                 problems << QStringLiteral("数据表 %1 缺少记录").arg(table.name);
         }

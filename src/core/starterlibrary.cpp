@@ -101,71 +101,63 @@ QList<Row> wordEntries()
 {
     return {
         {QStringLiteral("A"),
-         {QStringLiteral("abandon"),
-          QStringLiteral("abandon v.\n"
-                         "1. 放弃；中止（计划、活动等）\n"
-                         "   They had to abandon the game because of the rain.\n"
-                         "2. 抛弃；离弃（人或地方）\n"
-                         "   The baby was abandoned by its mother.\n"
-                         "短语：abandon oneself to 沉溺于\n"
-                         "   He abandoned himself to despair.")}},
+         {QStringLiteral("abandon"), QStringLiteral("abandon v.\n"
+                                                    "1. 放弃；中止（计划、活动等）\n"
+                                                    "   They had to abandon the game because of the rain.\n"
+                                                    "2. 抛弃；离弃（人或地方）\n"
+                                                    "   The baby was abandoned by its mother.\n"
+                                                    "短语：abandon oneself to 沉溺于\n"
+                                                    "   He abandoned himself to despair.")}},
         {QStringLiteral("A"),
-         {QStringLiteral("afford"),
-          QStringLiteral("afford v.\n"
-                         "1. （常与 can, could, be able to 连用）买得起；担负得起\n"
-                         "   We can't afford a new car this year.\n"
-                         "   I can't afford to waste any more time.\n"
-                         "2. 提供；给予\n"
-                         "   The tree afforded us shelter from the rain.\n"
-                         "注意：afford 后接不定式（afford to do），不接 -ing 形式。")}},
+         {QStringLiteral("afford"), QStringLiteral("afford v.\n"
+                                                   "1. （常与 can, could, be able to 连用）买得起；担负得起\n"
+                                                   "   We can't afford a new car this year.\n"
+                                                   "   I can't afford to waste any more time.\n"
+                                                   "2. 提供；给予\n"
+                                                   "   The tree afforded us shelter from the rain.\n"
+                                                   "注意：afford 后接不定式（afford to do），不接 -ing 形式。")}},
         {QStringLiteral("B"),
-         {QStringLiteral("benefit"),
-          QStringLiteral("benefit n. & v.\n"
-                         "n. 好处；利益；救济金\n"
-                         "   the benefits of regular exercise\n"
-                         "   for the benefit of 为了……的利益\n"
-                         "v. 有益于；得益于\n"
-                         "   The new law will benefit the poor.\n"
-                         "   Students can benefit from reading widely.\n"
-                         "搭配：benefit from / by 从……中获益")}},
+         {QStringLiteral("benefit"), QStringLiteral("benefit n. & v.\n"
+                                                    "n. 好处；利益；救济金\n"
+                                                    "   the benefits of regular exercise\n"
+                                                    "   for the benefit of 为了……的利益\n"
+                                                    "v. 有益于；得益于\n"
+                                                    "   The new law will benefit the poor.\n"
+                                                    "   Students can benefit from reading widely.\n"
+                                                    "搭配：benefit from / by 从……中获益")}},
         {QStringLiteral("C"),
-         {QStringLiteral("consider"),
-          QStringLiteral("consider v.\n"
-                         "1. 考虑；细想 —— consider doing sth.\n"
-                         "   Have you considered moving to a bigger city?\n"
-                         "2. 认为；把……看作 —— consider sb./sth. (to be) ...\n"
-                         "   We consider him (to be) an honest man.\n"
-                         "   I consider it important to learn English well.\n"
-                         "派生词：consideration n. 考虑；considerate adj. 体贴的")}},
+         {QStringLiteral("consider"), QStringLiteral("consider v.\n"
+                                                     "1. 考虑；细想 —— consider doing sth.\n"
+                                                     "   Have you considered moving to a bigger city?\n"
+                                                     "2. 认为；把……看作 —— consider sb./sth. (to be) ...\n"
+                                                     "   We consider him (to be) an honest man.\n"
+                                                     "   I consider it important to learn English well.\n"
+                                                     "派生词：consideration n. 考虑；considerate adj. 体贴的")}},
         {QStringLiteral("M"),
-         {QStringLiteral("manage"),
-          QStringLiteral("manage v.\n"
-                         "1. 设法完成（困难的事）—— manage to do sth.\n"
-                         "   Did you manage to finish the work on time?\n"
-                         "   比较：try to do 努力去做（未必成功）；manage to do 设法做成了\n"
-                         "2. 管理；经营\n"
-                         "   She manages a small hotel by the sea.\n"
-                         "派生词：management n. 管理；manager n. 经理")}},
+         {QStringLiteral("manage"), QStringLiteral("manage v.\n"
+                                                   "1. 设法完成（困难的事）—— manage to do sth.\n"
+                                                   "   Did you manage to finish the work on time?\n"
+                                                   "   比较：try to do 努力去做（未必成功）；manage to do 设法做成了\n"
+                                                   "2. 管理；经营\n"
+                                                   "   She manages a small hotel by the sea.\n"
+                                                   "派生词：management n. 管理；manager n. 经理")}},
         {QStringLiteral("T"),
-         {QStringLiteral("tend"),
-          QStringLiteral("tend v.\n"
-                         "1. 倾向；往往会 —— tend to do sth.\n"
-                         "   People tend to eat more in winter.\n"
-                         "2. 照料；照顾\n"
-                         "   Nurses tended the wounded.\n"
-                         "派生词：tendency n. 倾向；趋势")}},
+         {QStringLiteral("tend"), QStringLiteral("tend v.\n"
+                                                 "1. 倾向；往往会 —— tend to do sth.\n"
+                                                 "   People tend to eat more in winter.\n"
+                                                 "2. 照料；照顾\n"
+                                                 "   Nurses tended the wounded.\n"
+                                                 "派生词：tendency n. 倾向；趋势")}},
         {QStringLiteral("其它"),
-         {QStringLiteral("3D"),
-          QStringLiteral("3D（three-dimensional 的缩写）adj. 三维的；立体的\n"
-                         "   a 3D film 立体电影\n"
-                         "   3D printing 三维打印\n"
-                         "读作 three D。")}},
+         {QStringLiteral("3D"), QStringLiteral("3D（three-dimensional 的缩写）adj. 三维的；立体的\n"
+                                               "   a 3D film 立体电影\n"
+                                               "   3D printing 三维打印\n"
+                                               "读作 three D。")}},
         {QStringLiteral("其它"),
-         {QStringLiteral("24/7"),
-          QStringLiteral("24/7 adv. & adj. 一天 24 小时、一周 7 天地；全天候（的）\n"
-                         "   The shop is open 24/7.\n"
-                         "   24/7 customer service 全天候客户服务\n"
-                         "读作 twenty-four seven，多用于口语。")}},
+         {QStringLiteral("24/7"), QStringLiteral("24/7 adv. & adj. 一天 24 小时、一周 7 天地；全天候（的）\n"
+                                                 "   The shop is open 24/7.\n"
+                                                 "   24/7 customer service 全天候客户服务\n"
+                                                 "读作 twenty-four seven，多用于口语。")}},
     };
 }
 
@@ -173,17 +165,20 @@ QList<Row> phraseEntries()
 {
     // Phrase collection: phrase, upper-cased first character, explanation.
     const QList<QStringList> collection = {
-        {QStringLiteral("make up one's mind"), QStringLiteral("下定决心；拿定主意\nHe made up his mind to study medicine.")},
+        {QStringLiteral("make up one's mind"),
+         QStringLiteral("下定决心；拿定主意\nHe made up his mind to study medicine.")},
         {QStringLiteral("as a result"),
          QStringLiteral("结果；因此\nIt rained heavily. As a result, the match was put off.")},
-        {QStringLiteral("in spite of"), QStringLiteral("尽管；不管（后接名词或代词）\nIn spite of the rain, they went out.")},
+        {QStringLiteral("in spite of"),
+         QStringLiteral("尽管；不管（后接名词或代词）\nIn spite of the rain, they went out.")},
         {QStringLiteral("at first"), QStringLiteral("起初；开始时\nAt first I didn't like him.")},
         {QStringLiteral("by accident"), QStringLiteral("偶然地；意外地\nI met an old friend by accident.")},
         {QStringLiteral("on purpose"), QStringLiteral("故意地；有意地\nHe broke the window on purpose.")},
         {QStringLiteral("take part in"), QStringLiteral("参加（活动）\nAll of us took part in the sports meeting.")},
         {QStringLiteral("in charge of"), QStringLiteral("负责；主管\nMr Li is in charge of the class.")},
         {QStringLiteral("no longer"), QStringLiteral("不再\nHe no longer lives here.")},
-        {QStringLiteral("from time to time"), QStringLiteral("时常；有时\nHe visits his grandparents from time to time.")},
+        {QStringLiteral("from time to time"),
+         QStringLiteral("时常；有时\nHe visits his grandparents from time to time.")},
         {QStringLiteral("be fond of"), QStringLiteral("喜欢；爱好\nShe is fond of music.")},
     };
     // Verb phrases: verb word, closing particle, phrase, explanation; group A, group B.
@@ -361,8 +356,8 @@ bool StarterLibrary::write(Database &db)
     Transaction transaction(db);
     if (!transaction.isActive())
         return false;
-    if (!insertRows(db, wordEntries()) || !insertRows(db, phraseEntries()) || !insertRows(db, vocabularyEntries())
-        || !insertRows(db, comparisonEntries()))
+    if (!insertRows(db, wordEntries()) || !insertRows(db, phraseEntries()) || !insertRows(db, vocabularyEntries()) ||
+        !insertRows(db, comparisonEntries()))
         return false;
     return transaction.commit();
 }

@@ -36,10 +36,10 @@ const QStringList kCollectionFields{QStringLiteral("En_item"), QStringLiteral("E
 
 // The particle list of the verb-phrase groups, as the window design fills lstPrep.
 const char *const kParticles[] = {
-    "about", "above", "across", "after",  "against", "ahead", "along",   "around", "as",    "at",
-    "away",  "back",  "before", "behind", "below",   "between", "beyond", "by",   "down",  "for",
-    "from",  "in",    "into",   "like",   "of",      "off",   "on",      "out",    "over",  "past",
-    "round", "through", "to",   "under",  "up",      "upon",  "with",
+    "about", "above",   "across", "after",  "against", "ahead",   "along",  "around", "as",   "at",
+    "away",  "back",    "before", "behind", "below",   "between", "beyond", "by",     "down", "for",
+    "from",  "in",      "into",   "like",   "of",      "off",     "on",     "out",    "over", "past",
+    "round", "through", "to",     "under",  "up",      "upon",    "with",
 };
 
 // Window design, in twips inside picPhrases.
@@ -154,12 +154,12 @@ struct PhrasesSection::GroupDef
 
 const PhrasesSection::GroupDef &PhrasesSection::groupDef(Group group) const
 {
-    static const GroupDef a{QStringLiteral("VerbA"),
-                            {QStringLiteral("Verb1_Class"), QStringLiteral("Verb1_Phrase"),
-                             QStringLiteral("Verb1_Explain")}};
-    static const GroupDef b{QStringLiteral("VerbB"),
-                            {QStringLiteral("Verb2_Class"), QStringLiteral("Verb2_Phrase"),
-                             QStringLiteral("Verb2_Explain")}};
+    static const GroupDef a{
+        QStringLiteral("VerbA"),
+        {QStringLiteral("Verb1_Class"), QStringLiteral("Verb1_Phrase"), QStringLiteral("Verb1_Explain")}};
+    static const GroupDef b{
+        QStringLiteral("VerbB"),
+        {QStringLiteral("Verb2_Class"), QStringLiteral("Verb2_Phrase"), QStringLiteral("Verb2_Explain")}};
     return group == Group::A ? a : b;
 }
 
@@ -362,7 +362,8 @@ void PhrasesSection::buildEditor()
     lblOne->move(boxLeft - lblOne->width() - 4, rtfPhrase->y() + (rtfPhrase->height() - lblOne->height()) / 2);
     lblOne2->move(boxLeft - lblOne2->width() - 4, rtfMeaning->y() + 6);
 
-    picSavePhrase = makeButton(QStringLiteral("picSavePhrase"), QStringLiteral("lblSavePhrase"), QStringLiteral("保存"));
+    picSavePhrase =
+        makeButton(QStringLiteral("picSavePhrase"), QStringLiteral("lblSavePhrase"), QStringLiteral("保存"));
     lblSavePhrase = picSavePhrase->findChild<ClickLabel *>(QStringLiteral("lblSavePhrase"));
     picCancelPhrase =
         makeButton(QStringLiteral("picCancelPhrase"), QStringLiteral("lblCancelPhrase"), QStringLiteral("取消"));
@@ -408,8 +409,8 @@ void PhrasesSection::setButtonPressed(ClickLabel *button, bool pressed)
 {
     button->setPixmap(pressed ? m_buttonDown : m_buttonNormal);
     auto *caption = button->findChild<ClickLabel *>();
-    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg((pressed ? m_buttonDownColor : m_buttonFore).name()));
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg((pressed ? m_buttonDownColor : m_buttonFore).name()));
 }
 
 void PhrasesSection::refreshGridPictures()
@@ -517,8 +518,8 @@ void PhrasesSection::layout()
     rtfPhrase->resize(boxWidth, rtfPhrase->height());
 
     // The class lists take the height the three headers leave.
-    const int used = imgVerbA->y() + imgVerbA->height() + twipsToPixels(20) + twipsToPixels(40) + imgVerbB->height()
-                     + twipsToPixels(40) + imgVerbC->height() + twipsToPixels(60);
+    const int used = imgVerbA->y() + imgVerbA->height() + twipsToPixels(20) + twipsToPixels(40) + imgVerbB->height() +
+                     twipsToPixels(40) + imgVerbC->height() + twipsToPixels(60);
     m_listHeight = qMax(60, paneHeight - used);
     lstVerbA->resize(lstVerbA->width(), m_listHeight);
     lstVerbB->resize(lstVerbB->width(), m_listHeight);
@@ -853,9 +854,9 @@ bool PhrasesSection::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove && (watched == m_main->picPhrases || watched == picPhrase)) {
         restoreHover();
-    } else if (type == QEvent::MouseButtonPress
-               && (watched == m_main->picPhrases || watched == picPhrase || watched == lstVerbA->viewport()
-                   || watched == lstVerbB->viewport())) {
+    } else if (type == QEvent::MouseButtonPress &&
+               (watched == m_main->picPhrases || watched == picPhrase || watched == lstVerbA->viewport() ||
+                watched == lstVerbB->viewport())) {
         m_main->CloseMenus();
     } else if (type == QEvent::KeyPress && watched == rtfMeaning) {
         const int key = static_cast<QKeyEvent *>(event)->key();

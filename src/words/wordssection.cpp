@@ -29,7 +29,6 @@ const QString kLexdata = QStringLiteral("Lexdata");
 const QString kOther = QStringLiteral("其它");
 const QString kMaskText = QStringLiteral("← 输入搜索内容 ");
 
-
 // Fixed item height and a horizontal extent, as a list box has them.
 class WordListDelegate final : public QStyledItemDelegate
 {
@@ -445,12 +444,13 @@ void WordsSection::layout(int top, int sectionBarTop)
     const int searchHeight = 24;
     const int searchTop = sectionBarTop - searchHeight - 4;
     lstWords->resize(lstWords->width(), searchTop - top - 20);
-    txtSearch->setGeometry(c.leftWidth + 2 + 20, searchTop, rtfExplain->x() - (c.leftWidth + 2 + 20) - 25, searchHeight);
+    txtSearch->setGeometry(c.leftWidth + 2 + 20, searchTop, rtfExplain->x() - (c.leftWidth + 2 + 20) - 25,
+                           searchHeight);
     const int maskWidth = qMin(txtSearch->width() - 8, QFontMetrics(txtMask->font()).horizontalAdvance(kMaskText) + 12);
     txtMask->setGeometry(txtSearch->x() + txtSearch->width() - maskWidth - 2, txtSearch->y() + 3, maskWidth,
                          searchHeight - 6);
-    rtfExplain->resize(rtfExplain->width(), scaleHeight - c.bottomHeight - (scaleHeight - sectionBarTop - c.bottomHeight)
-                                                - top - 25);
+    rtfExplain->resize(rtfExplain->width(),
+                       scaleHeight - c.bottomHeight - (scaleHeight - sectionBarTop - c.bottomHeight) - top - 25);
 
     // Editing header over the tab pane.
     cmbClass->setGeometry(picWordClass->x(), top, 90, 24);
@@ -491,8 +491,8 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
             txtSearch->clear();
         }
         txtSearch->setFocus();
-    } else if (watched == txtSearch
-               && (type == QEvent::FocusIn || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+    } else if (watched == txtSearch &&
+               (type == QEvent::FocusIn || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
         hideOverlay();
     } else if (watched == lstWords->viewport() && type == QEvent::MouseMove) {
         // Leaving the tabs for the list: the hovered tab and the section hover go back.
@@ -802,8 +802,8 @@ void WordsSection::SaveData()
                 ok = book.Update();
             }
             if (ok)
-                ok = book.Open(db, QStringLiteral("RecordCnt"), {QStringLiteral("TotalNumber")})
-                     && book.RecordCount() > 0;
+                ok = book.Open(db, QStringLiteral("RecordCnt"), {QStringLiteral("TotalNumber")}) &&
+                     book.RecordCount() > 0;
             if (ok) {
                 book.MoveFirst();
                 book.setField(0, newTotal);

@@ -29,8 +29,8 @@ const QString kMarker = QStringLiteral("marker-text-visible-only-without-encrypt
 bool makeSample(const QString &path)
 {
     Database db;
-    return db.create(path, testDatabaseKey()) && db.exec(QStringLiteral("CREATE TABLE t (a TEXT)"))
-        && db.exec(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {kMarker});
+    return db.create(path, testDatabaseKey()) && db.exec(QStringLiteral("CREATE TABLE t (a TEXT)")) &&
+           db.exec(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {kMarker});
 }
 
 } // namespace
@@ -177,7 +177,8 @@ void TestDatabase::multiStatementRejected_data()
     QTest::newRow("one statement") << QStringLiteral("SELECT a FROM t") << true;
     QTest::newRow("trailing semicolon and blanks") << QStringLiteral("SELECT a FROM t;  \n") << true;
     QTest::newRow("two statements") << QStringLiteral("SELECT a FROM t; DROP TABLE t") << false;
-    QTest::newRow("injected after a literal") << QStringLiteral("SELECT a FROM t WHERE a = 'x'; DELETE FROM t") << false;
+    QTest::newRow("injected after a literal")
+        << QStringLiteral("SELECT a FROM t WHERE a = 'x'; DELETE FROM t") << false;
     QTest::newRow("empty") << QString() << false;
 }
 
@@ -204,8 +205,8 @@ void TestDatabase::valuesRoundTrip()
     QVERIFY(db.open(m_path, testDatabaseKey()));
     QVERIFY(db.exec(QStringLiteral("CREATE TABLE v (x)")));
     const QString quoted = QStringLiteral("one's '); DROP TABLE t; --");
-    const QVariantList values{QVariant(), QString(QLatin1String("")), 42, qlonglong(1) << 40, quoted,
-                              QStringLiteral("其它 △ /5s\\:veI/")};
+    const QVariantList values{QVariant(), QString(QLatin1String("")),         42, qlonglong(1) << 40,
+                              quoted,     QStringLiteral("其它 △ /5s\\:veI/")};
     for (const QVariant &value : values)
         QVERIFY2(db.exec(QStringLiteral("INSERT INTO v (x) VALUES (?)"), {value}), qPrintable(db.lastError()));
 

@@ -113,20 +113,17 @@ void TestFlexGrid::sort_data()
     QTest::addColumn<QList<int>>("order"); // original data-row indices after the sort
     QTest::addColumn<bool>("redraw");
 
-    QTest::newRow("numbers before text") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0}
-                                         << true;
+    QTest::newRow("numbers before text") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0} << true;
     QTest::newRow("10 after 9") << QStringList{"10", "9"} << QList<int>{1, 0} << true;
-    QTest::newRow("mixed case") << QStringList{"banana", "Apple", "apple", "Cherry"} << QList<int>{1, 2, 0, 3}
-                                << true;
+    QTest::newRow("mixed case") << QStringList{"banana", "Apple", "apple", "Cherry"} << QList<int>{1, 2, 0, 3} << true;
     QTest::newRow("stable") << QStringList{"x", "y", "X", "x"} << QList<int>{2, 0, 3, 1} << true;
-    QTest::newRow("signs, decimals, spaces") << QStringList{"2.5", "-1", " 3 ", "abc"} << QList<int>{1, 0, 2, 3}
-                                             << true;
+    QTest::newRow("signs, decimals, spaces")
+        << QStringList{"2.5", "-1", " 3 ", "abc"} << QList<int>{1, 0, 2, 3} << true;
     QTest::newRow("words that parse as numbers elsewhere")
         << QStringList{"nan", "inf", "1e2", "7"} << QList<int>{3, 2, 1, 0} << true;
     QTest::newRow("empty cells") << QStringList{"b", "", "a"} << QList<int>{1, 2, 0} << true;
     QTest::newRow("chinese after latin") << QStringList{"词", "look"} << QList<int>{1, 0} << true;
-    QTest::newRow("while redraw is off") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0}
-                                         << false;
+    QTest::newRow("while redraw is off") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0} << false;
 }
 
 void TestFlexGrid::sort()
@@ -318,8 +315,9 @@ void TestFlexGrid::dragSelectsRowRange()
     QSignalSpy moves(&grid, &FlexGrid::MouseMove);
 
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, fixture.cellCentre(2, 2));
-    QMouseEvent move(QEvent::MouseMove, fixture.cellCentre(5, 3), grid.viewport()->mapToGlobal(fixture.cellCentre(5, 3)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, fixture.cellCentre(5, 3),
+                     grid.viewport()->mapToGlobal(fixture.cellCentre(5, 3)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &move);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, fixture.cellCentre(5, 3));
     QCOMPARE(grid.Row(), 2);

@@ -158,10 +158,11 @@ void TestFrmMsg::boxIsAnOwnedTopLevelWindow()
     QVERIFY(box->windowHandle());
     QCOMPARE(box->windowHandle()->transientParent(), m_main->windowHandle());
     QVERIFY(!box->mask().isEmpty());
-    for (const char *name : {"lblMsg", "lblInvisible", "picOk", "lblOk", "picCancel", "lblCancel", "imgInformation",
-                             "imgQuestion", "imgExclamation", "imgCritical", "lblTitle", "imgTitleClose", "imgTL",
-                             "imgTM", "imgTR", "imgLT", "imgLM", "imgLB", "imgRT", "imgRM", "imgRB", "imgBL",
-                             "imgBM", "imgBR"})
+    for (const char *name :
+         {"lblMsg",         "lblInvisible", "picOk",          "lblOk",       "picCancel", "lblCancel",
+          "imgInformation", "imgQuestion",  "imgExclamation", "imgCritical", "lblTitle",  "imgTitleClose",
+          "imgTL",          "imgTM",        "imgTR",          "imgLT",       "imgLM",     "imgLB",
+          "imgRT",          "imgRM",        "imgRB",          "imgBL",       "imgBM",     "imgBR"})
         QVERIFY2(part(name), name);
     QVERIFY(box->findChild<QPlainTextEdit *>(QStringLiteral("txtMsg")));
     QCOMPARE(part("lblOk")->text(), QStringLiteral("确定"));
@@ -225,13 +226,20 @@ void TestFrmMsg::longestLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("longest wins") << "a\nbbb\ncc" << "bbb";
-    QTest::newRow("first of equal length") << "ab\ncd" << "ab";
-    QTest::newRow("crlf breaks") << "abc\r\nde" << "abc";
-    QTest::newRow("blank lines skipped") << "   \n\t\t\t\t\t\t\nxy" << "xy";
-    QTest::newRow("line kept untrimmed") << "x\n  yz  " << "  yz  ";
-    QTest::newRow("all blank") << " \n\n  " << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("longest wins") << "a\nbbb\ncc"
+                                  << "bbb";
+    QTest::newRow("first of equal length") << "ab\ncd"
+                                           << "ab";
+    QTest::newRow("crlf breaks") << "abc\r\nde"
+                                 << "abc";
+    QTest::newRow("blank lines skipped") << "   \n\t\t\t\t\t\t\nxy"
+                                         << "xy";
+    QTest::newRow("line kept untrimmed") << "x\n  yz  "
+                                         << "  yz  ";
+    QTest::newRow("all blank") << " \n\n  "
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestFrmMsg::longestLine()

@@ -65,26 +65,59 @@ void TestIniFile::read_data()
 
     const QByteArray settings = "\r\n[skinNum]\r\nskinName=\xe6\xb8\xa9\xe9\xa6\xa8\r\n\r\n[FormWH]\r\n"
                                 "FormWide=12645\r\nFormHeight=9195\r\n";
-    QTest::newRow("plain") << settings << "FormWH" << "FormWide" << "12645";
-    QTest::newRow("utf-8 value") << settings << "skinNum" << "skinName" << QStringLiteral("温馨");
-    QTest::newRow("section case") << settings << "formwh" << "FormHeight" << "9195";
-    QTest::newRow("key case") << settings << "FormWH" << "FORMHEIGHT" << "9195";
-    QTest::newRow("missing section") << settings << "User" << "FormFL" << "";
-    QTest::newRow("missing key") << settings << "FormWH" << "FormFL" << "";
-    QTest::newRow("key of another section") << settings << "skinNum" << "FormWide" << "";
-    QTest::newRow("empty value") << QByteArray("[User]\r\nFormFL=\r\n") << "User" << "FormFL" << "";
+    QTest::newRow("plain") << settings << "FormWH"
+                           << "FormWide"
+                           << "12645";
+    QTest::newRow("utf-8 value") << settings << "skinNum"
+                                 << "skinName" << QStringLiteral("温馨");
+    QTest::newRow("section case") << settings << "formwh"
+                                  << "FormHeight"
+                                  << "9195";
+    QTest::newRow("key case") << settings << "FormWH"
+                              << "FORMHEIGHT"
+                              << "9195";
+    QTest::newRow("missing section") << settings << "User"
+                                     << "FormFL"
+                                     << "";
+    QTest::newRow("missing key") << settings << "FormWH"
+                                 << "FormFL"
+                                 << "";
+    QTest::newRow("key of another section") << settings << "skinNum"
+                                            << "FormWide"
+                                            << "";
+    QTest::newRow("empty value") << QByteArray("[User]\r\nFormFL=\r\n") << "User"
+                                 << "FormFL"
+                                 << "";
     QTest::newRow("spaces trimmed") << QByteArray("[ User ]\r\n  FormFL  =   /tmp/a b.VQD  \r\n") << "User"
-                                    << "FormFL" << "/tmp/a b.VQD";
+                                    << "FormFL"
+                                    << "/tmp/a b.VQD";
     QTest::newRow("equals inside value") << QByteArray("[Database]\nPassword=a=b==c\n") << "Database"
-                                         << "Password" << "a=b==c";
-    QTest::newRow("comment ignored") << QByteArray("[A]\r\n;k=commented\r\nk=live\r\n") << "A" << "k" << "live";
-    QTest::newRow("commented key only") << QByteArray("[A]\r\n ; k=commented\r\n") << "A" << "k" << "";
-    QTest::newRow("lf line ends") << QByteArray("[A]\nk=1\n[B]\nk=2\n") << "B" << "k" << "2";
-    QTest::newRow("no final line end") << QByteArray("[A]\r\nk=last") << "A" << "k" << "last";
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A" << "k" << "1";
-    QTest::newRow("first duplicate key wins") << QByteArray("[A]\nk=1\nk=2\n") << "A" << "k" << "1";
-    QTest::newRow("first duplicate section wins") << QByteArray("[A]\nx=1\n[a]\nk=2\n") << "A" << "k" << "";
-    QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << "A" << "k" << "";
+                                         << "Password"
+                                         << "a=b==c";
+    QTest::newRow("comment ignored") << QByteArray("[A]\r\n;k=commented\r\nk=live\r\n") << "A"
+                                     << "k"
+                                     << "live";
+    QTest::newRow("commented key only") << QByteArray("[A]\r\n ; k=commented\r\n") << "A"
+                                        << "k"
+                                        << "";
+    QTest::newRow("lf line ends") << QByteArray("[A]\nk=1\n[B]\nk=2\n") << "B"
+                                  << "k"
+                                  << "2";
+    QTest::newRow("no final line end") << QByteArray("[A]\r\nk=last") << "A"
+                                       << "k"
+                                       << "last";
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A"
+                                     << "k"
+                                     << "1";
+    QTest::newRow("first duplicate key wins") << QByteArray("[A]\nk=1\nk=2\n") << "A"
+                                              << "k"
+                                              << "1";
+    QTest::newRow("first duplicate section wins") << QByteArray("[A]\nx=1\n[a]\nk=2\n") << "A"
+                                                  << "k"
+                                                  << "";
+    QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << "A"
+                                            << "k"
+                                            << "";
 }
 
 void TestIniFile::read()
@@ -116,7 +149,8 @@ void TestIniFile::readCutsLongValues()
     QCOMPARE(value.size(), IniFile::kMaxValueLength);
     QCOMPARE(value, longValue.left(254));
 
-    writeBytes(iniPath(), (QStringLiteral("[User]\r\nFormFL=") + longValue.left(254) + QStringLiteral("\r\n")).toUtf8());
+    writeBytes(iniPath(),
+               (QStringLiteral("[User]\r\nFormFL=") + longValue.left(254) + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(ReadIni(QStringLiteral("User"), QStringLiteral("FormFL"), iniPath()), longValue.left(254));
 }
 
@@ -131,40 +165,54 @@ void TestIniFile::write_data()
     const QByteArray commented = "; settings\r\n\r\n[skinNum]\r\nskinName=A\r\n\r\n; size in twips\r\n[FormWH]\r\n"
                                  "FormWide=12645\r\n  ; keep\r\nFormHeight=9195\r\n\r\n\r\n";
     QTest::newRow("update keeps every other byte")
-        << commented << "FormWH" << "FormWide" << "9000"
+        << commented << "FormWH"
+        << "FormWide"
+        << "9000"
         << QByteArray("; settings\r\n\r\n[skinNum]\r\nskinName=A\r\n\r\n; size in twips\r\n[FormWH]\r\n"
                       "FormWide=9000\r\n  ; keep\r\nFormHeight=9195\r\n\r\n\r\n");
     QTest::newRow("update matches names without case")
-        << commented << "formwh" << "FORMHEIGHT" << "7000"
+        << commented << "formwh"
+        << "FORMHEIGHT"
+        << "7000"
         << QByteArray("; settings\r\n\r\n[skinNum]\r\nskinName=A\r\n\r\n; size in twips\r\n[FormWH]\r\n"
                       "FormWide=12645\r\n  ; keep\r\nFormHeight=7000\r\n\r\n\r\n");
     QTest::newRow("new key before the blank lines of its section")
-        << commented << "skinNum" << "Extra" << "1"
+        << commented << "skinNum"
+        << "Extra"
+        << "1"
         << QByteArray("; settings\r\n\r\n[skinNum]\r\nskinName=A\r\nExtra=1\r\n\r\n; size in twips\r\n[FormWH]\r\n"
                       "FormWide=12645\r\n  ; keep\r\nFormHeight=9195\r\n\r\n\r\n");
     QTest::newRow("new key in the last section")
-        << commented << "FormWH" << "Left" << "0"
+        << commented << "FormWH"
+        << "Left"
+        << "0"
         << QByteArray("; settings\r\n\r\n[skinNum]\r\nskinName=A\r\n\r\n; size in twips\r\n[FormWH]\r\n"
                       "FormWide=12645\r\n  ; keep\r\nFormHeight=9195\r\nLeft=0\r\n\r\n\r\n");
     QTest::newRow("new section appended")
-        << commented << "User" << "FormFL" << QStringLiteral("/home/u/数据/WordOut.VQD")
+        << commented << "User"
+        << "FormFL" << QStringLiteral("/home/u/数据/WordOut.VQD")
         << commented + QStringLiteral("[User]\r\nFormFL=/home/u/数据/WordOut.VQD\r\n").toUtf8();
-    QTest::newRow("new section after a filled last line")
-        << QByteArray("[A]\r\nk=1\r\n") << "B" << "k" << "2" << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
-    QTest::newRow("no final line end")
-        << QByteArray("[A]\r\nk=1") << "A" << "j" << "2" << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
-    QTest::newRow("lf file stays lf") << QByteArray("[A]\nk=1\n\n[B]\nx=1\n") << "A" << "j" << "2"
-                                      << QByteArray("[A]\nk=1\nj=2\n\n[B]\nx=1\n");
-    QTest::newRow("empty value") << QByteArray("[User]\r\nFormFL=/tmp/p.VQD\r\n") << "User" << "FormFL" << ""
-                                 << QByteArray("[User]\r\nFormFL=\r\n");
-    QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A" << "k" << "5"
-                                          << QByteArray("\xEF\xBB\xBF[A]\r\nk=5\r\n");
-    QTest::newRow("only the first duplicate section")
-        << QByteArray("[A]\r\nk=1\r\n[A]\r\nk=1\r\n") << "a" << "k" << "2"
-        << QByteArray("[A]\r\nk=2\r\n[A]\r\nk=1\r\n");
-    QTest::newRow("undecodable bytes elsewhere kept")
-        << QByteArray("[X]\r\nv=\xB0\xA1\xFF\r\n[A]\r\nk=1\r\n") << "A" << "k" << "2"
-        << QByteArray("[X]\r\nv=\xB0\xA1\xFF\r\n[A]\r\nk=2\r\n");
+    QTest::newRow("new section after a filled last line") << QByteArray("[A]\r\nk=1\r\n") << "B"
+                                                          << "k"
+                                                          << "2" << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
+    QTest::newRow("no final line end") << QByteArray("[A]\r\nk=1") << "A"
+                                       << "j"
+                                       << "2" << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("lf file stays lf") << QByteArray("[A]\nk=1\n\n[B]\nx=1\n") << "A"
+                                      << "j"
+                                      << "2" << QByteArray("[A]\nk=1\nj=2\n\n[B]\nx=1\n");
+    QTest::newRow("empty value") << QByteArray("[User]\r\nFormFL=/tmp/p.VQD\r\n") << "User"
+                                 << "FormFL"
+                                 << "" << QByteArray("[User]\r\nFormFL=\r\n");
+    QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << "A"
+                                          << "k"
+                                          << "5" << QByteArray("\xEF\xBB\xBF[A]\r\nk=5\r\n");
+    QTest::newRow("only the first duplicate section") << QByteArray("[A]\r\nk=1\r\n[A]\r\nk=1\r\n") << "a"
+                                                      << "k"
+                                                      << "2" << QByteArray("[A]\r\nk=2\r\n[A]\r\nk=1\r\n");
+    QTest::newRow("undecodable bytes elsewhere kept") << QByteArray("[X]\r\nv=\xB0\xA1\xFF\r\n[A]\r\nk=1\r\n") << "A"
+                                                      << "k"
+                                                      << "2" << QByteArray("[X]\r\nv=\xB0\xA1\xFF\r\n[A]\r\nk=2\r\n");
 }
 
 void TestIniFile::write()

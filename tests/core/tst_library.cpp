@@ -87,11 +87,11 @@ QString verbWordOf(const QString &phrase)
     return {};
 }
 
-const QStringList kParticles{"about",  "above",  "across",  "after", "against", "ahead", "along", "around",
-                             "as",     "at",     "away",    "back",  "before",  "behind", "below", "between",
-                             "beyond", "by",     "down",    "for",   "from",    "in",    "into",  "like",
-                             "of",     "off",    "on",      "out",   "over",    "past",  "round", "through",
-                             "to",     "under",  "up",      "upon",  "with"};
+const QStringList kParticles{"about",  "above", "across", "after", "against", "ahead",  "along", "around",
+                             "as",     "at",    "away",   "back",  "before",  "behind", "below", "between",
+                             "beyond", "by",    "down",   "for",   "from",    "in",     "into",  "like",
+                             "of",     "off",   "on",     "out",   "over",    "past",   "round", "through",
+                             "to",     "under", "up",     "upon",  "with"};
 
 // Characters the phonetic font maps, plus those it draws as themselves.
 bool isPhoneticCharacter(QChar c)
@@ -146,8 +146,8 @@ void TestLibrary::cleanup()
 bool TestLibrary::createLibrary()
 {
     QString error;
-    const bool created = Library::openOrCreate(m_db, AppPaths::databaseFile(), testDatabaseKey(), &error)
-        == Library::Status::Created;
+    const bool created =
+        Library::openOrCreate(m_db, AppPaths::databaseFile(), testDatabaseKey(), &error) == Library::Status::Created;
     if (!created)
         qWarning() << error;
     return created;

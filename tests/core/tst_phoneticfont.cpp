@@ -73,15 +73,15 @@ void TestPhoneticFont::storedCharacterDrawsSymbol_data()
     QTest::addColumn<QChar>("stored");
     QTest::addColumn<char16_t>("drawn");
 
-    const struct {
+    const struct
+    {
         char stored;
         char16_t drawn;
     } table[] = {
-        {'a', 0x0251}, {'A', 0x00E6}, {'B', 0x0251}, {'C', 0x0254}, {'R', 0x0254},
-        {'E', 0x0259}, {'F', 0x0283}, {'I', 0x026A}, {'J', 0x028A}, {'U', 0x028A},
-        {'L', 0x025A}, {'N', 0x014B}, {'P', 0x03B8}, {'W', 0x03B8}, {'Q', 0x028C},
-        {'T', 0x00F0}, {'V', 0x0292}, {'Z', 0x025B}, {'\\', 0x025C}, {'^', 0x0261},
-        {'g', 0x0261}, {':', 0x02D0}, {'5', 0x02C8}, {'7', 0x02CC}, {'9', 0x02CC},
+        {'a', 0x0251}, {'A', 0x00E6}, {'B', 0x0251}, {'C', 0x0254}, {'R', 0x0254},  {'E', 0x0259}, {'F', 0x0283},
+        {'I', 0x026A}, {'J', 0x028A}, {'U', 0x028A}, {'L', 0x025A}, {'N', 0x014B},  {'P', 0x03B8}, {'W', 0x03B8},
+        {'Q', 0x028C}, {'T', 0x00F0}, {'V', 0x0292}, {'Z', 0x025B}, {'\\', 0x025C}, {'^', 0x0261}, {'g', 0x0261},
+        {':', 0x02D0}, {'5', 0x02C8}, {'7', 0x02CC}, {'9', 0x02CC},
     };
     for (const auto &row : table)
         QTest::addRow("%c", row.stored) << QChar::fromLatin1(row.stored) << row.drawn;
@@ -112,9 +112,8 @@ void TestPhoneticFont::otherCharacterDrawsItself()
     QVERIFY(glyph != 0);
 
     // No phonetic symbol may take the place of a character that draws itself.
-    for (const char16_t symbol : {0x0251, 0x00E6, 0x0254, 0x0259, 0x0283, 0x026A, 0x028A, 0x025A,
-                                  0x014B, 0x03B8, 0x028C, 0x00F0, 0x0292, 0x025B, 0x025C, 0x0261,
-                                  0x02D0, 0x02C8, 0x02CC})
+    for (const char16_t symbol : {0x0251, 0x00E6, 0x0254, 0x0259, 0x0283, 0x026A, 0x028A, 0x025A, 0x014B, 0x03B8,
+                                  0x028C, 0x00F0, 0x0292, 0x025B, 0x025C, 0x0261, 0x02D0, 0x02C8, 0x02CC})
         QVERIFY(glyph != glyphOf(m_raw, QString(QChar(symbol))));
 
     // The font keeps the glyph order of DejaVu Sans, so the glyph index must match.
@@ -136,8 +135,7 @@ void TestPhoneticFont::storedTextRendersLikeIpa_data()
     QTest::newRow("think") << QStringLiteral("PINk") << QStringLiteral("θɪŋk");
     QTest::newRow("judge") << QStringLiteral("dVQdV") << QStringLiteral("dʒʌdʒ");
     QTest::newRow("measure") << QStringLiteral("5meVE") << QStringLiteral("ˈmeʒə");
-    QTest::newRow("diphthongs") << QStringLiteral("aI au Ci ZE EJ tF")
-                                << QStringLiteral("ɑɪ ɑu ɔi ɛə əʊ tʃ");
+    QTest::newRow("diphthongs") << QStringLiteral("aI au Ci ZE EJ tF") << QStringLiteral("ɑɪ ɑu ɔi ɛə əʊ tʃ");
 }
 
 // Through shaping and kerning, stored text must paint exactly like the IPA it stands for.

@@ -58,19 +58,20 @@ void TestRecordset::init()
     m_folder = std::make_unique<TempAppFolder>();
     const QString path = m_folder->filePath(QStringLiteral("VQD/Lexdata.VQD"));
     QString error;
-    QVERIFY2(writeTestLibrary(path,
-                              {
-                                  {QStringLiteral("A"), {QStringLiteral("pear"), QStringLiteral("梨")}},
-                                  {QStringLiteral("A"), {QStringLiteral("apple"), QStringLiteral("苹果")}},
-                                  {QStringLiteral("A"), {QStringLiteral("mango"), QStringLiteral("芒果")}},
-                                  {QStringLiteral("其它"), {QStringLiteral("3D"), QStringLiteral("三维的")}},
-                                  {QStringLiteral("EnPhrases"),
-                                   {QStringLiteral("Look After"), QStringLiteral("L"), QStringLiteral("照顾")}},
-                                  {QStringLiteral("EnPhrases"),
-                                   {QStringLiteral("make up one's mind"), QStringLiteral("M"), QStringLiteral("下定决心")}},
-                              },
-                              &error),
-             qPrintable(error));
+    QVERIFY2(
+        writeTestLibrary(path,
+                         {
+                             {QStringLiteral("A"), {QStringLiteral("pear"), QStringLiteral("梨")}},
+                             {QStringLiteral("A"), {QStringLiteral("apple"), QStringLiteral("苹果")}},
+                             {QStringLiteral("A"), {QStringLiteral("mango"), QStringLiteral("芒果")}},
+                             {QStringLiteral("其它"), {QStringLiteral("3D"), QStringLiteral("三维的")}},
+                             {QStringLiteral("EnPhrases"),
+                              {QStringLiteral("Look After"), QStringLiteral("L"), QStringLiteral("照顾")}},
+                             {QStringLiteral("EnPhrases"),
+                              {QStringLiteral("make up one's mind"), QStringLiteral("M"), QStringLiteral("下定决心")}},
+                         },
+                         &error),
+        qPrintable(error));
     QVERIFY2(m_db.open(path, testDatabaseKey()), qPrintable(m_db.lastError()));
 }
 
@@ -151,14 +152,20 @@ void TestRecordset::conditionIgnoresCase_data()
     QTest::addColumn<int>("count");
 
     const QStringList phraseFields{QStringLiteral("En_item"), QStringLiteral("En_Class"), QStringLiteral("En_Explain")};
-    QTest::newRow("same case") << "EnPhrases" << phraseFields << "En_Item" << "Look After" << 1;
-    QTest::newRow("lower case") << "EnPhrases" << phraseFields << "En_Item" << "look after" << 1;
-    QTest::newRow("upper case") << "EnPhrases" << phraseFields << "En_Item" << "LOOK AFTER" << 1;
-    QTest::newRow("extra space") << "EnPhrases" << phraseFields << "En_Item" << "look  after" << 0;
-    QTest::newRow("apostrophe") << "EnPhrases" << phraseFields << "En_Item" << "Make Up One's Mind" << 1;
-    QTest::newRow("names in any case") << "enphrases" << QStringList{"EN_ITEM", "en_class", "EN_EXPLAIN"}
-                                       << "en_class" << "l" << 1;
-    QTest::newRow("injection stays a value") << "A" << kWordFields << "WordName" << "x' OR '1'='1" << 0;
+    QTest::newRow("same case") << "EnPhrases" << phraseFields << "En_Item"
+                               << "Look After" << 1;
+    QTest::newRow("lower case") << "EnPhrases" << phraseFields << "En_Item"
+                                << "look after" << 1;
+    QTest::newRow("upper case") << "EnPhrases" << phraseFields << "En_Item"
+                                << "LOOK AFTER" << 1;
+    QTest::newRow("extra space") << "EnPhrases" << phraseFields << "En_Item"
+                                 << "look  after" << 0;
+    QTest::newRow("apostrophe") << "EnPhrases" << phraseFields << "En_Item"
+                                << "Make Up One's Mind" << 1;
+    QTest::newRow("names in any case") << "enphrases" << QStringList{"EN_ITEM", "en_class", "EN_EXPLAIN"} << "en_class"
+                                       << "l" << 1;
+    QTest::newRow("injection stays a value") << "A" << kWordFields << "WordName"
+                                             << "x' OR '1'='1" << 0;
 }
 
 void TestRecordset::conditionIgnoresCase()

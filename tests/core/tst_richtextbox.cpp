@@ -51,12 +51,24 @@ void TestRichTextBox::selection_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("caret");
 
-    QTest::newRow("a word") << "Hello world" << 6 << 5 << "world" << "there" << "Hello there" << 11;
-    QTest::newRow("across a line break") << "ab\ncd" << 1 << 3 << "b\nc" << "X" << "aXd" << 2;
-    QTest::newRow("start past the end") << "abc" << 10 << 2 << "" << "!" << "abc!" << 4;
-    QTest::newRow("length past the end") << "abc" << 1 << 50 << "bc" << "" << "a" << 1;
-    QTest::newRow("inserting a line break") << "ab" << 1 << 0 << "" << "x\r\ny" << "ax\nyb" << 4;
-    QTest::newRow("chinese") << "词条：解释" << 3 << 2 << "解释" << "说明文字" << "词条：说明文字" << 7;
+    QTest::newRow("a word") << "Hello world" << 6 << 5 << "world"
+                            << "there"
+                            << "Hello there" << 11;
+    QTest::newRow("across a line break") << "ab\ncd" << 1 << 3 << "b\nc"
+                                         << "X"
+                                         << "aXd" << 2;
+    QTest::newRow("start past the end") << "abc" << 10 << 2 << ""
+                                        << "!"
+                                        << "abc!" << 4;
+    QTest::newRow("length past the end") << "abc" << 1 << 50 << "bc"
+                                         << ""
+                                         << "a" << 1;
+    QTest::newRow("inserting a line break") << "ab" << 1 << 0 << ""
+                                            << "x\r\ny"
+                                            << "ax\nyb" << 4;
+    QTest::newRow("chinese") << "词条：解释" << 3 << 2 << "解释"
+                             << "说明文字"
+                             << "词条：说明文字" << 7;
 }
 
 void TestRichTextBox::selection()
@@ -134,16 +146,17 @@ void TestRichTextBox::rtfReading_data()
     QTest::addColumn<QString>("rtf");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("code page bytes") << QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
-        "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs24 \\'d6\\'d0\\'ce\\'c4 abc\\par\r\n"
-        "\\cf1\\b bold \\b0\\cf0 end\\par\r\n}")
-                                     << QStringLiteral("中文 abc\nbold end");
-    QTest::newRow("unicode with fallback") << QStringLiteral("{\\rtf1\\uc2 x\\u8594\\'a1\\'fay\\uc1\\u-3913?z}")
-                                           << QStringLiteral("x→y\uF0B7z");
-    QTest::newRow("ignorable destination") << QStringLiteral("{\\rtf1{\\*\\generator Riched20;}keep\\line next}")
-                                           << QStringLiteral("keep\nnext");
+    QTest::newRow("code page bytes")
+        << QStringLiteral(
+               "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+               "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+               "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs24 \\'d6\\'d0\\'ce\\'c4 abc\\par\r\n"
+               "\\cf1\\b bold \\b0\\cf0 end\\par\r\n}")
+        << QStringLiteral("中文 abc\nbold end");
+    QTest::newRow("unicode with fallback")
+        << QStringLiteral("{\\rtf1\\uc2 x\\u8594\\'a1\\'fay\\uc1\\u-3913?z}") << QStringLiteral("x→y\uF0B7z");
+    QTest::newRow("ignorable destination")
+        << QStringLiteral("{\\rtf1{\\*\\generator Riched20;}keep\\line next}") << QStringLiteral("keep\nnext");
     QTest::newRow("not rtf at all") << QStringLiteral("just {plain} text") << QStringLiteral("just {plain} text");
 }
 

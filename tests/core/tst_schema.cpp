@@ -43,8 +43,8 @@ bool writeVersion0File(const QString &path, bool withBookkeepingRows)
             return false;
     }
     if (withBookkeepingRows) {
-        return db.exec(QStringLiteral("INSERT INTO RecordCnt VALUES (99)"))
-            && db.exec(QStringLiteral("INSERT INTO UpData VALUES ('2023-05-04T10:20:30')"));
+        return db.exec(QStringLiteral("INSERT INTO RecordCnt VALUES (99)")) &&
+               db.exec(QStringLiteral("INSERT INTO UpData VALUES ('2023-05-04T10:20:30')"));
     }
     return true;
 }
@@ -109,8 +109,8 @@ void TestSchema::createdSchemaIsComplete()
         QStringList names;
         while (info.step()) {
             names << info.value(1).toString();
-            const QString expected = names.last() == QLatin1String("TotalNumber") ? QStringLiteral("INTEGER")
-                                                                                  : QStringLiteral("TEXT");
+            const QString expected =
+                names.last() == QLatin1String("TotalNumber") ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
             QCOMPARE(info.value(2).toString(), expected);
         }
         QCOMPARE(names, table.fields);
@@ -201,13 +201,15 @@ void TestSchema::version0UpgradedInPlace()
     QCOMPARE(column(db, QStringLiteral("其它"), QStringLiteral("Lexdata")), QStringList{"电子邮件"});
     QCOMPARE(column(db, QStringLiteral("EnPhrases"), QStringLiteral("En_Explain")), QStringList{"<null>"});
     QCOMPARE(Recordset::CountRecords(db, QStringLiteral("B")), 0);
-    QCOMPARE(column(db, QStringLiteral("RecordCnt"), QStringLiteral("TotalNumber")), QStringList{QString::number(total)});
+    QCOMPARE(column(db, QStringLiteral("RecordCnt"), QStringLiteral("TotalNumber")),
+             QStringList{QString::number(total)});
     const QStringList stamps = column(db, QStringLiteral("UpData"), QStringLiteral("UpDataTime"));
     QCOMPARE(stamps.size(), 1);
     if (!stamp.isEmpty())
         QCOMPARE(stamps.first(), stamp);
     else
-        QVERIFY(QDateTime::fromString(stamps.first(), Schema::timestampFormat()).secsTo(QDateTime::currentDateTime()) < 60);
+        QVERIFY(QDateTime::fromString(stamps.first(), Schema::timestampFormat()).secsTo(QDateTime::currentDateTime()) <
+                60);
 
     // The upgrade is written into the file itself.
     QVERIFY(!QFile::exists(m_path + QStringLiteral(".new")));

@@ -144,9 +144,9 @@ private Q_SLOTS:
             for (const TableDef &t : Schema::tables()) {
                 QStringList columns;
                 for (const QString &f : t.fields)
-                    columns.append(QStringLiteral("\"%1\" %2").arg(f, f == QLatin1String("TotalNumber")
-                                                                         ? QStringLiteral("INTEGER")
-                                                                         : QStringLiteral("TEXT")));
+                    columns.append(QStringLiteral("\"%1\" %2")
+                                       .arg(f, f == QLatin1String("TotalNumber") ? QStringLiteral("INTEGER")
+                                                                                 : QStringLiteral("TEXT")));
                 QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(t.name, columns.join(u','))));
             }
             QVERIFY(db.exec(QStringLiteral("INSERT INTO \"A\" VALUES (?, ?)"),

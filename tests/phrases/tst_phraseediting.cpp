@@ -162,9 +162,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phrase");
         QTest::addColumn<QString>("explanation");
         QTest::addColumn<bool>("groupA");
-        QTest::newRow("no phrase") << "" << "解释" << false;
-        QTest::newRow("blank explanation") << "look into" << "  \n " << true;
-        QTest::newRow("blank phrase in a group") << "   " << "解释" << true;
+        QTest::newRow("no phrase") << ""
+                                   << "解释" << false;
+        QTest::newRow("blank explanation") << "look into"
+                                           << "  \n " << true;
+        QTest::newRow("blank phrase in a group") << "   "
+                                                 << "解释" << true;
     }
     void incompleteInput()
     {
@@ -286,14 +289,14 @@ private Q_SLOTS:
             QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         else if (part == 2)
             QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
-        const QList<QStringList> before = storedPhraseRecords(QStringLiteral("VerbA"))
-                                          + storedPhraseRecords(QStringLiteral("VerbB"))
-                                          + storedPhraseRecords(QStringLiteral("EnPhrases"));
+        const QList<QStringList> before = storedPhraseRecords(QStringLiteral("VerbA")) +
+                                          storedPhraseRecords(QStringLiteral("VerbB")) +
+                                          storedPhraseRecords(QStringLiteral("EnPhrases"));
         add(phrase, QStringLiteral("新的解释"));
         expectMessage(QStringLiteral("题库中已有此记录。"));
         QCOMPARE(added(), 0);
-        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB"))
-                     + storedPhraseRecords(QStringLiteral("EnPhrases")),
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB")) +
+                     storedPhraseRecords(QStringLiteral("EnPhrases")),
                  before);
         QVERIFY(s->editorOpen() && frm->isAdding);
         QCOMPARE(s->rtfPhrase->Text(), phrase);
@@ -380,11 +383,9 @@ private Q_SLOTS:
         QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
 
         modifyRow(QStringLiteral("make one's way to"), QStringLiteral("make one's way back"), QStringLiteral("返回"));
-        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(),
-                 record("make", "make one's way back", "返回"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way back", "返回"));
         // The copy into group B is looked up by the new text, so group B gains a record.
-        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(),
-                 record("back", "make one's way back", "返回"));
+        QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("back", "make one's way back", "返回"));
 
         deleteRow(QStringLiteral("make one's way back"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 3);

@@ -133,9 +133,8 @@ private Q_SLOTS:
         QCOMPARE(recordLabel(), QStringLiteral("7"));
         QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
         QCOMPARE(recordLabel(), QStringLiteral("8"));
-        QCOMPARE(column(grid, 2),
-                 QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of", "by accident",
-                              "一举两得"}));
+        QCOMPARE(column(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
+                                               "by accident", "一举两得"}));
         QCOMPARE(column(grid, 0), numbers(7));
         QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("结果；因此"));
         for (int r = 1; r < grid->Rows(); ++r) {
@@ -194,8 +193,7 @@ private Q_SLOTS:
         QVERIFY(s->chkAddB->isChecked() && s->chkAddB->isEnabled());
 
         // Table order, numbered, not sorted.
-        QCOMPARE(column(grid, 2),
-                 QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
+        QCOMPARE(column(grid, 2), QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
         QCOMPARE(column(grid, 0), numbers(5));
         QCOMPARE(recordLabel(), QStringLiteral("5"));
         // Sorted; "take" and "take " are one class, kept as first stored.

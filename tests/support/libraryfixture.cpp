@@ -38,8 +38,8 @@ bool writeTestLibrary(const QString &path, const QList<TestRow> &rows, QString *
                      row.values))
             return fail(db.lastError());
     }
-    if (!db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {Schema::countMaterial(db)})
-        || !transaction.commit())
+    if (!db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {Schema::countMaterial(db)}) ||
+        !transaction.commit())
         return fail(db.lastError());
     return true;
 }

@@ -30,4 +30,3 @@ QString testDatabaseKey()
 {
     return Settings::defaultDatabaseKey();
 }
-

@@ -80,19 +80,71 @@ private Q_SLOTS:
         QTest::addColumn<QString>("explanation");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("storedIn");
-        QTest::newRow("empty name") << "A" << "" << "x" << "尚无词条名，请补充！" << "";
-        QTest::newRow("blank name") << "A" << "   " << "x" << "尚无词条名，请补充！" << "";
-        QTest::newRow("blank explanation") << "A" << "apricot" << " \n " << "尚无词语解释，请补充！" << "";
-        QTest::newRow("wrong class") << "A" << "banana" << "x" << "词条名与类别不一致！" << "";
-        QTest::newRow("leading space fails the class") << "A" << " apricot" << "x" << "词条名与类别不一致！" << "";
-        QTest::newRow("class that is no table") << "AB" << "apricot" << "x" << "词条名与类别不一致！" << "";
-        QTest::newRow("duplicate same case") << "A" << "apple" << "x" << "列表中已有此条记录，请更名！" << "";
-        QTest::newRow("duplicate after trimming") << "A" << "apple " << "x" << "列表中已有此条记录，请更名！" << "";
-        QTest::newRow("same name other case") << "A" << "Apple" << "x" << "数据保存完成" << "A";
-        QTest::newRow("matching class") << "A" << "apricot" << "x" << "数据保存完成" << "A";
-        QTest::newRow("lower-case class") << "a" << "apricot" << "x" << "数据保存完成" << "A";
-        QTest::newRow("其它 takes anything") << "其它" << " apricot" << "x" << "数据保存完成" << "其它";
-        QTest::newRow("其它 takes another letter") << "其它" << "banana" << "x" << "数据保存完成" << "其它";
+        QTest::newRow("empty name") << "A"
+                                    << ""
+                                    << "x"
+                                    << "尚无词条名，请补充！"
+                                    << "";
+        QTest::newRow("blank name") << "A"
+                                    << "   "
+                                    << "x"
+                                    << "尚无词条名，请补充！"
+                                    << "";
+        QTest::newRow("blank explanation") << "A"
+                                           << "apricot"
+                                           << " \n "
+                                           << "尚无词语解释，请补充！"
+                                           << "";
+        QTest::newRow("wrong class") << "A"
+                                     << "banana"
+                                     << "x"
+                                     << "词条名与类别不一致！"
+                                     << "";
+        QTest::newRow("leading space fails the class") << "A"
+                                                       << " apricot"
+                                                       << "x"
+                                                       << "词条名与类别不一致！"
+                                                       << "";
+        QTest::newRow("class that is no table") << "AB"
+                                                << "apricot"
+                                                << "x"
+                                                << "词条名与类别不一致！"
+                                                << "";
+        QTest::newRow("duplicate same case") << "A"
+                                             << "apple"
+                                             << "x"
+                                             << "列表中已有此条记录，请更名！"
+                                             << "";
+        QTest::newRow("duplicate after trimming") << "A"
+                                                  << "apple "
+                                                  << "x"
+                                                  << "列表中已有此条记录，请更名！"
+                                                  << "";
+        QTest::newRow("same name other case") << "A"
+                                              << "Apple"
+                                              << "x"
+                                              << "数据保存完成"
+                                              << "A";
+        QTest::newRow("matching class") << "A"
+                                        << "apricot"
+                                        << "x"
+                                        << "数据保存完成"
+                                        << "A";
+        QTest::newRow("lower-case class") << "a"
+                                          << "apricot"
+                                          << "x"
+                                          << "数据保存完成"
+                                          << "A";
+        QTest::newRow("其它 takes anything") << "其它"
+                                             << " apricot"
+                                             << "x"
+                                             << "数据保存完成"
+                                             << "其它";
+        QTest::newRow("其它 takes another letter") << "其它"
+                                                   << "banana"
+                                                   << "x"
+                                                   << "数据保存完成"
+                                                   << "其它";
     }
     void saveChecks()
     {
@@ -246,8 +298,8 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+0") << int(Qt::Key_0) << int(Qt::ControlModifier) << "⑩";
         QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier) << "→";
         QTest::newRow("Ctrl+minus") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << "—";
-        QTest::newRow("Ctrl+keypad point") << int(Qt::Key_Period) << int(Qt::ControlModifier | Qt::KeypadModifier)
-                                           << "……";
+        QTest::newRow("Ctrl+keypad point")
+            << int(Qt::Key_Period) << int(Qt::ControlModifier | Qt::KeypadModifier) << "……";
     }
     void explanationKeys()
     {

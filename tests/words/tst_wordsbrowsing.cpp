@@ -1,10 +1,10 @@
+#include "core/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/database.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "core/recordset.h"
 #include "core/richtextbox.h"
-#include "core/apppaths.h"
 #include "mainwindowfixture.h"
 #include "words/wordssection.h"
 
@@ -79,14 +79,12 @@ private Q_SLOTS:
         txtSearch = frm->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
         QVERIFY(lstWords && rtfExplain && txtSearch);
     }
-    void cleanup()
-    {
-        fx.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void startUpShowsTableAAndTheTotal()
     {
-        QCOMPARE(listed(lstWords), (QStringList{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")}));
+        QCOMPARE(listed(lstWords),
+                 (QStringList{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")}));
         QCOMPARE(lstWords->currentRow(), 0);
         QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblTotalNumber"))->text(), QStringLiteral("记录总数：8"));
@@ -195,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(!mask->isVisible());
         QTest::keyClicks(txtSearch, QStringLiteral("b"));
         QCOMPARE(txtSearch->text(), QStringLiteral("b"));
-        QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {}, lstWords->visualItemRect(lstWords->item(1)).center());
+        QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {},
+                          lstWords->visualItemRect(lstWords->item(1)).center());
         QVERIFY(mask->isVisible());
         QVERIFY(txtSearch->text().isEmpty());
     }

@@ -12,9 +12,9 @@ class ArtworkWriter final
 public:
     explicit ArtworkWriter(const QString &root);
 
-    void bmp(const QString &path, const QImage &image);  // 24-bit BMP
-    void jpg(const QString &path, const QImage &image);  // quality 92
-    void png(const QString &path, const QImage &image);  // keeps alpha
+    void bmp(const QString &path, const QImage &image); // 24-bit BMP
+    void jpg(const QString &path, const QImage &image); // quality 92
+    void png(const QString &path, const QImage &image); // keeps alpha
     void text(const QString &path, const QByteArray &bytes);
 
     int written() const { return m_written; }

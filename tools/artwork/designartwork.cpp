@@ -39,11 +39,14 @@ struct DesignArtwork::Inks
     Inks darker() const
     {
         Inks d;
-        for (auto [mine, theirs] : {std::pair{&line, &d.line}, {&green, &d.green}, {&red, &d.red}, {&blue, &d.blue},
-                                    {&amber, &d.amber}})
+        for (auto [mine, theirs] :
+             {std::pair{&line, &d.line}, {&green, &d.green}, {&red, &d.red}, {&blue, &d.blue}, {&amber, &d.amber}})
             *theirs = mine->darker(125);
-        for (auto [mine, theirs] : {std::pair{&paper, &d.paper}, {&greenSoft, &d.greenSoft}, {&redSoft, &d.redSoft},
-                                    {&blueSoft, &d.blueSoft}, {&amberSoft, &d.amberSoft}})
+        for (auto [mine, theirs] : {std::pair{&paper, &d.paper},
+                                    {&greenSoft, &d.greenSoft},
+                                    {&redSoft, &d.redSoft},
+                                    {&blueSoft, &d.blueSoft},
+                                    {&amberSoft, &d.amberSoft}})
             *theirs = mine->darker(108);
         return d;
     }
@@ -625,7 +628,7 @@ void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
 
     const QImage frame = contentFrame();
     const QRect pieces[] = {
-        {0, 0, 10, 10},  {24, 0, 8, 10},  {50, 0, 10, 10}, // top-left, top, top-right
+        {0, 0, 10, 10},  {24, 0, 8, 10},  {50, 0, 10, 10},  // top-left, top, top-right
         {0, 24, 10, 8},  {50, 24, 10, 8},                   // left, right
         {0, 50, 10, 10}, {24, 50, 8, 10}, {50, 50, 10, 10}, // bottom-left, bottom, bottom-right
     };

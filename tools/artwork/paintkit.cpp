@@ -74,8 +74,7 @@ void drawLatinCentred(QPainter &painter, const QRectF &rect, const QString &text
     painter.restore();
 }
 
-void drawInkCentred(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
-                    const QColor &colour)
+void drawInkCentred(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour)
 {
     const QFontMetricsF metrics(font);
     const QRectF ink = metrics.tightBoundingRect(text);

@@ -150,8 +150,7 @@ QImage SkinArtwork::dialogWindow(int width, int height) const
     return image;
 }
 
-QImage SkinArtwork::titleButton(const QImage &window, int offset, int top, int height, Glyph glyph,
-                                bool pressed) const
+QImage SkinArtwork::titleButton(const QImage &window, int offset, int top, int height, Glyph glyph, bool pressed) const
 {
     QImage image = window.copy(window.width() - offset, top, TitleButtonWidth, height);
     QPainter painter(&image);
@@ -200,8 +199,7 @@ QImage SkinArtwork::titleButton(const QImage &window, int offset, int top, int h
 QImage SkinArtwork::buttonFace(int width, int height, bool pressed, const QImage &behind) const
 {
     const SkinPalette &p = m_palette;
-    QImage image = behind.isNull() ? blankImage(width, height, windowBackground())
-                                   : behind.copy(0, 0, width, height);
+    QImage image = behind.isNull() ? blankImage(width, height, windowBackground()) : behind.copy(0, 0, width, height);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, width - 1, height - 1);
@@ -378,13 +376,15 @@ void SkinArtwork::writeDialogPictures(ArtworkWriter &writer, const QString &fold
     put(QStringLiteral("LB.bmp"), dialog.copy(0, h - DialogBottom, DialogEdge, DialogBottom));
     put(QStringLiteral("TL.bmp"), dialog.copy(DialogEdge, 0, DialogTitleLeftWidth, tallTop));
     put(QStringLiteral("TM.bmp"), dialog.copy(SampleMiddle, 0, MiddleWidth, tallTop));
-    put(QStringLiteral("TR.bmp"), dialog.copy(w - DialogEdge - DialogTitleRightWidth, 0, DialogTitleRightWidth, tallTop));
+    put(QStringLiteral("TR.bmp"),
+        dialog.copy(w - DialogEdge - DialogTitleRightWidth, 0, DialogTitleRightWidth, tallTop));
     put(QStringLiteral("RT.bmp"), dialog.copy(w - DialogEdge, 0, DialogEdge, tallTop));
     put(QStringLiteral("RM.bmp"), dialog.copy(w - DialogEdge, SampleBodyRow, DialogEdge, MiddleWidth));
     put(QStringLiteral("RB.bmp"), dialog.copy(w - DialogEdge, h - DialogBottom, DialogEdge, DialogBottom));
     put(QStringLiteral("BL.bmp"), dialog.copy(DialogEdge, h - DialogBottom, MiddleWidth, DialogBottom));
     put(QStringLiteral("BM.bmp"), dialog.copy(SampleMiddle, h - DialogBottom, MiddleWidth, DialogBottom));
-    put(QStringLiteral("BR.bmp"), dialog.copy(w - DialogEdge - MiddleWidth, h - DialogBottom, MiddleWidth, DialogBottom));
+    put(QStringLiteral("BR.bmp"),
+        dialog.copy(w - DialogEdge - MiddleWidth, h - DialogBottom, MiddleWidth, DialogBottom));
 
     const int top = TitleButtonTop;
     const int bh = DialogButtonHeight;
@@ -428,10 +428,12 @@ void SkinArtwork::writeSkin(ArtworkWriter &writer, const QString &folder) const
     put(QStringLiteral("titleR.bmp"), window.copy(w - EdgeWidth - TitleRightWidth, 0, TitleRightWidth, TitleHeight));
     put(QStringLiteral("MenubarL.bmp"), window.copy(EdgeWidth, TitleHeight, MenuEndWidth, MenuHeight));
     put(QStringLiteral("MenubarM.bmp"), window.copy(SampleMiddle, TitleHeight, MiddleWidth, MenuHeight));
-    put(QStringLiteral("MenubarR.bmp"), window.copy(w - EdgeWidth - MenuEndWidth, TitleHeight, MenuEndWidth, MenuHeight));
+    put(QStringLiteral("MenubarR.bmp"),
+        window.copy(w - EdgeWidth - MenuEndWidth, TitleHeight, MenuEndWidth, MenuHeight));
     put(QStringLiteral("BottomL.bmp"), window.copy(EdgeWidth, h - BottomHeight, BottomLeftWidth, BottomHeight));
     put(QStringLiteral("BottomM.bmp"), window.copy(SampleMiddle, h - BottomHeight, MiddleWidth, BottomHeight));
-    put(QStringLiteral("BottomR.bmp"), window.copy(w - EdgeWidth - BottomRightWidth, h - BottomHeight, BottomRightWidth, BottomHeight));
+    put(QStringLiteral("BottomR.bmp"),
+        window.copy(w - EdgeWidth - BottomRightWidth, h - BottomHeight, BottomRightWidth, BottomHeight));
 
     const int top = TitleButtonTop;
     const int bh = TitleButtonHeight;

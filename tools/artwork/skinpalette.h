@@ -14,9 +14,9 @@ struct SkinPalette final
     QColor titlePressed; // overlay behind a pressed title button (may be translucent)
     QColor emblemFill, emblemText;
 
-    QColor border;       // outermost line of the window outline
-    QColor frame;        // side edges and dialog edges
-    QColor frameInner;   // line between the edges and the window's content
+    QColor border;     // outermost line of the window outline
+    QColor frame;      // side edges and dialog edges
+    QColor frameInner; // line between the edges and the window's content
 
     QColor menuTop, menuBottom, menuLine, menuText, menuHighlight;
     QColor statusTop, statusBottom, statusText;
