@@ -404,8 +404,7 @@ void WordsSection::setExplanationWritable(bool writable)
 void WordsSection::setWordsControlsVisible(bool visible)
 {
     const bool editing = m_main->isAdding || m_main->isEditing;
-    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
-                       static_cast<QWidget *>(txtMask)})
+    for (QWidget *w : browseControls())
         w->setVisible(visible && !editing);
     rtfExplain->setVisible(visible);
     fraSpliter->setVisible(visible);
@@ -651,15 +650,21 @@ bool WordsSection::handleListKey(QKeyEvent *event)
 
 // ---- Editing ----
 
-void WordsSection::Newdata()
+QList<QWidget *> WordsSection::browseControls() const
 {
-    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
-                       static_cast<QWidget *>(txtMask)})
+    return {picWordClass, lstWords, txtSearch, txtMask};
+}
+
+void WordsSection::openEditor(const QString &name)
+{
+    for (QWidget *w : browseControls())
         w->hide();
     cmbClass->setCurrentText(m_main->currentWordTable);
     cmbClass->move(picWordClass->pos());
+    cmbClass->setEnabled(true);
     cmbClass->show();
     txtWordName->move(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2);
+    txtWordName->setText(name);
     txtWordName->show();
     txtWordName->setFocus();
     lblName->move(cmbClass->x() + cmbClass->width() + 10, cmbClass->y() + (cmbClass->height() - lblName->height()) / 2);
@@ -670,7 +675,11 @@ void WordsSection::Newdata()
     m_main->isEditing = true;
     setExplanationWritable(true);
     returnIndex = lstWords->currentRow();
-    txtWordName->clear();
+}
+
+void WordsSection::Newdata()
+{
+    openEditor(QString());
     rtfExplain->setText(QString());
     m_main->editTarget = txtWordName;
 }
@@ -685,25 +694,7 @@ void WordsSection::Editdata()
         ShowMessage(QStringLiteral("当前没有可修改的词条！"), -1, 5, QStringLiteral("提示"), m_main);
         return;
     }
-    m_main->isEditing = true;
-    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
-                       static_cast<QWidget *>(txtMask)})
-        w->hide();
-    cmbClass->setCurrentText(m_main->currentWordTable);
-    cmbClass->move(picWordClass->pos());
-    cmbClass->setEnabled(true);
-    cmbClass->show();
-    txtWordName->move(picWordClass->x(), cmbClass->y() + cmbClass->height() + 2);
-    txtWordName->setText(lstWords->currentItem()->text());
-    txtWordName->show();
-    txtWordName->setFocus();
-    lblName->move(cmbClass->x() + cmbClass->width() + 10, cmbClass->y() + (cmbClass->height() - lblName->height()) / 2);
-    lblName->show();
-    picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
-    picPicture->show();
-    picPicture->raise();
-    returnIndex = lstWords->currentRow();
-    setExplanationWritable(true);
+    openEditor(lstWords->currentItem()->text());
     m_main->picToolBar->hide();
     m_main->picToolBar2->show();
     m_main->editTarget = rtfExplain;
@@ -836,8 +827,7 @@ void WordsSection::ReturnData()
     txtWordName->hide();
     lblName->hide();
     const bool wordsShown = m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words");
-    for (QWidget *w : {picWordClass, static_cast<QWidget *>(lstWords), static_cast<QWidget *>(txtSearch),
-                       static_cast<QWidget *>(txtMask)})
+    for (QWidget *w : browseControls())
         w->setVisible(wordsShown);
     m_main->isAdding = false;
     m_main->isEditing = false;

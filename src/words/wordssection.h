@@ -84,6 +84,8 @@ private:
     void setTabPicture(int index, int look);
     void setListItemHeight(int height);
     void setExplanationWritable(bool writable);
+    QList<QWidget *> browseControls() const;
+    void openEditor(const QString &name);
     int widestEntry() const;
     void showOverlay();
     void hideOverlay();
