@@ -133,10 +133,7 @@ FrmMain::FrmMain(QWidget *parent)
     for (QWidget *pane : {picPhrases, picVocabulary, picDifference})
         pane->hide();
 
-    const QString skin =
-        ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
-    loadTabTemplates(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin) +
-                     QStringLiteral("/Class"));
+    loadDesignTemplates();
     m_words = new WordsSection(this);
     m_phrases = new PhrasesSection(this);
     m_words->lstWords->viewport()->setMouseTracking(true);
@@ -156,21 +153,17 @@ FrmMain::~FrmMain()
         m_flash->close();
 }
 
-void FrmMain::loadTabTemplates(const QString &classFolder)
+void FrmMain::loadDesignTemplates()
 {
-    const QDir dir(classFolder);
+    // The look before any skin is applied: drawn tabs and the window design's grid bars.
     const int width = twipsToPixels(465);
-    auto load = [&dir](const QString &name, const QString &text, int look, int w) {
-        QPixmap pm(dir.filePath(QStringLiteral("%1%2.bmp").arg(name).arg(look + 1)));
-        return pm.isNull() ? fallbackTab(text, look, w) : pm;
-    };
     for (int look = 0; look < 3; ++look) {
         for (int i = 0; i < 26; ++i) {
             const QString letter(QChar(u'A' + i));
-            imgLetter[i][look] = load(letter, letter, look, width);
+            imgLetter[i][look] = fallbackTab(letter, look, width);
         }
-        imgOther[look] = load(QStringLiteral("Other"), QStringLiteral("其它"), look, width * 2 + twipsToPixels(65));
-        imgAll[look] = load(QStringLiteral("All"), QStringLiteral("全部"), look, width * 2 + twipsToPixels(65));
+        imgOther[look] = fallbackTab(QStringLiteral("其它"), look, width * 2 + twipsToPixels(65));
+        imgAll[look] = fallbackTab(QStringLiteral("全部"), look, width * 2 + twipsToPixels(65));
     }
     const QDir back(QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic")));
     imgShuBar = QPixmap(back.filePath(QStringLiteral("ShuBar.jpg")));

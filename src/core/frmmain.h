@@ -67,7 +67,7 @@ public:
     std::array<QPixmap, 3> imgAll;
     std::array<QPixmap, 3> imgOther;
     QPixmap imgShuBar, imgHengBar;
-    void loadTabTemplates(const QString &classFolder);
+    void loadDesignTemplates();
     // Refreshes every tab of both sections from the templates.
     void RefreshLetterTabs();
 
