@@ -7,7 +7,6 @@
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/inifile.h"
 #include "core/recordset.h"
 #include "core/richtextbox.h"
 #include "core/twips.h"
@@ -187,13 +186,12 @@ PhrasesSection::PhrasesSection(FrmMain *main)
 
     m_buttonNormal = fallbackButton(false);
     m_buttonDown = fallbackButton(true);
-    const QString skin =
-        ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
-    const QDir skinDir(QDir(AppPaths::skinFolder()).filePath(skin.isEmpty() ? QStringLiteral("温馨回忆") : skin));
-    const QPixmap skinNormal(skinDir.filePath(QStringLiteral("Button3_0.bmp")));
-    const QPixmap skinDown(skinDir.filePath(QStringLiteral("Button3_1.bmp")));
-    if (!skinNormal.isNull() && !skinDown.isNull())
-        setButtonFaces(skinNormal, skinDown);
+    // The design-time faces; the skin replaces them when it is applied.
+    const QDir back(QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic")));
+    const QPixmap designNormal(back.filePath(QStringLiteral("Button3_0.bmp")));
+    const QPixmap designDown(back.filePath(QStringLiteral("Button3_1.bmp")));
+    if (!designNormal.isNull() && !designDown.isNull())
+        setButtonFaces(designNormal, designDown);
     else
         setButtonFaces(m_buttonNormal, m_buttonDown);
 
