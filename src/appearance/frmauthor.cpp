@@ -1,8 +1,8 @@
 #include "appearance/frmauthor.h"
 
-#include "appearance/mainchrome.h"
 #include "appearance/skinmanager.h"
 #include "core/apppaths.h"
+#include "core/dialogframe.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -15,14 +15,6 @@ namespace {
 const QColor kBackColor(254, 255, 249);
 constexpr int kWidth = 380;
 constexpr int kHeight = 236;
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // Used only when the window design's pictures are missing.
 QPixmap plainPiece(int w, int h, const QColor &c)
@@ -44,13 +36,6 @@ QPixmap plainButton(bool pressed)
     return pm;
 }
 
-void setColour(QLabel *label, const QColor &colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
 } // namespace
 
 FrmAuthor::FrmAuthor(QWidget *owner)
@@ -59,30 +44,8 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     setObjectName(QStringLiteral("frmAuthor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于 Lexmira"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackColor);
-    setPalette(pal);
-
-    const auto piece = [this](const QString &name) {
-        QLabel *label = makeLabel(this, name);
-        label->setScaledContents(true);
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-        return label;
-    };
-    imgBM = piece(QStringLiteral("imgBM"));
-    imgTM = piece(QStringLiteral("imgTM"));
-    imgLM = piece(QStringLiteral("imgLM"));
-    imgRM = piece(QStringLiteral("imgRM"));
-    imgTL = piece(QStringLiteral("imgTL"));
-    imgTR = piece(QStringLiteral("imgTR"));
-    imgLT = piece(QStringLiteral("imgLT"));
-    imgLB = piece(QStringLiteral("imgLB"));
-    imgRT = piece(QStringLiteral("imgRT"));
-    imgRB = piece(QStringLiteral("imgRB"));
-    imgBL = piece(QStringLiteral("imgBL"));
-    imgBR = piece(QStringLiteral("imgBR"));
+    DialogFrame::fillBackground(this, kBackColor);
+    DialogFrame::makePieces(this);
     const QColor band(92, 104, 118);
     for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {
         const int w = top == imgTL ? 40 : top == imgTR ? 12 : top == imgTM ? 8 : 4;
@@ -102,7 +65,7 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     imgButton_0 = plainButton(false);
     imgButton_1 = plainButton(true);
 
-    lblTitle = makeLabel(this, QStringLiteral("lblTitle"), QStringLiteral("关于 Lexmira"));
+    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("关于 Lexmira"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
@@ -110,47 +73,48 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
     lblTitle->installEventFilter(this);
-    setColour(lblTitle, Qt::white);
+    DialogFrame::setTextColour(lblTitle, Qt::white);
 
-    imgTitleClose = makeLabel(this, QStringLiteral("imgTitleClose"));
+    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
     imgTitleClose->setPixmap(imgCloseNormal);
     imgTitleClose->resize(imgCloseNormal.size());
     imgTitleClose->setCursor(Qt::PointingHandCursor);
     imgTitleClose->installEventFilter(this);
+    m_frame.attachTitleBar(this);
 
-    imgIcon = makeLabel(this, QStringLiteral("imgIcon"));
+    imgIcon = DialogFrame::plainLabel(this, QStringLiteral("imgIcon"));
     const QPixmap icon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png")));
     if (!icon.isNull())
         imgIcon->setPixmap(icon.scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     imgIcon->resize(72, 72);
 
-    lblName = makeLabel(this, QStringLiteral("lblName"), QStringLiteral("Lexmira"));
+    lblName = DialogFrame::plainLabel(this, QStringLiteral("lblName"), QStringLiteral("Lexmira"));
     QFont nameFont(QStringLiteral("DejaVu Serif"));
     nameFont.setPixelSize(24);
     nameFont.setBold(true);
     lblName->setFont(nameFont);
-    setColour(lblName, QColor(60, 64, 72));
-    lblPurpose = makeLabel(this, QStringLiteral("lblPurpose"), QStringLiteral("英语教学资料库"));
+    DialogFrame::setTextColour(lblName, QColor(60, 64, 72));
+    lblPurpose = DialogFrame::plainLabel(this, QStringLiteral("lblPurpose"), QStringLiteral("英语教学资料库"));
     QFont body(QStringLiteral("WenQuanYi Micro Hei"));
     body.setPixelSize(13);
     lblPurpose->setFont(body);
-    setColour(lblPurpose, QColor(70, 76, 86));
-    lblVersion = makeLabel(this, QStringLiteral("lblVersion"), QStringLiteral("版本 1.52"));
+    DialogFrame::setTextColour(lblPurpose, QColor(70, 76, 86));
+    lblVersion = DialogFrame::plainLabel(this, QStringLiteral("lblVersion"), QStringLiteral("版本 1.52"));
     lblVersion->setFont(body);
-    setColour(lblVersion, QColor(110, 116, 126));
-    lblMaker = makeLabel(this, QStringLiteral("lblMaker"), QStringLiteral("制作：Quorvane"));
+    DialogFrame::setTextColour(lblVersion, QColor(110, 116, 126));
+    lblMaker = DialogFrame::plainLabel(this, QStringLiteral("lblMaker"), QStringLiteral("制作：Quorvane"));
     lblMaker->setFont(body);
-    setColour(lblMaker, QColor(110, 116, 126));
+    DialogFrame::setTextColour(lblMaker, QColor(110, 116, 126));
     for (QLabel *l : {lblName, lblPurpose, lblVersion, lblMaker})
         l->adjustSize();
 
-    picOk = makeLabel(this, QStringLiteral("picOk"));
+    picOk = DialogFrame::plainLabel(this, QStringLiteral("picOk"));
     picOk->setScaledContents(true);
     picOk->setFixedSize(49, 25);
     picOk->setCursor(Qt::PointingHandCursor);
     picOk->setFocusPolicy(Qt::StrongFocus);
     picOk->installEventFilter(this);
-    lblOk = makeLabel(picOk, QStringLiteral("lblOk"), QStringLiteral("确定"));
+    lblOk = DialogFrame::plainLabel(picOk, QStringLiteral("lblOk"), QStringLiteral("确定"));
     lblOk->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblOk->adjustSize();
     lblOk->move((picOk->width() - lblOk->width()) / 2, (picOk->height() - lblOk->height()) / 2);
@@ -207,7 +171,7 @@ void FrmAuthor::placeContent()
     picOk->move(width() - picOk->width() - 24, height() - imgBM->height() - picOk->height() - 16);
     setOkPressed(m_okPressed);
     SkinManager *skins = SkinManager::active();
-    setColour(lblOk, skins ? skins->ButtonForeColor : QColor(40, 59, 91));
+    DialogFrame::setTextColour(lblOk, skins ? skins->ButtonForeColor : QColor(40, 59, 91));
     const int room = imgTitleClose->x() - lblTitle->x() - 4;
     lblTitle->adjustSize();
     if (lblTitle->width() > room)
@@ -221,67 +185,29 @@ void FrmAuthor::setOkPressed(bool pressed)
     SkinManager *skins = SkinManager::active();
     const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
     const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    setColour(lblOk, pressed ? down : normal);
+    DialogFrame::setTextColour(lblOk, pressed ? down : normal);
 }
 
 bool FrmAuthor::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool caption =
-        watched == imgTL || watched == imgTM || watched == imgTR || watched == imgLT || watched == imgRT;
+    if (m_frame.filter(watched, event))
+        return true;
+    if (watched != picOk)
+        return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             break;
-        if (watched == picOk) {
-            setOkPressed(true);
-            return true;
-        }
-        if (watched == imgTitleClose) {
-            imgTitleClose->setPixmap(imgCloseDown);
-            return true;
-        }
-        if (caption || watched == lblTitle) {
-            if (!MainChrome::DragWindow(this)) {
-                m_dragging = true;
-                m_dragOffset = mouse->globalPosition().toPoint() - pos();
-            }
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_dragging && (mouse->buttons() & Qt::LeftButton)) {
-            move(mouse->globalPosition().toPoint() - m_dragOffset);
-            return true;
-        }
-        if (caption)
-            imgTitleClose->setPixmap(imgCloseNormal);
-        break;
-    }
+        setOkPressed(true);
+        return true;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        if (m_dragging) {
-            m_dragging = false;
-            return true;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const bool inside = widget && widget->rect().contains(mouse->position().toPoint());
-        if (watched == picOk) {
-            setOkPressed(false);
-            if (inside)
-                close();
-            return true;
-        }
-        if (watched == imgTitleClose) {
-            if (inside)
-                close();
-            return true;
-        }
-        break;
+        setOkPressed(false);
+        if (DialogFrame::releasedInside(watched, mouse))
+            close();
+        return true;
     }
     default:
         break;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "appearance/dialogskin.h"
+#include "core/dialogframe.h"
 
 #include <QPixmap>
-#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -46,7 +46,6 @@ private:
     void placeContent();
     void setOkPressed(bool pressed);
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    DialogFrame m_frame{this, [this] { close(); }};
     bool m_okPressed = false;
 };

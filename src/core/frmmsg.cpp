@@ -2,6 +2,7 @@
 
 #include "core/apppaths.h"
 #include "core/confirmactions.h"
+#include "core/dialogframe.h"
 #include "core/twips.h"
 
 #include <QCloseEvent>
@@ -130,21 +131,6 @@ QPixmap iconPicture(const QString &file, const QColor &colour, const QString &gl
     return fallbackIcon(colour, glyph);
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 int px(double twips)
 {
     return twipsToPixels(twips);
@@ -198,7 +184,7 @@ void FrmMsg::unload()
         return;
     s_instance = nullptr;
     box->m_pressedButton = nullptr;
-    box->m_dragging = false;
+    box->m_frame.stopDragging();
     box->hide();
     box->deleteLater();
 }
@@ -241,30 +227,10 @@ FrmMsg::FrmMsg()
 {
     setObjectName(QStringLiteral("frmMsg"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
+    DialogFrame::fillBackground(this, kBackground);
 
     // Frame pieces first, so that everything else lies above them.
-    const auto piece = [this](const QString &name) {
-        QLabel *label = makeLabel(this, name);
-        label->setScaledContents(true);
-        label->installEventFilter(this);
-        return label;
-    };
-    imgBM = piece(QStringLiteral("imgBM"));
-    imgTM = piece(QStringLiteral("imgTM"));
-    imgLM = piece(QStringLiteral("imgLM"));
-    imgRM = piece(QStringLiteral("imgRM"));
-    imgTL = piece(QStringLiteral("imgTL"));
-    imgTR = piece(QStringLiteral("imgTR"));
-    imgLT = piece(QStringLiteral("imgLT"));
-    imgLB = piece(QStringLiteral("imgLB"));
-    imgRT = piece(QStringLiteral("imgRT"));
-    imgRB = piece(QStringLiteral("imgRB"));
-    imgBL = piece(QStringLiteral("imgBL"));
-    imgBR = piece(QStringLiteral("imgBR"));
+    DialogFrame::makePieces(this);
     setPicture(imgLT, bandPiece(kEdgeWidth));
     setPicture(imgTL, bandPiece(kCorner));
     setPicture(imgTM, bandPiece(8));
@@ -277,29 +243,28 @@ FrmMsg::FrmMsg()
     setPicture(imgBL, edgePiece(kCorner, kEdgeWidth));
     setPicture(imgBM, edgePiece(8, kEdgeWidth));
     setPicture(imgBR, edgePiece(kCorner, kEdgeWidth));
-    for (QLabel *caption : {imgLT, imgRT, imgTL, imgTM, imgTR})
-        caption->setMouseTracking(true);
 
     imgCloseNormal = closePicture(false);
     imgCloseDown = closePicture(true);
     imgButton_0 = buttonFace(false);
     imgButton_1 = buttonFace(true);
 
-    lblTitle = makeLabel(this, QStringLiteral("lblTitle"));
+    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"));
     lblTitle->setText(QStringLiteral("提示"));
     lblTitle->installEventFilter(this);
-    setTextColour(lblTitle, chrome.titleColor);
+    DialogFrame::setTextColour(lblTitle, chrome.titleColor);
 
-    imgTitleClose = makeLabel(this, QStringLiteral("imgTitleClose"));
+    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
     imgTitleClose->installEventFilter(this);
     setPicture(imgTitleClose, imgCloseNormal);
+    m_frame.attachTitleBar(this);
 
-    lblMsg = makeLabel(this, QStringLiteral("lblMsg"));
+    lblMsg = DialogFrame::plainLabel(this, QStringLiteral("lblMsg"));
     QFont messageFont(QStringLiteral("仿宋_GB2312"));
     messageFont.setPointSizeF(10.5);
     lblMsg->setFont(messageFont);
     lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(lblMsg, QColor(255, 0, 0));
+    DialogFrame::setTextColour(lblMsg, QColor(255, 0, 0));
     lblMsg->move(px(kMessageLeft), px(600));
 
     txtMsg = new QPlainTextEdit(this);
@@ -308,18 +273,18 @@ FrmMsg::FrmMsg()
     txtMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMsg->hide();
 
-    lblInvisible = makeLabel(this, QStringLiteral("lblInvisible"));
+    lblInvisible = DialogFrame::plainLabel(this, QStringLiteral("lblInvisible"));
     lblInvisible->setFont(messageFont);
     lblInvisible->hide();
 
     const auto button = [this](const QString &name, const QString &captionName, const QString &caption,
                                QLabel *&captionLabel) {
-        QLabel *face = makeLabel(this, name);
+        QLabel *face = DialogFrame::plainLabel(this, name);
         face->setScaledContents(true);
         face->setFixedSize(kButtonWidth, kButtonHeight);
         face->setCursor(Qt::PointingHandCursor);
         face->installEventFilter(this);
-        captionLabel = makeLabel(face, captionName);
+        captionLabel = DialogFrame::plainLabel(face, captionName);
         captionLabel->setText(caption);
         captionLabel->installEventFilter(this);
         captionLabel->adjustSize();
@@ -334,7 +299,7 @@ FrmMsg::FrmMsg()
     picCancel->move(px(kCancelDesignLeft), 0);
 
     const auto icon = [this](const QString &name, const QString &file, const QColor &colour, const QString &glyph) {
-        QLabel *label = makeLabel(this, name);
+        QLabel *label = DialogFrame::plainLabel(this, name);
         label->setScaledContents(true);
         label->setFixedSize(kIconSize, kIconSize);
         label->setPixmap(iconPicture(file, colour, glyph));
@@ -366,8 +331,8 @@ void FrmMsg::applyButtonFaces()
 {
     for (QLabel *face : {picOk, picCancel})
         face->setPixmap(imgButton_0);
-    setTextColour(lblOk, chrome.buttonForeColor);
-    setTextColour(lblCancel, chrome.buttonForeColor);
+    DialogFrame::setTextColour(lblOk, chrome.buttonForeColor);
+    DialogFrame::setTextColour(lblCancel, chrome.buttonForeColor);
 }
 
 FrmMsg::Placement FrmMsg::place(const Metrics &m, int style)
@@ -567,7 +532,7 @@ void FrmMsg::layoutFrame()
     imgTitleClose->move(w - chrome.closeFromRight, chrome.closeTop);
     imgTitleClose->raise();
 
-    setTextColour(lblTitle, chrome.titleColor);
+    DialogFrame::setTextColour(lblTitle, chrome.titleColor);
     lblTitle->adjustSize();
     const int titleTop =
         chrome.titlePlace.y() >= 0 ? chrome.titlePlace.y() : (imgTM->height() - lblTitle->height()) / 2;
@@ -634,24 +599,17 @@ QLabel *FrmMsg::buttonOf(QObject *part) const
     return nullptr;
 }
 
-bool FrmMsg::isCaptionPiece(QObject *part) const
-{
-    return part == imgLT || part == imgRT || part == imgTL || part == imgTM || part == imgTR;
-}
-
-bool FrmMsg::isDragPart(QObject *part) const
-{
-    return isCaptionPiece(part) || part == lblTitle;
-}
-
 void FrmMsg::setButtonPressed(QLabel *button, bool pressed)
 {
     button->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    setTextColour(button == picOk ? lblOk : lblCancel, pressed ? chrome.buttonDownColor : chrome.buttonForeColor);
+    DialogFrame::setTextColour(button == picOk ? lblOk : lblCancel,
+                               pressed ? chrome.buttonDownColor : chrome.buttonForeColor);
 }
 
 bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_frame.filter(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -662,18 +620,6 @@ bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
             setButtonPressed(button, true);
             return true;
         }
-        if (watched == imgTitleClose) {
-            imgTitleClose->setPixmap(imgCloseDown);
-            return true;
-        }
-        if (isDragPart(watched)) {
-            QWindow *handle = windowHandle();
-            if (!handle || !handle->startSystemMove()) {
-                m_dragging = true;
-                m_dragOffset = mouse->globalPosition().toPoint() - pos();
-            }
-            return true;
-        }
         break;
     }
     case QEvent::MouseButtonDblClick:
@@ -681,28 +627,12 @@ bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
         if (buttonOf(watched) || watched == imgTitleClose)
             return true;
         break;
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_dragging && (mouse->buttons() & Qt::LeftButton)) {
-            move(mouse->globalPosition().toPoint() - m_dragOffset);
-            return true;
-        }
-        if (isCaptionPiece(watched))
-            imgTitleClose->setPixmap(imgCloseNormal);
-        break;
-    }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        if (m_dragging) {
-            m_dragging = false;
-            return true;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const bool inside = widget && widget->rect().contains(mouse->position().toPoint());
         if (QLabel *button = buttonOf(watched)) {
-            const bool clicked = m_pressedButton == button && inside;
+            const bool clicked = m_pressedButton == button && DialogFrame::releasedInside(watched, mouse);
             m_pressedButton = nullptr;
             setButtonPressed(button, false);
             if (clicked) {
@@ -711,11 +641,6 @@ bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
                 else
                     answerCancel();
             }
-            return true;
-        }
-        if (watched == imgTitleClose) {
-            if (inside)
-                answerClose();
             return true;
         }
         break;

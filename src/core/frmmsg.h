@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dialogframe.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
@@ -133,8 +135,6 @@ private:
     void applyButtonFaces();
     void setButtonPressed(QLabel *button, bool pressed);
     QLabel *buttonOf(QObject *part) const;
-    bool isCaptionPiece(QObject *part) const;
-    bool isDragPart(QObject *part) const;
     void placeOnScreen();
 
     QString m_pendingCode;
@@ -142,8 +142,7 @@ private:
     bool m_answering = false;
     quint64 m_showCount = 0;
     QLabel *m_pressedButton = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    DialogFrame m_frame{this, [this] { answerClose(); }};
 };
 
 // Shows the box and returns at once.
