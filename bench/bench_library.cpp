@@ -10,6 +10,8 @@
 #include "core/settings.h"
 #include "words/wordssection.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,25 +19,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 const QString kBigTable = QStringLiteral("S");
-
-QString wordName(int i)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    QString name;
-    for (int n = i + 1; n > 0; n /= 26)
-        name += QLatin1Char(letters[n % 26]);
-    return name;
-}
+constexpr int kStepWidth = 46;
 
 // Record counts per table: the big letter table, a share for phrases, vocabulary and
 // comparisons, the rest spread over the other word tables.
@@ -64,7 +54,7 @@ QList<QPair<QString, int>> distribution(int total)
 
 QVariantList rowFor(const QString &table, int i)
 {
-    const QString name = wordName(i);
+    const QString name = benchWord(i);
     const QString explain =
         QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example sentence %2 for %1.\n"
                        "搭配：%1 with sth. 与……一起")
@@ -115,52 +105,13 @@ bool generate(Database &db, int total)
     return transaction.commit();
 }
 
-// Median of several runs, in milliseconds.
-double timeMs(const std::function<void()> &work, int runs = 7)
-{
-    work(); // warm the page cache
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *step, double ms, double bareMs)
-{
-    std::printf("%-46s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", step, ms, bareMs, bareMs > 0 ? ms / bareMs : 0.0);
-}
-
-// Steps through a query with the C API alone, touching every column's text.
-qint64 bareRead(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *stmt = nullptr;
-    qint64 bytes = 0;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return -1;
-    const int columns = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            sqlite3_column_text(stmt, c);
-            bytes += sqlite3_column_bytes(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return bytes;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
-    const int total = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const int total = sizeArgument(argc, argv, 100, 100000);
     const QString key = Settings::defaultDatabaseKey();
 
     QTemporaryDir dir;
@@ -198,8 +149,8 @@ int main(int argc, char **argv)
             bareRead(db.handle(),
                      QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table)).toUtf8());
     });
-    report(qPrintable(QStringLiteral("recount, %1 tables (%2 records)").arg(counted.size()).arg(recount)), countMs,
-           countBare);
+    report(QStringLiteral("recount, %1 tables (%2 records)").arg(counted.size()).arg(recount), countMs, countBare,
+           kStepWidth);
 
     // (b) letter-tab fill: the big table's record set and its list of names
     int names = 0;
@@ -217,8 +168,8 @@ int main(int argc, char **argv)
                                   .arg(Schema::quoteIdentifier(kBigTable))
                                   .toUtf8());
     });
-    report(qPrintable(QStringLiteral("letter tab %1: record set + %2 names").arg(kBigTable).arg(names)), fillMs,
-           fillBare);
+    report(QStringLiteral("letter tab %1: record set + %2 names").arg(kBigTable).arg(names), fillMs, fillBare,
+           kStepWidth);
     db.close();
 
     // (c) the same steps through the main window: its whole load sequence, and a click on
@@ -238,7 +189,7 @@ int main(int argc, char **argv)
             again.open(path, key);
         },
         3);
-    report("window load sequence (incl. opens with key)", loadMs, countBare + openBare);
+    report(QStringLiteral("window load sequence (incl. opens with key)"), loadMs, countBare + openBare, kStepWidth);
     const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
     const double tabOnlyMs = timeMs([&] {
         frm.words()->currentWordTab = -1;
@@ -251,9 +202,9 @@ int main(int argc, char **argv)
                                       .arg(Schema::quoteIdentifier(kBigTable))
                                       .toUtf8());
     });
-    report(qPrintable(QStringLiteral("tab click %1 through the window (%2 entries)")
-                          .arg(kBigTable)
-                          .arg(frm.words()->lstWords->count())),
-           tabOnlyMs, tabBare);
+    report(QStringLiteral("tab click %1 through the window (%2 entries)")
+               .arg(kBigTable)
+               .arg(frm.words()->lstWords->count()),
+           tabOnlyMs, tabBare, kStepWidth);
     return 0;
 }

@@ -11,32 +11,24 @@
 #include "core/settings.h"
 #include "phrases/phrasessection.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
+constexpr int kRuns = 5;
+constexpr int kStepWidth = 52;
+
 const char *const kParticles[] = {"about", "after", "at", "away", "back", "by", "down", "for",  "in",  "into",
                                   "of",    "off",   "on", "out",  "over", "to", "up",   "upon", "with"};
-
-QString word(int i)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    QString w;
-    for (int n = i + 1; n > 0; n /= 26)
-        w += QLatin1Char(letters[n % 26]);
-    return w;
-}
 
 // Explanations of three lengths, so that group rows take all three heights.
 QString explanation(int i)
@@ -61,9 +53,9 @@ bool generate(Database &db, int count)
     Statement b(db, QStringLiteral("INSERT INTO VerbB (Verb2_Class, Verb2_Phrase, Verb2_Explain) VALUES (?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
         // About 2 000 verbs, each with its phrases spread over the table.
-        const QString verb = word(i % 2000 + 30);
+        const QString verb = benchWord(i % 2000 + 30);
         const QString particle = QString::fromLatin1(kParticles[i % std::size(kParticles)]);
-        const QString text = verb + QLatin1Char(' ') + word(i) + QLatin1Char(' ') + particle;
+        const QString text = verb + QLatin1Char(' ') + benchWord(i) + QLatin1Char(' ') + particle;
         const QString explain = explanation(i);
         for (Statement *insert : {&phrase, &a, &b})
             insert->reset();
@@ -76,52 +68,13 @@ bool generate(Database &db, int count)
     return transaction.commit();
 }
 
-// Median of several runs, in milliseconds.
-double timeMs(const std::function<void()> &work, int runs = 5)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-qint64 bareRead(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *stmt = nullptr;
-    qint64 bytes = 0;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return -1;
-    const int columns = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            sqlite3_column_text(stmt, c);
-            bytes += sqlite3_column_bytes(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return bytes;
-}
-
-void report(const QString &step, double ms, double bareMs)
-{
-    std::printf("%-52s %9.2f ms   bare SQL %8.2f ms   ratio %6.2f\n", qPrintable(step), ms, bareMs,
-                bareMs > 0 ? ms / bareMs : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 50000;
+    const int count = sizeArgument(argc, argv, 10, 50000);
 
     QTemporaryDir dir;
     AppPaths::setAppFolder(dir.path());
@@ -153,43 +106,50 @@ int main(int argc, char **argv)
 
     PhrasesSection *s = frm.phrases();
     sqlite3 *handle = frm.db().handle();
-    auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }); };
+    auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }, kRuns); };
 
     const double collectionBare = bare("SELECT rowid, En_item, En_Class, En_Explain FROM EnPhrases ORDER BY rowid");
-    report(QStringLiteral("phrase collection, sorted (%1 rows)").arg(count), timeMs([&] { s->PhraseLoad(); }),
-           collectionBare);
+    report(QStringLiteral("phrase collection, sorted (%1 rows)").arg(count), timeMs([&] { s->PhraseLoad(); }, kRuns),
+           collectionBare, kStepWidth);
 
     const double aBare = bare("SELECT rowid, Verb1_Class, Verb1_Phrase, Verb1_Explain FROM VerbA ORDER BY rowid");
     s->imgVerbA_Click();
     report(QStringLiteral("group A with its class list (%1 rows, %2 classes)")
                .arg(s->MSFlexGrid1->Rows() - 1)
                .arg(s->lstVerbA->count() - 1),
-           timeMs([&] {
-               s->groupClassFilter.clear();
-               s->VerbALoad();
-           }),
-           aBare);
+           timeMs(
+               [&] {
+                   s->groupClassFilter.clear();
+                   s->VerbALoad();
+               },
+               kRuns),
+           aBare, kStepWidth);
 
     const double bBare = bare("SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB ORDER BY rowid");
     s->imgVerbB_Click();
     report(QStringLiteral("group B with its class list (%1 rows, %2 classes)")
                .arg(s->MSFlexGrid1->Rows() - 1)
                .arg(s->lstVerbB->count() - 1),
-           timeMs([&] {
-               s->groupClassFilter.clear();
-               s->VerbBLoad();
-           }),
-           bBare);
+           timeMs(
+               [&] {
+                   s->groupClassFilter.clear();
+                   s->VerbBLoad();
+               },
+               kRuns),
+           bBare, kStepWidth);
 
     const QByteArray classSql = "SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB "
                                 "WHERE Verb2_Class = 'after' COLLATE NOCASE ORDER BY rowid";
     const double classBare = bare(classSql.constData());
     s->groupClassFilter = QStringLiteral("after");
     s->VerbBLoad();
-    report(QStringLiteral("group B, one class (%1 rows)").arg(s->MSFlexGrid1->Rows() - 1), timeMs([&] {
-               s->groupClassFilter = QStringLiteral("after");
-               s->VerbBLoad();
-           }),
-           classBare);
+    report(QStringLiteral("group B, one class (%1 rows)").arg(s->MSFlexGrid1->Rows() - 1),
+           timeMs(
+               [&] {
+                   s->groupClassFilter = QStringLiteral("after");
+                   s->VerbBLoad();
+               },
+               kRuns),
+           classBare, kStepWidth);
     return 0;
 }
