@@ -331,19 +331,7 @@ QList<Row> comparisonEntries()
 bool insertRows(Database &db, const QList<Row> &rows)
 {
     for (const Row &row : rows) {
-        const TableDef *def = Schema::find(row.table);
-        if (!def || def->fields.size() != row.values.size())
-            return false;
-        QStringList columns;
-        QStringList marks;
-        for (const QString &field : def->fields) {
-            columns << Schema::quoteIdentifier(field);
-            marks << QStringLiteral("?");
-        }
-        if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(Schema::quoteIdentifier(def->name), columns.join(QStringLiteral(", ")),
-                              marks.join(QStringLiteral(", "))),
-                     row.values))
+        if (!StarterLibrary::insertRow(db, row.table, row.values))
             return false;
     }
     return true;
@@ -360,4 +348,29 @@ bool StarterLibrary::write(Database &db)
         !insertRows(db, comparisonEntries()))
         return false;
     return transaction.commit();
+}
+
+bool StarterLibrary::insertRow(Database &db, const QString &table, const QVariantList &values, QString *error)
+{
+    const TableDef *def = Schema::find(table);
+    if (!def || def->fields.size() != values.size()) {
+        if (error)
+            *error = QStringLiteral("row does not fit table %1").arg(table);
+        return false;
+    }
+    QStringList columns;
+    QStringList marks;
+    for (const QString &field : def->fields) {
+        columns << Schema::quoteIdentifier(field);
+        marks << QStringLiteral("?");
+    }
+    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(Schema::quoteIdentifier(def->name), columns.join(QStringLiteral(", ")),
+                          marks.join(QStringLiteral(", "))),
+                 values)) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    return true;
 }

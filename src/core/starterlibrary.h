@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class Database;
 
@@ -11,4 +12,7 @@ class StarterLibrary final
 public:
     // Appends the starter material to an empty library, in one transaction.
     static bool write(Database &db);
+    // Inserts one record into a schema table, its values in the table's field order. On
+    // failure *error says whether the values do not fit the table or the insert failed.
+    static bool insertRow(Database &db, const QString &table, const QVariantList &values, QString *error = nullptr);
 };

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/schema.h"
+#include "core/starterlibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,21 +23,10 @@ bool writeTestLibrary(const QString &path, const QList<TestRow> &rows, QString *
         return fail(db.lastError());
 
     Transaction transaction(db);
+    QString reason;
     for (const TestRow &row : rows) {
-        const TableDef *def = Schema::find(row.table);
-        if (!def || def->fields.size() != row.values.size())
-            return fail(QStringLiteral("row does not fit table %1").arg(row.table));
-        QStringList columns;
-        QStringList marks;
-        for (const QString &field : def->fields) {
-            columns << Schema::quoteIdentifier(field);
-            marks << QStringLiteral("?");
-        }
-        if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(Schema::quoteIdentifier(def->name), columns.join(QStringLiteral(", ")),
-                              marks.join(QStringLiteral(", "))),
-                     row.values))
-            return fail(db.lastError());
+        if (!StarterLibrary::insertRow(db, row.table, row.values, &reason))
+            return fail(reason);
     }
     if (!db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {Schema::countMaterial(db)}) ||
         !transaction.commit())
