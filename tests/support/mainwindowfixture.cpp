@@ -5,30 +5,18 @@
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "core/recordset.h"
-#include "core/schema.h"
 
-#include <QDir>
-#include <QFileInfo>
+QList<TestRow> wordRecords(const QList<WordRow> &words)
+{
+    QList<TestRow> rows;
+    for (const WordRow &w : words)
+        rows.append({w.table, {w.name, w.explanation}});
+    return rows;
+}
 
 bool writeWordLibrary(const QList<WordRow> &words)
 {
-    const QString path = AppPaths::databaseFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    Database db;
-    if (!db.create(path, testDatabaseKey()) || !Schema::create(db))
-        return false;
-    Transaction tx(db);
-    for (const WordRow &w : words) {
-        Recordset rs;
-        if (!rs.Open(db, w.table, {QStringLiteral("WordName"), QStringLiteral("Lexdata")}))
-            return false;
-        rs.AddNew();
-        rs.setField(0, w.name);
-        rs.setField(1, w.explanation);
-        if (!rs.Update())
-            return false;
-    }
-    return tx.commit();
+    return writeTestLibrary(AppPaths::databaseFile(), wordRecords(words));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libraryfixture.h"
 #include "testfixture.h"
 
 #include <QList>
@@ -15,6 +16,8 @@ struct WordRow
     QString explanation;
 };
 
+// The word entries as records of writeTestLibrary.
+QList<TestRow> wordRecords(const QList<WordRow> &words);
 // Writes a library with the full schema and exactly the given word entries
 // (no starter material) at the application folder's database path.
 bool writeWordLibrary(const QList<WordRow> &words);

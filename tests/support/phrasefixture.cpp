@@ -8,8 +8,6 @@
 #include "core/recordset.h"
 #include "core/schema.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 
 PhraseRecord collectionRow(const QString &phrase, const QString &explanation)
@@ -29,34 +27,11 @@ PhraseRecord groupBRow(const QString &particle, const QString &phrase, const QSt
 
 bool writePhraseLibrary(const QList<PhraseRecord> &phrases, const QList<WordRow> &words)
 {
-    const QString path = AppPaths::databaseFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    Database db;
-    if (!db.create(path, testDatabaseKey()) || !Schema::create(db))
-        return false;
-    Transaction tx(db);
-    Recordset rs;
-    for (const PhraseRecord &p : phrases) {
-        const TableDef *def = Schema::find(p.table);
-        if (!def || !rs.Open(db, def->name, def->fields.mid(0, 3)))
-            return false;
-        rs.AddNew();
-        rs.setField(0, p.f0);
-        rs.setField(1, p.f1);
-        rs.setField(2, p.f2);
-        if (!rs.Update())
-            return false;
-    }
-    for (const WordRow &w : words) {
-        if (!rs.Open(db, w.table, {QStringLiteral("WordName"), QStringLiteral("Lexdata")}))
-            return false;
-        rs.AddNew();
-        rs.setField(0, w.name);
-        rs.setField(1, w.explanation);
-        if (!rs.Update())
-            return false;
-    }
-    return tx.commit();
+    QList<TestRow> rows;
+    for (const PhraseRecord &p : phrases)
+        rows.append({p.table, {p.f0, p.f1, p.f2}});
+    rows += wordRecords(words);
+    return writeTestLibrary(AppPaths::databaseFile(), rows);
 }
 
 QList<QStringList> storedPhraseRecords(const QString &table)
