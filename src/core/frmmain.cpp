@@ -494,6 +494,11 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     const QString formHeight = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormHeight"), ini);
     resize(twipsToPixels(ScreenRules::formWidth(screenWidth, formWide)),
            twipsToPixels(ScreenRules::formHeight(screenHeight, formHeight)));
+    // A window without a frame of the system's has no placement of its own: it opens centred.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + qMax(0, (area.width() - width()) / 2), area.y() + qMax(0, (area.height() - height()) / 2));
+    }
     // 9
     m_words->applyScreenFontSize(screenWidth);
     // 10
