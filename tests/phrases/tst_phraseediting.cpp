@@ -32,22 +32,6 @@ QList<PhraseRecord> sampleLibrary()
     };
 }
 
-QStringList column(FlexGrid *g, int col)
-{
-    QStringList texts;
-    for (int r = 1; r < g->Rows(); ++r)
-        texts << g->TextMatrix(r, col);
-    return texts;
-}
-
-QStringList items(QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 QStringList record(const QString &a, const QString &b, const QString &c)
 {
     return {a, b, c};
@@ -71,15 +55,11 @@ void clickRow(FlexGrid *g, int row)
 
 } // namespace
 
-class TestPhraseEditing : public QObject
+class TestPhraseEditing : public PhraseTestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PhraseWindowFixture> fx;
-    FrmMain *frm = nullptr;
-    PhrasesSection *s = nullptr;
-    FlexGrid *grid = nullptr;
     int startTotal = 0;
 
     void add(const QString &phrase, const QString &explanation)
@@ -122,11 +102,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        fx = std::make_unique<PhraseWindowFixture>(sampleLibrary());
+        openWindow(sampleLibrary());
         QVERIFY2(fx->loaded(), qPrintable(fx->error()));
-        frm = fx->frm();
-        s = fx->section();
-        grid = s->MSFlexGrid1;
         startTotal = frm->liveTotal();
         QCOMPARE(startTotal, 11);
     }
@@ -216,10 +193,10 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("into", "Look into", "调查；研究"));
         // The grid lists the verb's class; the lists hold the new classes.
         QCOMPARE(s->groupClassFilter, QStringLiteral("Look"));
-        QCOMPARE(column(grid, 2), QStringList({"look after", "Look into"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "Look into"}));
         QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
-        QVERIFY(items(s->lstVerbB).contains(QStringLiteral("into")));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
+        QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("into")));
         QVERIFY(!s->editorOpen() && !frm->isAdding);
         QVERIFY(s->rtfPhrase->Text().isEmpty());
     }
@@ -236,11 +213,11 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last().at(0), QStringLiteral("depend"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
         // The whole group stays listed, the new row appended with its number.
-        QCOMPARE(column(grid, 2), QStringList({"look after", "give up", "take off", "depend on"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "give up", "take off", "depend on"}));
         QCOMPARE(grid->TextMatrix(4, 0), QStringLiteral("4"));
         QCOMPARE(grid->RowHeight(4), 600);
         QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("4"));
-        QVERIFY(items(s->lstVerbA).contains(QStringLiteral("depend")));
+        QVERIFY(listItems(s->lstVerbA).contains(QStringLiteral("depend")));
         QVERIFY(!s->editorOpen());
     }
 
@@ -255,8 +232,8 @@ private Q_SLOTS:
         QCOMPARE(a.size(), 3);
         QCOMPARE(a.first(), record("look", "look after", "照看；照料"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("after"));
-        QCOMPARE(column(grid, 2), QStringList({"look after"}));
-        QVERIFY(items(s->lstVerbB).contains(QStringLiteral("after")));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after"}));
+        QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("after")));
     }
 
     void groupBSaveAddsToA()
@@ -301,21 +278,21 @@ private Q_SLOTS:
         QVERIFY(s->editorOpen() && frm->isAdding);
         QCOMPARE(s->rtfPhrase->Text(), phrase);
         if (!listed.isEmpty())
-            QCOMPARE(column(grid, 2), listed);
+            QCOMPARE(gridColumn(grid, 2), listed);
     }
 
     void collectionSaveAppendsAndClasses()
     {
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
-        QCOMPARE(column(grid, 2), QStringList({"be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident"}));
         add(QStringLiteral("apple pie"), QStringLiteral("苹果派"));
         QCOMPARE(added(), 1);
-        QCOMPARE(column(grid, 2), QStringList({"be fond of", "by accident", "apple pie"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident", "apple pie"}));
         QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
         QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("3"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
         QTest::mouseClick(s->imgClass[1], Qt::LeftButton);
-        QCOMPARE(column(grid, 2), QStringList({"apple", "apple pie", "at first"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"apple", "apple pie", "at first"}));
     }
 
     void editingReclassesInTheCollection()
@@ -327,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
         QVERIFY(!s->editorOpen() && !frm->isEditing);
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
-        QCOMPARE(column(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
     }
 
     void editingAGroupRecordKeepsItsClass()
@@ -343,7 +320,7 @@ private Q_SLOTS:
         QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
         QCOMPARE(added(), 0);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).first(), record("look", "bring after", "照顾"));
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "bring", "give", "look", "take"}));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "bring", "give", "look", "take"}));
         QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("bring after"));
     }
 
@@ -394,15 +371,15 @@ private Q_SLOTS:
     void deleteRelistsAndScrolls()
     {
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
         s->lstVerbA->setCurrentRow(2); // look
         deleteRow(QStringLiteral("look after"));
         QCOMPARE(added(), -1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 2);
         // The group opens again as a whole.
         QVERIFY(s->groupClassFilter.isEmpty());
-        QCOMPARE(column(grid, 2), QStringList({"give up", "take off"}));
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "give", "take"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"give up", "take off"}));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "take"}));
         QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
         QVERIFY(frm->isEnabled());
     }
@@ -410,7 +387,7 @@ private Q_SLOTS:
     void deleteTheLastPhraseOfALetter()
     {
         QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z
-        QCOMPARE(column(grid, 2), QStringList({"zero in on"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"zero in on"}));
         deleteRow(QStringLiteral("zero in on"));
         QCOMPARE(grid->Rows(), 1);
         QCOMPARE(added(), -1);
@@ -426,9 +403,9 @@ private Q_SLOTS:
     {
         deleteRow(QStringLiteral("at first"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 5);
-        QCOMPARE(column(grid, 2),
+        QCOMPARE(gridColumn(grid, 2),
                  QStringList({"apple", "be fond of", "by accident", "make up one's mind", "zero in on"}));
-        QCOMPARE(column(grid, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(gridColumn(grid, 0), QStringList({"1", "2", "3", "4", "5"}));
         QCOMPARE(shownMessage(), QString());
     }
 

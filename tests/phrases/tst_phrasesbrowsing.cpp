@@ -39,27 +39,11 @@ QList<PhraseRecord> sampleLibrary()
     };
 }
 
-QStringList column(FlexGrid *g, int col)
-{
-    QStringList texts;
-    for (int r = 1; r < g->Rows(); ++r)
-        texts << g->TextMatrix(r, col);
-    return texts;
-}
-
 QStringList numbers(int count)
 {
     QStringList texts;
     for (int i = 1; i <= count; ++i)
         texts << QString::number(i);
-    return texts;
-}
-
-QStringList items(QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
     return texts;
 }
 
@@ -77,26 +61,19 @@ int bottom(QWidget *w)
 
 } // namespace
 
-class TestPhrasesBrowsing : public QObject
+class TestPhrasesBrowsing : public PhraseTestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PhraseWindowFixture> fx;
-    FrmMain *frm = nullptr;
-    PhrasesSection *s = nullptr;
-    FlexGrid *grid = nullptr;
-
     QString recordLabel() const { return frm->lblRecordNum->text(); }
 
 private Q_SLOTS:
     void init()
     {
-        fx = std::make_unique<PhraseWindowFixture>(
-            sampleLibrary(), QList<WordRow>{{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("苹果")}});
+        openWindow(sampleLibrary(), {{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("苹果")}});
         QVERIFY2(fx->loaded(), qPrintable(fx->error()));
-        frm = fx->frm();
-        s = fx->section();
+        // The grid must also be found by its name.
         grid = frm->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
         QVERIFY(grid);
     }
@@ -133,9 +110,9 @@ private Q_SLOTS:
         QCOMPARE(recordLabel(), QStringLiteral("7"));
         QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
         QCOMPARE(recordLabel(), QStringLiteral("8"));
-        QCOMPARE(column(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
-                                               "by accident", "一举两得"}));
-        QCOMPARE(column(grid, 0), numbers(7));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
+                                                   "by accident", "一举两得"}));
+        QCOMPARE(gridColumn(grid, 0), numbers(7));
         QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("结果；因此"));
         for (int r = 1; r < grid->Rows(); ++r) {
             QCOMPARE(grid->RowHeight(r), 400);
@@ -152,8 +129,8 @@ private Q_SLOTS:
     void letterPickListsOneClass()
     {
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
-        QCOMPARE(column(grid, 2), QStringList({"Be fond of", "by accident"}));
-        QCOMPARE(column(grid, 0), numbers(2));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"Be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->phraseClassIndex, 2);
         QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][2].cacheKey());
@@ -168,13 +145,13 @@ private Q_SLOTS:
     void emptyLetterKeepsThePreviousListing()
     {
         QTest::mouseClick(s->imgClass[1], Qt::LeftButton); // A
-        QCOMPARE(column(grid, 2), QStringList({"as a result", "at first"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
         QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z: nothing
         QCOMPARE(shownMessage(), QStringLiteral("暂无记录！"));
         QVERIFY(!frm->isEnabled());
         answerMessageOk();
         QVERIFY(frm->isEnabled());
-        QCOMPARE(column(grid, 2), QStringList({"as a result", "at first"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
         QCOMPARE(s->phraseClassIndex, 1);
         QCOMPARE(s->imgClass[1]->pixmap().cacheKey(), frm->imgLetter[0][2].cacheKey());
         QCOMPARE(s->imgClass[26]->pixmap().cacheKey(), frm->imgLetter[25][0].cacheKey());
@@ -193,11 +170,12 @@ private Q_SLOTS:
         QVERIFY(s->chkAddB->isChecked() && s->chkAddB->isEnabled());
 
         // Table order, numbered, not sorted.
-        QCOMPARE(column(grid, 2), QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
-        QCOMPARE(column(grid, 0), numbers(5));
+        QCOMPARE(gridColumn(grid, 2),
+                 QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
+        QCOMPARE(gridColumn(grid, 0), numbers(5));
         QCOMPARE(recordLabel(), QStringLiteral("5"));
         // Sorted; "take" and "take " are one class, kept as first stored.
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
     }
 
     void groupBListsExactClassesButNoBlankOne()
@@ -209,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(s->imgVerbC->y(), bottom(s->lstVerbB) + 3);
         QVERIFY(s->chkAddA->isChecked() && s->chkAddA->isEnabled());
         QVERIFY(s->chkAddB->isChecked() && !s->chkAddB->isEnabled());
-        QCOMPARE(items(s->lstVerbB), QStringList({"=全部显示=", "after", "up", "up "}));
+        QCOMPARE(listItems(s->lstVerbB), QStringList({"=全部显示=", "after", "up", "up "}));
         QCOMPARE(grid->Rows() - 1, 5);
     }
 
@@ -218,24 +196,24 @@ private Q_SLOTS:
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         clickItem(s->lstVerbA, QStringLiteral("look"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
-        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to"}));
-        QCOMPARE(column(grid, 0), numbers(2));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
 
         // The class test ignores case: "give" lists "Give up".
         clickItem(s->lstVerbA, QStringLiteral("Give"));
-        QCOMPARE(column(grid, 2), QStringList({"Give up"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
         // A second click on the open header does nothing.
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         QCOMPARE(s->groupClassFilter, QStringLiteral("Give"));
-        QCOMPARE(column(grid, 2), QStringList({"Give up"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
         clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
         QVERIFY(s->groupClassFilter.isEmpty());
         QCOMPARE(grid->Rows() - 1, 5);
-        QCOMPARE(items(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
+        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
         QCOMPARE(s->lstVerbA->currentRow(), -1);
     }
 
@@ -287,14 +265,14 @@ private Q_SLOTS:
         QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
         QVERIFY(s->lstVerbA->isVisible());
         QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
-        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QVERIFY(frm->cmbSearch->isVisible());
         QVERIFY(s->fraEdit->isHidden());
 
         clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
         clickItem(s->lstVerbA, QStringLiteral("look"));
-        QCOMPARE(column(grid, 2), QStringList({"look after", "look forward to", "look into"}));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to", "look into"}));
     }
 
     void leavingCancelsAnOpenEditor()
@@ -346,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(fx.frm()->lblRecordNum->text(), QStringLiteral("0"));
         QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
-        QCOMPARE(items(s->lstVerbB), QStringList({"=全部显示="}));
+        QCOMPARE(listItems(s->lstVerbB), QStringList({"=全部显示="}));
         QTest::mouseClick(s->imgVerbC, Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);

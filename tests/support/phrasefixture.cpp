@@ -3,11 +3,14 @@
 #include "core/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/database.h"
+#include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "core/recordset.h"
 #include "core/schema.h"
+#include "phrases/phrasessection.h"
 
+#include <QListWidget>
 #include <QTest>
 
 PhraseRecord collectionRow(const QString &phrase, const QString &explanation)
@@ -53,6 +56,22 @@ QList<QStringList> storedPhraseRecords(const QString &table)
     return records;
 }
 
+QStringList gridColumn(FlexGrid *grid, int col)
+{
+    QStringList texts;
+    for (int r = 1; r < grid->Rows(); ++r)
+        texts << grid->TextMatrix(r, col);
+    return texts;
+}
+
+QStringList listItems(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
 PhraseWindowFixture::PhraseWindowFixture(const QList<PhraseRecord> &phrases, const QList<WordRow> &words)
 {
     if (!writePhraseLibrary(phrases, words)) {
@@ -78,4 +97,12 @@ PhraseWindowFixture::~PhraseWindowFixture()
 PhrasesSection *PhraseWindowFixture::section() const
 {
     return m_frm ? m_frm->phrases() : nullptr;
+}
+
+void PhraseTestCase::openWindow(const QList<PhraseRecord> &phrases, const QList<WordRow> &words)
+{
+    fx = std::make_unique<PhraseWindowFixture>(phrases, words);
+    frm = fx->frm();
+    s = fx->section();
+    grid = s ? s->MSFlexGrid1 : nullptr;
 }

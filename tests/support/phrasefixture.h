@@ -4,12 +4,15 @@
 #include "testfixture.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
+class FlexGrid;
 class FrmMain;
 class PhrasesSection;
+class QListWidget;
 
 // One record of EnPhrases, VerbA or VerbB, its three fields in schema order
 // (EnPhrases: phrase, class, explanation; VerbA/VerbB: class, phrase, explanation).
@@ -34,6 +37,10 @@ bool writePhraseLibrary(const QList<PhraseRecord> &phrases, const QList<WordRow>
 // its three field texts in schema order ("<null>" for Null).
 QList<QStringList> storedPhraseRecords(const QString &table);
 
+// The texts of a grid column below the header row, and of a list's items, in order.
+QStringList gridColumn(FlexGrid *grid, int col);
+QStringList listItems(QListWidget *list);
+
 // A loaded main window on its own temporary application folder, its library
 // holding the given phrases, switched to the Phrases section.
 class PhraseWindowFixture final
@@ -52,4 +59,23 @@ private:
     std::unique_ptr<FrmMain> m_frm;
     bool m_loaded = false;
     QString m_error;
+};
+
+// Base of the phrase test classes: a fresh window per test, its parts at hand.
+class PhraseTestCase : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PhraseTestCase)
+
+public:
+    PhraseTestCase() = default;
+
+protected:
+    // Loads the window on a new library; the caller checks fx->loaded().
+    void openWindow(const QList<PhraseRecord> &phrases, const QList<WordRow> &words = {});
+
+    std::unique_ptr<PhraseWindowFixture> fx;
+    FrmMain *frm = nullptr;
+    PhrasesSection *s = nullptr;
+    FlexGrid *grid = nullptr;
 };
