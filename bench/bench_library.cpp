@@ -2,12 +2,12 @@
 // and times the start-up recount and a letter-tab fill beside the bare SQL read of
 // the same rows, first in the data layer alone, then through the main window.
 
-#include "core/apppaths.h"
-#include "core/database.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "core/frmmain.h"
-#include "core/recordset.h"
-#include "core/schema.h"
-#include "core/settings.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "words/wordssection.h"
 
 #include "benchsupport.h"

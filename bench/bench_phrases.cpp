@@ -2,13 +2,13 @@
 // each (default 50000) and times the Phrases section's listings beside the bare SQL
 // read of the same rows.
 
-#include "core/apppaths.h"
-#include "core/database.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/schema.h"
-#include "core/settings.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "phrases/phrasessection.h"
 
 #include "benchsupport.h"

@@ -1,4 +1,4 @@
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/fontsetup.h"
 #include "core/frmmain.h"
 

@@ -1,6 +1,6 @@
 #include "appearance/contentframes.h"
 
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/frmmain.h"
 #include "core/richtextbox.h"
 #include "words/wordssection.h"

@@ -6,7 +6,7 @@
 #include "appearance/skinvalue.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/inifile.h"
+#include "data/inifile.h"
 
 #include <QGroupBox>
 #include <QLabel>

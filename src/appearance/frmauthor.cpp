@@ -1,7 +1,7 @@
 #include "appearance/frmauthor.h"
 
 #include "appearance/skinmanager.h"
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/dialogframe.h"
 
 #include <QDir>

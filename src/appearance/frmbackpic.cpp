@@ -1,7 +1,7 @@
 #include "appearance/frmbackpic.h"
 
 #include "appearance/skinvalue.h"
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "appearance/mainchrome.h"
 
 #include "appearance/skinvalue.h"
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/frmmain.h"
-#include "core/inifile.h"
+#include "data/inifile.h"
 #include "core/twips.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "core/fontsetup.h"
 
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "core/frmflash.h"
 
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/frmmain.h"
 #include "core/twips.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/recordset.h"
+#include "data/recordset.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "core/frmmsg.h"
 
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/confirmactions.h"
 #include "core/dialogframe.h"
 #include "core/twips.h"

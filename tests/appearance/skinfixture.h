@@ -7,10 +7,10 @@
 #include "appearance/menubar.h"
 #include "appearance/menushape.h"
 #include "appearance/skinmanager.h"
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/inifile.h"
+#include "data/inifile.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
 

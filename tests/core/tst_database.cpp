@@ -1,6 +1,6 @@
 #include "testfixture.h"
 
-#include "core/database.h"
+#include "data/database.h"
 
 #include <QFile>
 #include <QFileInfo>

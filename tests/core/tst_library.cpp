@@ -1,10 +1,10 @@
 #include "testfixture.h"
 
-#include "core/apppaths.h"
-#include "core/database.h"
-#include "core/library.h"
-#include "core/recordset.h"
-#include "core/schema.h"
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/library.h"
+#include "data/recordset.h"
+#include "data/schema.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "libraryfixture.h"
 #include "testfixture.h"
 
-#include "core/database.h"
-#include "core/recordset.h"
+#include "data/database.h"
+#include "data/recordset.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "core/apppaths.h"
-#include "core/database.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "core/frmflash.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/inifile.h"
-#include "core/schema.h"
-#include "core/settings.h"
+#include "data/inifile.h"
+#include "data/schema.h"
+#include "data/settings.h"
 #include "mainwindowfixture.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "core/database.h"
+#include "data/database.h"
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/richtextbox.h"

@@ -1,9 +1,9 @@
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "core/database.h"
+#include "data/database.h"
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
-#include "core/recordset.h"
+#include "data/recordset.h"
 #include "phrasefixture.h"
 #include "phrases/phrasessection.h"
 

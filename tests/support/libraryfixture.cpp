@@ -2,9 +2,9 @@
 
 #include "testfixture.h"
 
-#include "core/database.h"
-#include "core/schema.h"
-#include "core/starterlibrary.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/starterlibrary.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "mainwindowfixture.h"
 
-#include "core/apppaths.h"
-#include "core/database.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/recordset.h"
+#include "data/recordset.h"
 
 QList<TestRow> wordRecords(const QList<WordRow> &words)
 {

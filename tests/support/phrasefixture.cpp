@@ -1,13 +1,13 @@
 #include "phrasefixture.h"
 
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "core/database.h"
+#include "data/database.h"
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "core/recordset.h"
-#include "core/schema.h"
+#include "data/recordset.h"
+#include "data/schema.h"
 #include "phrases/phrasessection.h"
 
 #include <QListWidget>

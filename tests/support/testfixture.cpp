@@ -1,7 +1,7 @@
 #include "testfixture.h"
 
-#include "core/apppaths.h"
-#include "core/settings.h"
+#include "data/apppaths.h"
+#include "data/settings.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "core/quotesql.h"
+#include "data/quotesql.h"
 
 QString QuoteSql(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "core/database.h"
+#include "data/database.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "core/starterlibrary.h"
+#include "data/starterlibrary.h"
 
-#include "core/database.h"
-#include "core/schema.h"
+#include "data/database.h"
+#include "data/schema.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "core/inifile.h"
+#include "data/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "core/library.h"
+#include "data/library.h"
 
-#include "core/database.h"
-#include "core/schema.h"
-#include "core/starterlibrary.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/starterlibrary.h"
 
 #include <QDir>
 #include <QFile>

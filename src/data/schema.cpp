@@ -1,6 +1,6 @@
-#include "core/schema.h"
+#include "data/schema.h"
 
-#include "core/database.h"
+#include "data/database.h"
 
 #include <QDateTime>
 #include <QPair>

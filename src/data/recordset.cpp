@@ -1,7 +1,7 @@
-#include "core/recordset.h"
+#include "data/recordset.h"
 
-#include "core/database.h"
-#include "core/schema.h"
+#include "data/database.h"
+#include "data/schema.h"
 
 #include <limits>
 

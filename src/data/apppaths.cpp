@@ -1,4 +1,4 @@
-#include "core/apppaths.h"
+#include "data/apppaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "core/settings.h"
+#include "data/settings.h"
 
-#include "core/apppaths.h"
-#include "core/inifile.h"
+#include "data/apppaths.h"
+#include "data/inifile.h"
 
 QString Settings::defaultDatabaseKey()
 {
