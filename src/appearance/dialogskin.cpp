@@ -176,7 +176,7 @@ QSize dialogCorner()
     if (!rx)
         return {};
     const std::optional<double> ry = SkinValue::number(ReadIni(QStringLiteral("skin"), QStringLiteral("RoundY2"), ini));
-    if (!ry)
+    if (!ry || *rx > 200 || *ry > 200)
         return {};
     return QSize(qRound(*rx), qRound(*ry));
 }

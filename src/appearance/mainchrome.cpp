@@ -1,11 +1,11 @@
 #include "appearance/mainchrome.h"
 
 #include "appearance/skinvalue.h"
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/frmmain.h"
-#include "data/inifile.h"
 #include "core/twips.h"
+#include "data/apppaths.h"
+#include "data/inifile.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -299,7 +299,8 @@ void MainChrome::SetMainRegion()
         skinIniFile.isEmpty()
             ? std::nullopt
             : SkinValue::number(ReadIni(QStringLiteral("skin"), QStringLiteral("RoundX"), skinIniFile));
-    if (!rx) {
+    // A corner larger than any window would cut the window to an ellipse: left unclipped.
+    if (!rx || *rx < 0 || *rx > 200) {
         m_main->clearMask();
         return;
     }
@@ -308,7 +309,7 @@ void MainChrome::SetMainRegion()
     const int w = m_main->width();
     const int h = m_main->height();
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, w, h), qMax(0.0, *rx) / 2.0, qMax(0.0, ry.value_or(0.0)) / 2.0);
+    outline.addRoundedRect(QRectF(0, 0, w, h), *rx / 2.0, qBound(0.0, ry.value_or(0.0), 200.0) / 2.0);
     m_main->setMask(QRegion(outline.toFillPolygon().toPolygon()));
     m_main->update();
 }

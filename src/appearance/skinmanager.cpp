@@ -6,18 +6,19 @@
 #include "appearance/menubar.h"
 #include "appearance/menushape.h"
 #include "appearance/skinvalue.h"
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "data/inifile.h"
 #include "core/twips.h"
+#include "data/apppaths.h"
+#include "data/inifile.h"
 #include "phrases/phrasessection.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -112,8 +113,10 @@ void SkinManager::selectStoredSkin()
         m_menu->placeCheckMark(0);
         return;
     }
-    const QString stored =
-        ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    QString stored = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
+    // Without a setting (no settings file could be written) the default skin is meant.
+    if (stored.isEmpty())
+        stored = QStringLiteral("温馨回忆");
     int chosen = 0;
     for (int i = 0; i < m_menu->lblMenuItem1.size(); ++i) {
         if (m_menu->lblMenuItem1.at(i)->text().trimmed().compare(stored, Qt::CaseInsensitive) == 0) {
@@ -166,12 +169,39 @@ void SkinManager::applySteps(FrmMain *window)
     // 1
     const QString ini = skinIniFile();
     const QString folder = skinFolder();
-    const auto read = [&ini](const char *key) {
-        return ReadIni(QStringLiteral("skin"), QString::fromLatin1(key), ini);
+    // A missing file or key is named, with the skin and the file, rather than reported as a
+    // value of the wrong type.
+    if (!QFileInfo::exists(ini))
+        throw SkinError{
+            QStringLiteral("皮肤“%1”缺少设置文件：\n%2").arg(currentSkinName.trimmed(), QDir::toNativeSeparators(ini))};
+    const IniFile settings(ini);
+    const auto read = [&](const char *k) {
+        const QString name = QString::fromLatin1(k);
+        if (!settings.contains(QStringLiteral("skin"), name))
+            throw SkinError{QStringLiteral("皮肤“%1”的设置文件缺少项：%2\n%3")
+                                .arg(currentSkinName.trimmed(), name, QDir::toNativeSeparators(ini))};
+        return ReadIni(QStringLiteral("skin"), name, ini);
     };
     const auto key = [](const char *k) { return QString::fromLatin1(k); };
+    // Pixels and twips a window of any supported screen can hold.
+    const auto pixels = [&](const char *k, double lowest, double highest) {
+        return qRound(SkinValue::inRange(SkinValue::toReal(read(k), key(k)), lowest, highest, key(k)));
+    };
+    const auto twips = [&](const char *k, double lowest, double highest) {
+        return SkinValue::inRange(SkinValue::toReal(read(k), key(k)), lowest, highest, key(k));
+    };
+    const auto whole = [&](const char *k, int lowest, int highest) {
+        return int(SkinValue::inRange(SkinValue::toInteger(read(k), key(k)), lowest, highest, key(k)));
+    };
+    const auto longColour = [&](const char *k) {
+        bool ok = false;
+        const QColor colour = SkinValue::fromColourValue(SkinValue::toLong(read(k), key(k)), &ok);
+        if (!ok)
+            throw SkinError{QStringLiteral("无效的属性值：%1").arg(key(k))};
+        return colour;
+    };
 
-    // 2
+    // 2: in order; a value that fails stops the load there, the earlier ones stay applied.
     {
         const QColor title = SkinValue::toColour(read("ForeColor"), key("ForeColor"));
         QPalette pal = c->lblTitle->palette();
@@ -184,21 +214,14 @@ void SkinManager::applySteps(FrmMain *window)
         setTextColor(window->lblRecordNum, record);
         setTextColor(window->lblTotalNumber, record);
     }
-    window->lblRecordNum1->move(qRound(SkinValue::toReal(read("Left2"), key("Left2"))), window->lblRecordNum1->y());
-    c->lblTitle->move(c->lblTitle->x(), qRound(SkinValue::toReal(read("TitleTop"), key("TitleTop"))));
-    c->lblTitle->move(qRound(SkinValue::toReal(read("TitleLeft"), key("TitleLeft"))), c->lblTitle->y());
-    c->buttonTop = SkinValue::toInteger(read("Top"), key("Top"));
-    c->closeOffset = SkinValue::toInteger(read("Close"), key("Close"));
-    c->helpOffset = SkinValue::toInteger(read("Help"), key("Help"));
-    c->minOffset = SkinValue::toInteger(read("Min"), key("Min"));
-    menu->lblMenu[0]->move(qRound(SkinValue::toReal(read("MenuLeft"), key("MenuLeft"))), menu->lblMenu[0]->y());
-    const auto longColour = [&](const char *k) {
-        bool ok = false;
-        const QColor colour = SkinValue::fromColourValue(SkinValue::toLong(read(k), key(k)), &ok);
-        if (!ok)
-            throw SkinError{QStringLiteral("无效的属性值：%1").arg(key(k))};
-        return colour;
-    };
+    window->lblRecordNum1->move(pixels("Left2", 0, 400), window->lblRecordNum1->y());
+    c->lblTitle->move(c->lblTitle->x(), pixels("TitleTop", -20, 200));
+    c->lblTitle->move(pixels("TitleLeft", 0, 800), c->lblTitle->y());
+    c->buttonTop = whole("Top", -20, 200);
+    c->closeOffset = whole("Close", 0, 800);
+    c->helpOffset = whole("Help", 0, 800);
+    c->minOffset = whole("Min", 0, 800);
+    menu->lblMenu[0]->move(pixels("MenuLeft", 0, 800), menu->lblMenu[0]->y());
     ButtonForeColor = longColour("ButtonForeColor");
     ButtonDownColor = longColour("ButtonDownColor");
     ButtonDisaColor = longColour("ButtonDisaColor");
@@ -206,14 +229,13 @@ void SkinManager::applySteps(FrmMain *window)
     menu->setColors(MenuForeColor, menu->Shape1->fillColor());
     MenuBackColor = longColour("MenuBackColor");
     menu->Shape1->setFillColor(MenuBackColor);
-    window->picClass->resize(window->picClass->width(),
-                             qRound(SkinValue::toReal(read("ClassToolH"), key("ClassToolH"))));
-    window->ToolTop1 = SkinValue::toInteger(read("ClassToolT1"), key("ClassToolT1"));
-    window->ToolLeft1 = SkinValue::toInteger(read("ClassToolL1"), key("ClassToolL1"));
-    window->ToolTop2 = SkinValue::toInteger(read("ClassToolT2"), key("ClassToolT2"));
-    window->ToolLeft2 = SkinValue::toInteger(read("ClassToolL2"), key("ClassToolL2"));
+    window->picClass->resize(window->picClass->width(), pixels("ClassToolH", 16, 200));
+    window->ToolTop1 = whole("ClassToolT1", -3000, 3000);
+    window->ToolLeft1 = whole("ClassToolL1", -3000, 3000);
+    window->ToolTop2 = whole("ClassToolT2", -3000, 3000);
+    window->ToolLeft2 = whole("ClassToolL2", -3000, 3000);
     {
-        const int top = twipsToPixels(SkinValue::toReal(read("SearchBtnTop"), key("SearchBtnTop")));
+        const int top = twipsToPixels(twips("SearchBtnTop", 0, 3000));
         window->picSearch->move(window->picSearch->x(), top);
         window->cmbSearch->move(window->cmbSearch->x(), top);
     }
@@ -309,7 +331,7 @@ void SkinManager::applySteps(FrmMain *window)
     }
 
     // 12
-    const int labelTop = twipsToPixels(SkinValue::toReal(read("ClassToolMT"), key("ClassToolMT")));
+    const int labelTop = twipsToPixels(twips("ClassToolMT", 0, 3000));
     window->lblWords->move(window->lblWords->x(), labelTop);
     for (QLabel *label : {static_cast<QLabel *>(window->lblPhrases), static_cast<QLabel *>(window->lblDifference),
                           static_cast<QLabel *>(window->lblVocabulary)})

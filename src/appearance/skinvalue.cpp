@@ -58,6 +58,14 @@ QString SkinValue::typeMismatch(const QString &key)
     return QStringLiteral("类型不匹配：%1").arg(key);
 }
 
+double SkinValue::inRange(double value, double lowest, double highest, const QString &key)
+{
+    if (!(value >= lowest && value <= highest))
+        throw SkinError{QStringLiteral("数值超出范围：%1=%2（应在 %3 到 %4 之间）")
+                            .arg(key, QString::number(value), QString::number(lowest), QString::number(highest))};
+    return value;
+}
+
 int SkinValue::toInteger(const QString &text, const QString &key)
 {
     const std::optional<double> value = number(text);

@@ -31,4 +31,6 @@ public:
     static QColor fromColourValue(qint64 value, bool *ok = nullptr);
 
     static QString typeMismatch(const QString &key);
+    // A value outside what a window can show is refused like a type mismatch.
+    static double inRange(double value, double lowest, double highest, const QString &key);
 };

@@ -153,6 +153,16 @@ void FlexGrid::RemoveItem(int row)
     updateRows();
 }
 
+qint64 FlexGrid::RowData(int row) const
+{
+    return m_model->rowData(row);
+}
+
+void FlexGrid::setRowData(int row, qint64 data)
+{
+    m_model->setRowData(row, data);
+}
+
 void FlexGrid::Sort()
 {
     m_model->sortRows(m_col);

@@ -73,6 +73,10 @@ public:
 
     void RemoveItem(int row);
 
+    // A number kept with each row, moving with it on Sort and RemoveItem.
+    qint64 RowData(int row) const;
+    void setRowData(int row, qint64 data);
+
     FlexGridModel *gridModel() const { return m_model; }
 
 Q_SIGNALS:

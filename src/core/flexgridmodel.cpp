@@ -30,6 +30,7 @@ FlexGridModel::FlexGridModel(QObject *parent)
     , m_texts(1)
     , m_styles(1, 0)
     , m_heights(1, kDefaultRowHeight)
+    , m_rowData(1, 0)
 {
 }
 
@@ -50,6 +51,7 @@ void FlexGridModel::setGridRows(int rows)
     m_texts.resize(std::size_t(rows) * std::size_t(m_cols));
     m_styles.resize(m_texts.size(), 0);
     m_heights.resize(std::size_t(rows), kDefaultRowHeight);
+    m_rowData.resize(std::size_t(rows), 0);
     if (tell) {
         m_shownRows = rows;
         if (rows > oldRows)
@@ -132,6 +134,17 @@ void FlexGridModel::setRowHeight(int row, int twips)
         Q_EMIT rowHeightChanged(row);
 }
 
+qint64 FlexGridModel::rowData(int row) const
+{
+    return row >= 0 && row < m_rows ? m_rowData[std::size_t(row)] : 0;
+}
+
+void FlexGridModel::setRowData(int row, qint64 data)
+{
+    if (row >= 0 && row < m_rows)
+        m_rowData[std::size_t(row)] = data;
+}
+
 void FlexGridModel::removeGridRow(int row)
 {
     if (row < 1 || row >= m_rows)
@@ -143,6 +156,7 @@ void FlexGridModel::removeGridRow(int row)
     m_texts.erase(m_texts.begin() + first, m_texts.begin() + first + m_cols);
     m_styles.erase(m_styles.begin() + first, m_styles.begin() + first + m_cols);
     m_heights.erase(m_heights.begin() + row);
+    m_rowData.erase(m_rowData.begin() + row);
     --m_rows;
     if (tell) {
         m_shownRows = m_rows;
@@ -198,6 +212,8 @@ void FlexGridModel::sortRows(int col)
     std::vector<QString> texts(m_texts.size());
     std::vector<int> styles(m_styles.size());
     std::vector<int> heights(m_heights.size());
+    std::vector<qint64> rowData(m_rowData.size());
+    rowData[0] = m_rowData[0];
     for (int c = 0; c < m_cols; ++c) {
         texts[at(0, c)] = std::move(m_texts[at(0, c)]);
         styles[at(0, c)] = m_styles[at(0, c)];
@@ -211,11 +227,13 @@ void FlexGridModel::sortRows(int col)
             styles[at(to, c)] = m_styles[at(from, c)];
         }
         heights[std::size_t(to)] = m_heights[std::size_t(from)];
+        rowData[std::size_t(to)] = m_rowData[std::size_t(from)];
     }
     keys.clear(); // holds pointers into the old texts
     m_texts = std::move(texts);
     m_styles = std::move(styles);
     m_heights = std::move(heights);
+    m_rowData = std::move(rowData);
     if (tell)
         endResetModel();
     else

@@ -35,6 +35,11 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
 
+    // A number kept with each row (the record it shows); 0 until set. It moves with its
+    // row on sorting and removal.
+    qint64 rowData(int row) const;
+    void setRowData(int row, qint64 data);
+
     void removeGridRow(int row);
     // Stable ascending sort of rows 1 .. rows - 1 on one column; numbers first.
     void sortRows(int col);
@@ -68,6 +73,7 @@ private:
     std::vector<QString> m_texts;
     std::vector<int> m_styles;
     std::vector<int> m_heights;
+    std::vector<qint64> m_rowData;
     bool m_deferred = false;
     bool m_layoutDirty = false;
     bool m_contentDirty = false;

@@ -71,4 +71,5 @@ void FrmFlash::tick()
     m_main->FormResize();
     QGuiApplication::restoreOverrideCursor();
     close();
+    m_main->afterShown();
 }

@@ -6,19 +6,19 @@
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
 #include "appearance/menubar.h"
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
-#include "data/database.h"
 #include "core/frmflash.h"
 #include "core/frmmsg.h"
+#include "core/richtextbox.h"
+#include "core/screenrules.h"
+#include "core/twips.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "data/inifile.h"
 #include "data/library.h"
-#include "core/richtextbox.h"
 #include "data/schema.h"
-#include "core/screenrules.h"
 #include "data/settings.h"
-#include "core/twips.h"
 #include "phrases/phrasessection.h"
 #include "words/wordssection.h"
 
@@ -399,6 +399,8 @@ bool FrmMain::openLiveConnection()
     const QString key = Settings::databaseKey();
     if (!m_db->isOpen()) {
         QString error;
+        if (m_readOnly)
+            return Library::openReadOnly(*m_db, AppPaths::databaseFile(), key, &error);
         return Library::openOrCreate(*m_db, AppPaths::databaseFile(), key, &error) != Library::Status::Failed;
     }
     // A healthy connection already sees every committed change, so it is kept; deriving
@@ -406,7 +408,7 @@ bool FrmMain::openLiveConnection()
     if (m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid())
         return true;
     m_db->close();
-    return m_db->open(AppPaths::databaseFile(), key);
+    return m_readOnly ? m_db->openReadOnly(AppPaths::databaseFile(), key) : m_db->open(AppPaths::databaseFile(), key);
 }
 
 void FrmMain::setLiveTotal(int total)
@@ -419,17 +421,16 @@ void FrmMain::setLiveTotal(int total)
 void FrmMain::totalNum()
 {
     openLiveConnection();
-    const QStringList counted = {
-        QStringLiteral("EnPhrases"), QStringLiteral("LightTell"), QStringLiteral("SeniorI"), QStringLiteral("SeniorII"),
-        QStringLiteral("SeniorIII"), QStringLiteral("VerbA"),     QStringLiteral("VerbB"),
-    };
     int total = m_liveTotal;
-    for (const QString &table : counted)
-        total += qMax(0, Recordset::CountRecords(*m_db, table));
-    const QStringList words = Schema::wordTables();
-    for (int k = 1; k < words.size(); ++k)
-        total += qMax(0, Recordset::CountRecords(*m_db, words.at(k)));
-    total += qMax(0, Recordset::CountRecords(*m_db, words.at(0)));
+    // A table that cannot be counted is damaged: it is named, never counted as empty.
+    m_unreadableTables.clear();
+    for (const QString &table : Schema::countedTables()) {
+        const int count = Recordset::CountRecords(*m_db, table);
+        if (count < 0)
+            m_unreadableTables.append(table);
+        else
+            total += count;
+    }
     m_rs.Close();
     if (currentWordTable.isEmpty())
         currentWordTable = QStringLiteral("A");
@@ -470,8 +471,11 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     m_look->menu()->raisePanels();
     // 4: without the database nothing else can run.
     QString openError;
-    if (Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError) ==
-        Library::Status::Failed) {
+    const bool opened =
+        m_readOnly ? Library::openReadOnly(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError)
+                   : Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError) !=
+                         Library::Status::Failed;
+    if (!opened) {
         if (m_flash)
             m_flash->close();
         QGuiApplication::restoreOverrideCursor();
@@ -515,8 +519,6 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     m_phrases->prepareGrid();
     m_phrases->PhraseLoad();
     // 14
-    m_rs.Close();
-    m_rs.Open(*m_db, currentWordTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
     m_words->FillWordList();
     QCoreApplication::processEvents();
     m_words->selectListIndex(0);
@@ -530,11 +532,27 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     imgToolDown->show();
     imgToolDown->lower();
     imgClassTool->lower();
+    if (m_readOnly) {
+        lblState->setText(QStringLiteral("只读：修改无法保存"));
+        lblState->adjustSize();
+    }
     if (!withSplash) {
         show();
         FormResize();
+        afterShown();
     }
     return true;
+}
+
+void FrmMain::afterShown()
+{
+    if (m_unreadableTables.isEmpty())
+        return;
+    setEnabled(false);
+    ShowMessage(QStringLiteral("数据库文件已损坏，以下数据表无法读取：%1\n记录总数中未计入这些表。资料库文件未作改动，"
+                               "请从备份恢复。")
+                    .arg(m_unreadableTables.join(QStringLiteral("、"))),
+                -1, 9, QStringLiteral("数据库出错"), this);
 }
 
 void FrmMain::CloseMenus()

@@ -41,6 +41,9 @@ public:
     Database &db() { return *m_db; }
     Recordset &rs() { return m_rs; }
     bool openLiveConnection();
+    // Works on the library without writing (its folder cannot be written); set before load.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
     void totalNum();
 
     // Live record total.
@@ -55,6 +58,10 @@ public:
     void closeRoutine();
     void showHelp();
     void showRecordNumber(int count);
+    // Runs once the window is first shown: reports what start-up found wrong.
+    void afterShown();
+    // Tables that could not be counted at start-up (damaged).
+    const QStringList &unreadableTables() const { return m_unreadableTables; }
 
     WordsSection *words() const { return m_words; }
     PhrasesSection *phrases() const { return m_phrases; }
@@ -166,5 +173,8 @@ private:
     Appearance *m_look = nullptr;
     QPointer<FrmFlash> m_flash;
     bool m_closing = false;
+    bool m_readOnly = false;
+    // Tables whose count failed at start-up: reported once the window is shown.
+    QStringList m_unreadableTables;
     bool m_laying = false;
 };

@@ -51,8 +51,10 @@ Statement::Statement(Database &db, const QString &sql)
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
-    if (!m_error.isEmpty())
+    if (!m_error.isEmpty()) {
         m_db.setLastError(m_error);
+        m_db.setLastErrorCode(db.handle() && rc != SQLITE_OK ? sqlite3_extended_errcode(db.handle()) : 0);
+    }
 }
 
 Statement::~Statement()
@@ -100,6 +102,7 @@ void Statement::bind(int index, const QVariant &value)
     if (rc != SQLITE_OK) {
         m_error = sqliteMessage(m_db.handle());
         m_db.setLastError(m_error);
+        m_db.setLastErrorCode(rc);
     }
 }
 
@@ -119,6 +122,7 @@ bool Statement::step()
     if (rc != SQLITE_DONE) {
         m_error = sqliteMessage(m_db.handle());
         m_db.setLastError(m_error);
+        m_db.setLastErrorCode(sqlite3_extended_errcode(m_db.handle()));
     }
     return false;
 }
@@ -193,6 +197,19 @@ bool Database::open(const QString &path, const QString &key)
     return openWithFlags(path, key, SQLITE_OPEN_READWRITE);
 }
 
+bool Database::openReadOnly(const QString &path, const QString &key)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() == 0) {
+        m_lastError =
+            info.exists() ? QStringLiteral("file is encrypted or is not a database") : QStringLiteral("file not found");
+        m_lastErrorCode = info.exists() ? SQLITE_NOTADB : SQLITE_CANTOPEN;
+        return false;
+    }
+    return openWithFlags(path, key, SQLITE_OPEN_READONLY);
+}
+
 bool Database::create(const QString &path, const QString &key)
 {
     close();
@@ -213,14 +230,18 @@ bool Database::create(const QString &path, const QString &key)
 bool Database::openWithFlags(const QString &path, const QString &key, int flags)
 {
     m_lastError.clear();
+    m_lastErrorCode = 0;
     const QByteArray file = path.toUtf8();
     int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = sqliteMessage(m_db);
+        m_lastErrorCode = rc;
         close();
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program holding the file briefly (a backup tool, a second reader) is waited for.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
     // The key goes through the API, never into SQL text.
     const QByteArray secret = key.toUtf8();
@@ -237,12 +258,16 @@ bool Database::openWithFlags(const QString &path, const QString &key, int flags)
     Statement check(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!check.isValid() || !check.step()) {
         const QString error = check.error().isEmpty() ? sqliteMessage(m_db) : check.error();
+        const int code = sqlite3_extended_errcode(m_db);
         close();
         m_lastError = error;
+        m_lastErrorCode = code;
         return false;
     }
     m_path = path;
+    m_readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     m_lastError.clear();
+    m_lastErrorCode = 0;
     return true;
 }
 
@@ -253,6 +278,53 @@ void Database::close()
         m_db = nullptr;
     }
     m_path.clear();
+    m_readOnly = false;
+}
+
+bool Database::isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString Database::describeError(int code, const QString &detail)
+{
+    QString text;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("数据库被其他程序占用，请稍后再试");
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("磁盘已满");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("文件只读，无法写入");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        text = QStringLiteral("没有写入该文件的权限");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        text = QStringLiteral("数据库文件已损坏");
+        break;
+    case SQLITE_IOERR:
+        text = QStringLiteral("读写磁盘出错");
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("无法打开数据库文件");
+        break;
+    case SQLITE_NOMEM:
+        text = QStringLiteral("内存不足");
+        break;
+    default:
+        text = QStringLiteral("数据库出错");
+        break;
+    }
+    if (!detail.isEmpty())
+        text += QStringLiteral("（%1）").arg(detail);
+    return text;
 }
 
 bool Database::exec(const QString &sql, const QVariantList &params)
@@ -280,6 +352,11 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 qint64 Database::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
 }
 
 int Database::userVersion()
@@ -328,9 +405,11 @@ Transaction::~Transaction()
     if (m_active) {
         // Keeps the error that made the caller give up.
         const QString error = m_db.lastError();
+        const int code = m_db.lastErrorCode();
         m_db.exec(QStringLiteral("ROLLBACK TO %1").arg(m_name));
         m_db.exec(QStringLiteral("RELEASE %1").arg(m_name));
         m_db.setLastError(error);
+        m_db.setLastErrorCode(code);
     }
 }
 

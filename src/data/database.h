@@ -53,6 +53,9 @@ public:
     // Opens an existing file; never creates one. The key is verified with a first
     // read, so a wrong key or a damaged file fails here.
     bool open(const QString &path, const QString &key);
+    // The same, without writing: for a library in a folder or on a medium that is read-only.
+    bool openReadOnly(const QString &path, const QString &key);
+    bool isReadOnly() const { return m_readOnly; }
     // Creates a new, empty encrypted file (fails if the file exists).
     bool create(const QString &path, const QString &key);
     void close();
@@ -63,6 +66,8 @@ public:
     bool exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
 
     int userVersion();
     bool setUserVersion(int version);
@@ -70,6 +75,17 @@ public:
 
     QString lastError() const { return m_lastError; }
     void setLastError(const QString &error) { m_lastError = error; }
+    // The engine's result code of the last error (0 when it was not the engine's).
+    int lastErrorCode() const { return m_lastErrorCode; }
+    void setLastErrorCode(int code) { m_lastErrorCode = code; }
+    // The last error for a teacher: a Chinese description, the engine's text as detail.
+    QString lastErrorReport() const { return describeError(m_lastErrorCode, m_lastError); }
+    static QString describeError(int code, const QString &detail);
+    // Whether an error code means the file itself is damaged or no library.
+    static bool isDamage(int code);
+
+    // How long a write waits for another program's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 2000;
 
 private:
     bool openWithFlags(const QString &path, const QString &key, int flags);
@@ -77,6 +93,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_lastError;
+    int m_lastErrorCode = 0;
+    bool m_readOnly = false;
 };
 
 // Rolls back unless committed. Nests inside an open transaction (as a savepoint).

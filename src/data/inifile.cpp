@@ -133,14 +133,24 @@ bool IniFile::exists() const
 
 QString IniFile::read(const QString &section, const QString &key) const
 {
+    return find(section, key).value_or(QString());
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return find(section, key).has_value();
+}
+
+std::optional<QString> IniFile::find(const QString &section, const QString &key) const
+{
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     const QByteArray data = file.readAll();
     const QString wantedSection = section.trimmed();
     const QString wantedKey = key.trimmed();
     if (wantedSection.isEmpty() || wantedKey.isEmpty())
-        return {};
+        return std::nullopt;
 
     bool inSection = false;
     bool sectionSeen = false;
@@ -149,14 +159,14 @@ QString IniFile::read(const QString &section, const QString &key) const
         if (parsed.kind == Kind::Section) {
             // Only the first section of a name counts, as with the profile functions.
             if (inSection)
-                return {};
+                return std::nullopt;
             inSection = !sectionSeen && sameName(parsed.name, wantedSection);
             sectionSeen = sectionSeen || inSection;
         } else if (inSection && parsed.kind == Kind::Entry && sameName(parsed.name, wantedKey)) {
             return cutValue(parsed.value);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Settings files with profile-function semantics: one key read ("" when missing, cut at
 // 254 characters), one key written in place keeping the rest of the file, section and key
 // created when absent, section and key names compared without case. Files are UTF-8.
@@ -17,6 +19,8 @@ public:
     bool exists() const;
 
     QString read(const QString &section, const QString &key) const;
+    // Whether the key stands in the section (with any value, the empty one included).
+    bool contains(const QString &section, const QString &key) const;
     // Writes beside the file and renames over it, so a failed write leaves the old file.
     bool write(const QString &section, const QString &key, const QString &value);
 
@@ -25,6 +29,8 @@ public:
     static bool writeDefaultSettings(const QString &path);
 
 private:
+    std::optional<QString> find(const QString &section, const QString &key) const;
+
     QString m_path;
 };
 

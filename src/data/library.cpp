@@ -86,6 +86,28 @@ Library::Status Library::openOrCreate(Database &db, const QString &path, const Q
     return Status::Created;
 }
 
+bool Library::openReadOnly(Database &db, const QString &path, const QString &key, QString *error)
+{
+    db.close();
+    QString message;
+    if (!QFileInfo::exists(path)) {
+        message = withPath(QStringLiteral("资料库文件不存在，而程序文件夹不可写入，无法创建新的资料库。"), path);
+    } else if (!db.openReadOnly(path, key)) {
+        message = withPath(QStringLiteral("无法打开数据库文件：密码不符或文件已损坏。"), path);
+    } else if (db.userVersion() > Schema::kCurrentVersion) {
+        message = withPath(QStringLiteral("数据库文件由较新版本的程序写入，无法打开。"), path);
+    } else {
+        QString problem;
+        if (Schema::verify(db, &problem))
+            return true;
+        message = withPath(QStringLiteral("数据库文件结构不完整：\n%1").arg(problem), path);
+    }
+    db.close();
+    if (error)
+        *error = message;
+    return false;
+}
+
 bool Library::writeStarterLibrary(Database &db)
 {
     return StarterLibrary::write(db);

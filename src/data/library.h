@@ -13,6 +13,9 @@ public:
     enum class Status { Opened, Created, Failed };
 
     static Status openOrCreate(Database &db, const QString &path, const QString &key, QString *error);
+    // Opens an existing library without writing anything (no upgrade, no creation), for a
+    // folder that cannot be written.
+    static bool openReadOnly(Database &db, const QString &path, const QString &key, QString *error);
     // Writes the starter material into an empty library (one transaction).
     static bool writeStarterLibrary(Database &db);
 };

@@ -1,17 +1,18 @@
 #include "words/wordssection.h"
 
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
-#include "data/database.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "data/inifile.h"
-#include "data/recordset.h"
 #include "core/richtextbox.h"
-#include "data/schema.h"
 #include "core/screenrules.h"
 #include "core/twips.h"
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/inifile.h"
+#include "data/recordset.h"
+#include "data/schema.h"
+#include "data/wordstore.h"
 #include "words/characterpalette.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+
+#include <limits>
 
 namespace {
 
@@ -28,6 +32,22 @@ const QString kWordName = QStringLiteral("WordName");
 const QString kLexdata = QStringLiteral("Lexdata");
 const QString kOther = QStringLiteral("其它");
 const QString kMaskText = QStringLiteral("← 输入搜索内容 ");
+// The longest name a library of this kind has ever held; longer ones are refused, not cut.
+constexpr int kMaxNameLength = 255;
+
+// The text of the explanation box as the teacher sees it: no-break spaces and other
+// characters kept, line breaks written with the given line end.
+QString boxText(const QTextDocument *document, const QString &lineEnd)
+{
+    QString text = document->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    if (lineEnd != QLatin1String("\n"))
+        text.replace(QLatin1Char('\n'), lineEnd);
+    return text;
+}
 
 // Fixed item height and a horizontal extent, as a list box has them.
 class WordListDelegate final : public QStyledItemDelegate
@@ -135,6 +155,8 @@ WordsSection::WordsSection(FrmMain *main)
 
     txtWordName = new QLineEdit(main);
     txtWordName->setObjectName(QStringLiteral("txtWordName"));
+    // A long name stored by another program is shown whole; the save refuses one too long.
+    txtWordName->setMaxLength(std::numeric_limits<int>::max());
     txtWordName->installEventFilter(this);
     txtWordName->hide();
 
@@ -249,8 +271,6 @@ void WordsSection::imgClass1_Click(int index)
         m_main->currentWordTable = Schema::wordTables().at(index);
     }
     m_main->openLiveConnection();
-    m_main->rs().Close();
-    m_main->rs().Open(m_main->db(), m_main->currentWordTable, {kWordName, kLexdata});
     FillWordList();
     if (lstWords->count() > 0)
         selectListIndex(0);
@@ -292,21 +312,33 @@ int WordsSection::widestEntry() const
 
 void WordsSection::FillWordList()
 {
-    Recordset &rs = m_main->rs();
     {
         const QSignalBlocker block(lstWords);
         lstWords->clear();
     }
-    const int count = rs.RecordCount();
+    // The list no longer holds the entry that was shown: nothing may act on it by position.
+    shownWordIndex = -1;
+    m_shownRowid = 0;
+    WordStore store(m_main->db());
+    const bool read = store.list(m_main->currentWordTable, &m_rows);
+    const int count = int(m_rows.size());
     wordCount = count;
     if (m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words"))
         m_main->showRecordNumber(count);
+    if (!read) {
+        // A table that cannot be read is damaged, not empty.
+        m_damagedTables.insert(m_main->currentWordTable);
+        rtfExplain->setText(QString());
+        m_main->setEnabled(false);
+        ShowMessage(readFailure(store.lastError()), -1, 9, QStringLiteral("读取出错"), m_main);
+        return;
+    }
     if (count > 0) {
         QStringList names;
         names.reserve(count);
         // A record without a name keeps its place, so list and record positions stay aligned.
-        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
-            names.append(rs.Fields(0).toString());
+        for (const ListedWord &row : m_rows)
+            names.append(row.name);
         {
             const QSignalBlocker block(lstWords);
             lstWords->addItems(names);
@@ -328,14 +360,44 @@ void WordsSection::selectListIndex(int index)
     lstWords->setCurrentRow(index); // the change runs the entry selection
 }
 
+QString WordsSection::readFailure(const QString &error) const
+{
+    QString text = QStringLiteral("无法读取“%1”类词条：%2").arg(m_main->currentWordTable, error);
+    if (text.contains(QStringLiteral("已损坏")))
+        text += QStringLiteral("\n资料库文件未作改动，请从备份恢复。");
+    return text;
+}
+
+bool WordsSection::loadShown(int index)
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return false;
+    WordStore store(m_main->db());
+    QString text;
+    if (!store.explanation(m_main->currentWordTable, m_rows[std::size_t(index)].rowid, &text)) {
+        shownWordIndex = -1;
+        m_shownRowid = 0;
+        rtfExplain->setText(QString());
+        if (!store.lastError().isEmpty()) {
+            m_main->setEnabled(false);
+            ShowMessage(readFailure(store.lastError()), -1, 9, QStringLiteral("读取出错"), m_main);
+        }
+        return false;
+    }
+    shownWordIndex = index;
+    m_shownRowid = m_rows[std::size_t(index)].rowid;
+    m_shownText = text;
+    return true;
+}
+
 void WordsSection::showRecord()
 {
-    Recordset &rs = m_main->rs();
-    if (!rs.isOpen() || rs.isEOF() || rs.isBOF())
+    if (m_shownRowid == 0)
         return;
-    rtfExplain->setText(rs.Fields(1).toString());
+    rtfExplain->setText(m_shownText);
     rtfExplain->setAllColorBlackNotBold();
     rtfExplain->setSelStart(0);
+    rtfExplain->document()->setModified(false);
 }
 
 void WordsSection::lstWords_Click()
@@ -346,13 +408,15 @@ void WordsSection::lstWords_Click()
         return;
     if (index == shownWordIndex && index != 0)
         return;
-    Recordset &rs = m_main->rs();
-    if (!rs.isOpen() || index >= rs.RecordCount())
-        return;
-    rs.MoveFirst();
-    rs.Move(index);
-    shownWordIndex = index;
-    showRecord();
+    if (loadShown(index))
+        showRecord();
+}
+
+bool WordsSection::hasShownEntry() const
+{
+    const int row = lstWords->currentRow();
+    return row >= 0 && row == shownWordIndex && row < int(m_rows.size()) &&
+           m_rows[std::size_t(row)].rowid == m_shownRowid && m_shownRowid != 0;
 }
 
 void WordsSection::txtSearch_Change()
@@ -577,6 +641,8 @@ bool WordsSection::handleExplainKey(QKeyEvent *event)
     if (ctrl && key == Qt::Key_S) {
         if (editing)
             SaveData();
+        else
+            refuseBrowsingKey();
         return true;
     }
     if (ctrl && key == Qt::Key_E) {
@@ -620,6 +686,8 @@ bool WordsSection::handleNameKey(QKeyEvent *event)
     if (ctrl && event->key() == Qt::Key_S) {
         if (editing)
             SaveData();
+        else
+            refuseBrowsingKey();
         return true;
     }
     if (ctrl && event->key() == Qt::Key_E) {
@@ -679,6 +747,8 @@ void WordsSection::openEditor(const QString &name)
 
 void WordsSection::Newdata()
 {
+    m_editRowid = 0;
+    m_editStoredText.clear();
     openEditor(QString());
     rtfExplain->setText(QString());
     m_main->editTarget = txtWordName;
@@ -686,7 +756,7 @@ void WordsSection::Newdata()
 
 void WordsSection::Editdata()
 {
-    if (lstWords->currentRow() < 0 || lstWords->count() == 0) {
+    if (!hasShownEntry()) {
         // Nothing is shown, so there is no record the save could address.
         m_main->picToolBar->show();
         m_main->picToolBar2->hide();
@@ -695,6 +765,10 @@ void WordsSection::Editdata()
         return;
     }
     openEditor(lstWords->currentItem()->text());
+    m_editTable = m_main->currentWordTable;
+    m_editRowid = m_shownRowid;
+    m_editStoredText = m_shownText;
+    m_editName = m_rows[std::size_t(shownWordIndex)].name;
     m_main->picToolBar->hide();
     m_main->picToolBar2->show();
     m_main->editTarget = rtfExplain;
@@ -707,7 +781,6 @@ void WordsSection::SaveData()
         return;
     const bool adding = main->isAdding;
     const QString name = txtWordName->text();
-    const QString explanation = rtfExplain->Text();
     const QString classText = cmbClass->currentText();
     auto reportInput = [main](const QString &message) {
         main->setEnabled(false);
@@ -717,7 +790,7 @@ void WordsSection::SaveData()
         reportInput(QStringLiteral("尚无词条名，请补充！"));
         return;
     }
-    if (explanation.trimmed().isEmpty()) {
+    if (rtfExplain->Text().trimmed().isEmpty()) {
         reportInput(QStringLiteral("尚无词语解释，请补充！"));
         return;
     }
@@ -731,99 +804,83 @@ void WordsSection::SaveData()
         reportInput(QStringLiteral("词条名与类别不一致！"));
         return;
     }
-    const QString table = target->name;
-    Database &db = main->db();
-    Recordset &rs = main->rs();
-
-    if (adding) {
-        // Compared with the entries of the table the entry goes to, exactly and with case.
-        Recordset same;
-        same.Open(db, table, {kWordName}, kWordName, name.trimmed());
-        for (same.MoveFirst(); !same.isEOF(); same.MoveNext()) {
-            if (same.Fields(0).toString() == name.trimmed()) {
-                txtWordName->setFocus();
-                main->setEnabled(false);
-                ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), -1, 5, QStringLiteral("提示"), main);
-                return;
-            }
-        }
+    // What was checked is what is stored: the name without surrounding spaces.
+    const QString storedName = name.trimmed();
+    if (storedName.size() > kMaxNameLength && (adding || storedName != m_editName)) {
+        reportInput(QStringLiteral("词条名过长（最多%1个字符），请缩短！").arg(kMaxNameLength));
+        return;
     }
-
-    const int newTotal = main->liveTotal() + (adding ? 1 : 0);
-    bool ok = false;
-    {
-        Transaction tx(db);
-        ok = tx.isActive();
-        if (ok && !adding && table != main->currentWordTable) {
-            // A changed class moves the entry: added to its new table, removed from the old one.
-            Recordset old;
-            ok = old.Open(db, main->currentWordTable, {kWordName, kLexdata});
-            if (ok) {
-                old.MoveFirst();
-                old.Move(lstWords->currentRow());
-                ok = !old.isEOF() && old.Delete();
-            }
-            if (ok) {
-                rs.Close();
-                ok = rs.Open(db, table, {kWordName, kLexdata});
-                rs.AddNew();
-            }
-        } else if (ok) {
-            rs.Close();
-            ok = rs.Open(db, table, {kWordName, kLexdata});
-            if (ok && adding) {
-                rs.AddNew();
-            } else if (ok) {
-                rs.MoveFirst();
-                rs.Move(lstWords->currentRow());
-                ok = !rs.isEOF();
-            }
-        }
-        if (ok) {
-            rs.setField(0, name);
-            rs.setField(1, explanation);
-            ok = rs.Update();
-        }
-        if (ok) {
-            Recordset book;
-            ok = book.Open(db, QStringLiteral("UpData"), {QStringLiteral("UpDataTime")}) && book.RecordCount() > 0;
-            if (ok) {
-                book.MoveFirst();
-                book.setField(0, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                ok = book.Update();
-            }
-            if (ok)
-                ok = book.Open(db, QStringLiteral("RecordCnt"), {QStringLiteral("TotalNumber")}) &&
-                     book.RecordCount() > 0;
-            if (ok) {
-                book.MoveFirst();
-                book.setField(0, newTotal);
-                ok = book.Update();
-            }
-        }
-        if (ok)
-            ok = tx.commit();
-    }
-    rs.Close();
-    if (!ok) {
+    if (!adding && m_editRowid == 0) {
         main->setEnabled(false);
-        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + db.lastError(), -1, 9, QStringLiteral("添加出错"),
-                    main);
+        ShowMessage(QStringLiteral("当前没有可修改的词条！"), -1, 5, QStringLiteral("提示"), main);
+        return;
+    }
+    // An explanation the teacher did not touch is written back exactly as stored; a changed
+    // one keeps the stored line ends (CR LF for new entries, as libraries hold them).
+    QString explanation = boxText(rtfExplain->document(), QStringLiteral("\n"));
+    QString stored = m_editStoredText;
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!adding && explanation == stored) {
+        explanation = m_editStoredText;
+    } else {
+        const bool lfOnly = !adding && m_editStoredText.contains(QLatin1Char('\n')) &&
+                            !m_editStoredText.contains(QStringLiteral("\r\n"));
+        if (!lfOnly)
+            explanation.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+
+    const QString table = target->name;
+    // Nothing is written into a table known to be damaged: the file stays as it was.
+    if (m_damagedTables.contains(table) || main->unreadableTables().contains(table)) {
+        main->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n“%1”类数据已损坏，请先从备份恢复资料库。").arg(table),
+                    -1, 9, QStringLiteral("添加出错"), main);
+        return;
+    }
+    WordStore store(main->db());
+    const int newTotal = main->liveTotal() + (adding ? 1 : 0);
+    const WordStore::Outcome outcome =
+        adding ? store.add(table, storedName, explanation, newTotal)
+               : store.change(m_editTable, m_editRowid, table, storedName, explanation, newTotal);
+    switch (outcome) {
+    case WordStore::Outcome::Saved:
+        break;
+    case WordStore::Outcome::Duplicate:
+        txtWordName->setFocus();
+        main->setEnabled(false);
+        ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), -1, 5, QStringLiteral("提示"), main);
+        return;
+    case WordStore::Outcome::Missing:
+        main->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败：此词条已不在资料库中，数据库未作改动。"), -1, 9,
+                    QStringLiteral("添加出错"), main);
+        return;
+    case WordStore::Outcome::Failed:
+        // The editor stays open with everything typed; nothing else has changed.
+        main->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + store.lastError(), -1, 9,
+                    QStringLiteral("添加出错"), main);
         return;
     }
 
+    if (!adding && table != m_editTable)
+        dropListedEntry(m_editRowid);
     main->setEnabled(false);
     ShowMessage(QStringLiteral("数据保存完成"), 7, 5, QStringLiteral("提示"), main);
     if (adding)
         main->setLiveTotal(newTotal);
     main->isAdding = false; // the save is complete: the editor closes below
+    m_savedName = storedName;
     ReturnData();
 }
 
 void WordsSection::ReturnData()
 {
-    if (returnIndex >= 0 && returnIndex < lstWords->count())
+    if (returnIndex >= 0 && returnIndex < lstWords->count()) {
+        // The shown entry is read again, so the box never keeps text that was not stored.
+        shownWordIndex = -1;
         selectListIndex(returnIndex);
+    }
     txtWordName->hide();
     lblName->hide();
     const bool wordsShown = m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words");
@@ -831,11 +888,15 @@ void WordsSection::ReturnData()
         w->setVisible(wordsShown);
     m_main->isAdding = false;
     m_main->isEditing = false;
+    m_editRowid = 0;
     setExplanationWritable(false);
     cmbClass->hide();
     cmbClass->setEnabled(true);
     picPicture->hide();
-    showRecord();
+    if (hasShownEntry())
+        showRecord();
+    else if (lstWords->currentRow() < 0)
+        rtfExplain->setText(QString());
     m_main->picToolBar->show();
     m_main->picToolBar2->hide();
 }
@@ -849,52 +910,87 @@ void WordsSection::saveCertain()
         return;
     }
     m_main->openLiveConnection();
-    m_main->rs().Close();
-    m_main->rs().Open(m_main->db(), m_main->currentWordTable, {kWordName, kLexdata});
     FillWordList();
-    const QList<QListWidgetItem *> found = lstWords->findItems(txtWordName->text(), Qt::MatchExactly);
-    if (!found.isEmpty()) {
-        shownWordIndex = -1;
+    const QString name = m_savedName.isEmpty() ? txtWordName->text().trimmed() : m_savedName;
+    m_savedName.clear();
+    const QList<QListWidgetItem *> found = lstWords->findItems(name, Qt::MatchExactly);
+    if (!found.isEmpty())
         selectListIndex(lstWords->row(found.first()));
-    }
     m_main->activateWindow();
     m_main->setFocus();
 }
 
+void WordsSection::dropListedEntry(qint64 rowid)
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].rowid != rowid)
+            continue;
+        m_rows.erase(m_rows.begin() + std::ptrdiff_t(i));
+        {
+            const QSignalBlocker block(lstWords);
+            delete lstWords->takeItem(int(i));
+            lstWords->setCurrentRow(-1);
+        }
+        if (shownWordIndex == int(i)) {
+            shownWordIndex = -1;
+            m_shownRowid = 0;
+        }
+        if (returnIndex == int(i))
+            returnIndex = -1;
+        wordCount = int(m_rows.size());
+        return;
+    }
+}
+
 void WordsSection::DelSure()
 {
-    if (m_main->rs().RecordCount() == 0)
+    if (m_rows.empty())
         return;
     m_main->setEnabled(false);
+    if (!hasShownEntry()) {
+        // Only the entry that is shown and selected can be meant.
+        ShowMessage(QStringLiteral("当前没有可删除的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        return;
+    }
     ShowMessage(QStringLiteral("是否真的删除？"), 2, 18, QStringLiteral("删除记录"), m_main);
 }
 
 void WordsSection::DelData()
 {
-    Recordset &rs = m_main->rs();
-    if (rs.RecordCount() == 0) {
+    if (m_rows.empty()) {
         m_main->setEnabled(false);
         ShowMessage(QStringLiteral("No records"), 7, 9, QStringLiteral("删除错误"), m_main);
         return;
     }
-    if (shownWordIndex >= 0) {
-        rs.MoveFirst();
-        rs.Move(shownWordIndex);
+    if (!hasShownEntry()) {
+        m_main->setEnabled(false);
+        ShowMessage(QStringLiteral("当前没有可删除的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        return;
     }
-    if (!rs.isEOF() && rs.Delete()) {
-        wordCount = rs.RecordCount();
-        m_main->showRecordNumber(wordCount);
-        {
-            const QSignalBlocker block(lstWords);
-            delete lstWords->takeItem(shownWordIndex);
-            lstWords->setCurrentRow(-1);
-        }
-        rtfExplain->setText(QString());
-        shownWordIndex = -1;
-        if (rs.RecordCount() > 0)
-            selectListIndex(0);
-        m_main->setLiveTotal(m_main->liveTotal() - 1);
+    const int index = shownWordIndex;
+    WordStore store(m_main->db());
+    const WordStore::Outcome outcome = store.remove(m_main->currentWordTable, m_shownRowid);
+    if (outcome != WordStore::Outcome::Saved) {
+        const QString reason =
+            outcome == WordStore::Outcome::Missing ? QStringLiteral("此词条已不在资料库中。") : store.lastError();
+        m_main->setEnabled(false);
+        ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + reason, -1, 9, QStringLiteral("删除错误"), m_main);
+        return;
     }
+    m_rows.erase(m_rows.begin() + index);
+    wordCount = int(m_rows.size());
+    m_main->showRecordNumber(wordCount);
+    {
+        const QSignalBlocker block(lstWords);
+        delete lstWords->takeItem(index);
+        lstWords->setCurrentRow(-1);
+    }
+    rtfExplain->setText(QString());
+    shownWordIndex = -1;
+    m_shownRowid = 0;
+    if (!m_rows.empty())
+        selectListIndex(0);
+    m_main->setLiveTotal(m_main->liveTotal() - 1);
     m_main->setEnabled(true);
     m_main->activateWindow();
 }

@@ -8,7 +8,11 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <array>
+#include <vector>
+
+#include "data/wordstore.h"
 
 class ClickLabel;
 class FrmMain;
@@ -94,8 +98,24 @@ private:
     bool handleListKey(QKeyEvent *event);
     void refuseBrowsingKey();
     void showRecord();
+    // Reads the explanation of list entry index; false (reported) when it cannot be read.
+    bool loadShown(int index);
+    // Whether the selected list entry is the one whose explanation is shown.
+    bool hasShownEntry() const;
+    QString readFailure(const QString &error) const;
+    // Takes an entry that left the listed table out of the list.
+    void dropListedEntry(qint64 rowid);
 
     FrmMain *m_main;
+    std::vector<ListedWord> m_rows; // the listed entries, in list order
+    qint64 m_shownRowid = 0;        // the record whose explanation is shown; 0 for none
+    QString m_shownText;            // its explanation exactly as stored
+    QString m_editTable;            // the entry being changed: its table, record, name and text
+    qint64 m_editRowid = 0;
+    QString m_editName;
+    QString m_editStoredText;
+    QString m_savedName;           // the name a save stored, selected again after the requery
+    QSet<QString> m_damagedTables; // tables whose reading failed
     int m_listWidth = 180;
     int m_itemHeight = 17;
     int m_hoverTab = -1;

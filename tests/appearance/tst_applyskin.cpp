@@ -7,6 +7,7 @@
 #include "core/clicklabel.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -100,7 +101,10 @@ private Q_SLOTS:
                               .filePath(QStringLiteral("SkinIni.ini")));
         });
         QVERIFY2(w.loaded, qPrintable(w.error));
-        QCOMPARE(w.errors, QStringList{QStringLiteral("类型不匹配：ForeColor")});
+        // The report names the skin and the missing file.
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors.first().startsWith(QStringLiteral("皮肤“Plain”缺少设置文件")), qPrintable(w.errors.first()));
+        QVERIFY(w.errors.first().contains(QStringLiteral("SkinIni.ini")));
         QCOMPARE(storedSkinName(), QStringLiteral("Plain"));
         // No corner values: the outline is not clipped.
         QVERIFY(w.frm->mask().isEmpty());
@@ -108,6 +112,63 @@ private Q_SLOTS:
         // The menus still work.
         QTest::mouseClick(w.menu()->lblMenu[3], Qt::LeftButton);
         QVERIFY(w.menu()->picMenuFile[3]->isVisible());
+    }
+
+    // Values no window can show are refused like a wrong type, and a missing key is named.
+    void insaneValuesAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // null: the key is removed
+        QTest::addColumn<QString>("report");
+        QTest::newRow("huge bar height") << "ClassToolH"
+                                         << "30000000"
+                                         << "数值超出范围：ClassToolH";
+        QTest::newRow("bar height 1e30") << "ClassToolH"
+                                         << "1e30"
+                                         << "数值超出范围：ClassToolH";
+        QTest::newRow("no bar height") << "ClassToolH"
+                                       << "0"
+                                       << "数值超出范围：ClassToolH";
+        QTest::newRow("title far away") << "TitleLeft"
+                                        << "99999"
+                                        << "数值超出范围：TitleLeft";
+        QTest::newRow("search button below the window") << "SearchBtnTop"
+                                                        << "900000"
+                                                        << "数值超出范围：SearchBtnTop";
+        QTest::newRow("missing key") << "Left2" << QString() << "皮肤“Broken”的设置文件缺少项：Left2";
+    }
+    void insaneValuesAreRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, report);
+        SkinWindow w(installPair);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        const int barHeight = w.frm->picClass->height();
+        if (value.isNull()) {
+            const QString ini = QDir(QDir(AppPaths::skinFolder()).filePath(QStringLiteral("Broken")))
+                                    .filePath(QStringLiteral("SkinIni.ini"));
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            const QRegularExpression line(QStringLiteral("^%1=[^\\r\\n]*\\r?\\n").arg(key),
+                                          QRegularExpression::MultilineOption);
+            text = QString::fromUtf8(text).remove(line).toUtf8();
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        } else {
+            writeSkinValue(QStringLiteral("Broken"), key, value);
+        }
+
+        w.skins()->selectSkin(brokenIndex(w));
+
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors.first().startsWith(report), qPrintable(w.errors.first()));
+        // The section bar and the title stay where a teacher can reach them.
+        QCOMPARE(w.frm->picClass->height(), barHeight);
+        QVERIFY(w.chrome()->lblTitle->x() < w.frm->width());
+        verifyUsable(w);
     }
 
     void valuesConvertAsTheSettingsAreWritten_data()

@@ -1,8 +1,8 @@
-#include "data/apppaths.h"
-#include "data/database.h"
 #include "core/frmflash.h"
 #include "core/frmmain.h"
 #include "core/frmmsg.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "data/inifile.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -191,6 +192,40 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("VQD"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Lexset.ini"))));
+    }
+
+    // A lock file no running copy can have written (empty after a power cut, or from
+    // another machine) does not keep the program from starting.
+    void staleLockDoesNotStopTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("other machine") << QByteArray("4242\nLexmira\nsome-other-host-xyz\n");
+    }
+    void staleLockDoesNotStopTheStart()
+    {
+        QFETCH(QByteArray, content);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../Lexmira");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Lexmira"));
+        QVERIFY(QFile::copy(program, copy));
+        QFile lock(dir.filePath(QStringLiteral("Lexmira.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        QProcess started;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        started.setProcessEnvironment(env);
+        started.start(copy, {});
+        QVERIFY(started.waitForStarted(5000));
+        // It runs: it creates its library and does not end by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("VQD/Lexdata.VQD"))), 15000);
+        QVERIFY(!started.waitForFinished(500));
+        started.kill();
+        started.waitForFinished(5000);
     }
 };
 

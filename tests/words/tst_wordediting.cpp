@@ -172,7 +172,8 @@ private Q_SLOTS:
             QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("7"));
             QVERIFY(!frm->isAdding && !frm->isEditing);
             QCOMPARE(total(), before + 1);
-            QVERIFY(storedWordNames(storedIn).contains(name));
+            // The name is stored as it was checked, without surrounding spaces.
+            QVERIFY(storedWordNames(storedIn).contains(name.trimmed()));
             answerMessageOk();
             QVERIFY(frm->isEnabled());
         }
