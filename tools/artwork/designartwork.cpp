@@ -602,6 +602,185 @@ QImage DesignArtwork::contentFrame()
     return image;
 }
 
+void DesignArtwork::drawOutputIcon(QPainter &p, int index, const Inks &k)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (index) {
+    case 0: { // export to a word-processor document
+        QPainterPath page;
+        page.moveTo(6.5, 4.5);
+        page.lineTo(18.5, 4.5);
+        page.lineTo(23.5, 9.5);
+        page.lineTo(23.5, 27.5);
+        page.lineTo(6.5, 27.5);
+        page.closeSubpath();
+        p.setPen(roundPen(k.line, 1.4));
+        p.setBrush(k.paper);
+        p.drawPath(page);
+        p.drawPolyline(QPolygonF({QPointF(18.5, 4.5), QPointF(18.5, 9.5), QPointF(23.5, 9.5)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.blue);
+        p.drawRoundedRect(QRectF(9, 8, 7, 3), 1, 1);
+        p.setPen(roundPen(k.blueSoft.darker(135), 1.2));
+        for (const qreal y : {14.5, 17.5, 20.5})
+            p.drawLine(QPointF(9.5, y), QPointF(y < 20 ? 20.5 : 15.5, y));
+        p.setPen(QPen(windowBackground(), 2));
+        p.setBrush(k.green);
+        p.drawEllipse(QPointF(23, 23), 6.5, 6.5);
+        p.setPen(roundPen(Qt::white, 1.8));
+        p.drawLine(QPointF(19.8, 23), QPointF(26, 23));
+        p.drawLine(QPointF(26, 23), QPointF(23.4, 20.4));
+        p.drawLine(QPointF(26, 23), QPointF(23.4, 25.6));
+        break;
+    }
+    case 1: { // copy to the clipboard
+        p.setPen(roundPen(k.amber.darker(120), 1.5));
+        p.setBrush(k.amberSoft);
+        p.drawRoundedRect(QRectF(5.5, 7, 17, 20.5), 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.line);
+        p.drawRoundedRect(QRectF(10, 4.5, 8, 5), 1.5, 1.5);
+        p.setPen(roundPen(k.blue, 1.4));
+        p.setBrush(k.blueSoft);
+        p.drawRoundedRect(QRectF(13.5, 12.5, 13, 15.5), 2, 2);
+        p.setPen(roundPen(k.blue, 1.2));
+        p.drawLine(QPointF(16.5, 17), QPointF(23.5, 17));
+        p.drawLine(QPointF(16.5, 20), QPointF(23.5, 20));
+        p.drawLine(QPointF(16.5, 23), QPointF(21, 23));
+        break;
+    }
+    case 2: { // table of contents
+        p.setPen(roundPen(k.line, 1.4));
+        p.setBrush(k.paper);
+        p.drawRoundedRect(QRectF(6.5, 4.5, 19, 23), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.blue);
+        p.drawRoundedRect(QRectF(10, 8, 12, 2.6), 1.2, 1.2);
+        for (int row = 0; row < 3; ++row) {
+            const qreal y = 14.5 + row * 4.5;
+            p.setPen(Qt::NoPen);
+            p.setBrush(k.amber);
+            p.drawEllipse(QPointF(11, y), 1.7, 1.7);
+            p.setPen(roundPen(k.line, 1.1));
+            p.drawLine(QPointF(14, y), QPointF(row == 1 ? 19 : 22, y));
+        }
+        QPainterPath ribbon;
+        ribbon.moveTo(19.5, 3);
+        ribbon.lineTo(24.5, 3);
+        ribbon.lineTo(24.5, 11);
+        ribbon.lineTo(22, 9);
+        ribbon.lineTo(19.5, 11);
+        ribbon.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.red);
+        p.drawPath(ribbon);
+        break;
+    }
+    case 3: { // empty and leave
+        p.setPen(roundPen(k.line, 1.4));
+        p.setBrush(k.paper);
+        p.drawRoundedRect(QRectF(5.5, 5.5, 13, 22), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.line);
+        p.drawEllipse(QPointF(15.5, 17), 1.2, 1.2);
+        p.setPen(roundPen(windowBackground(), 5));
+        p.drawLine(QPointF(14, 16.5), QPointF(27, 16.5));
+        p.setPen(roundPen(k.red, 2.4));
+        p.drawLine(QPointF(13.5, 16.5), QPointF(27, 16.5));
+        p.drawLine(QPointF(27, 16.5), QPointF(23, 12.5));
+        p.drawLine(QPointF(27, 16.5), QPointF(23, 20.5));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QImage DesignArtwork::outputTool(int index, int look)
+{
+    QImage image = blankImage(32, 32, windowBackground());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Inks inks;
+    if (look == 1) {
+        painter.setPen(QPen(QColor(74, 86, 102, 60), 1));
+        painter.setBrush(QColor(74, 86, 102, 26));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 5, 5);
+        painter.translate(1, 1);
+        drawOutputIcon(painter, index, inks.darker());
+        return image;
+    }
+    drawOutputIcon(painter, index, inks);
+    painter.end();
+    if (look == 2) {
+        // Grey and faded into the window background.
+        const QColor back = windowBackground();
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                const auto fade = [grey](int to) { return qRound(grey * 0.45 + to * 0.55); };
+                line[x] = qRgb(fade(back.red()), fade(back.green()), fade(back.blue()));
+            }
+        }
+    }
+    return image;
+}
+
+// The page-header picture of an exported document: 7545 × 345 twips, drawn at
+// 288 dpi so that it prints sharply; the resolution is stored in the file.
+QImage DesignArtwork::headerPicture(bool colour)
+{
+    constexpr int kScale = 3;
+    constexpr qreal w = 503;
+    constexpr qreal h = 23;
+    QImage image = blankImage(int(w) * kScale, int(h) * kScale, Qt::white);
+    const int dotsPerMeter = qRound(96 * kScale / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(kScale, kScale);
+
+    const QColor deep = colour ? hex("#6e4630") : QColor(20, 20, 20);
+    const QColor soft = colour ? hex("#b55d37") : QColor(90, 90, 90);
+    const QColor faint = colour ? hex("#ecc7ab") : QColor(170, 170, 170);
+
+    QImage emblem = programIcon(19 * kScale);
+    if (!colour)
+        emblem = emblem.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    p.drawImage(QRectF(1, 0.5, 19, 19), emblem);
+
+    QFont name = serifFont(12);
+    p.setFont(name);
+    p.setPen(deep);
+    p.drawText(QPointF(25, 14.5), QStringLiteral("Lexmira"));
+    const qreal nameEnd = 25 + QFontMetricsF(name).horizontalAdvance(QStringLiteral("Lexmira"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(soft);
+    p.drawEllipse(QPointF(nameEnd + 6, 10.5), 1.1, 1.1);
+    const QFont tag = cjkFont(9);
+    p.setFont(tag);
+    p.setPen(soft);
+    p.drawText(QPointF(nameEnd + 12, 14), QStringLiteral("英语教学资料"));
+
+    const QString motto = QStringLiteral("English Teaching Material");
+    QFont latin = latinFont(8, false);
+    latin.setItalic(true);
+    p.setFont(latin);
+    p.setPen(soft);
+    p.drawText(QPointF(w - 2 - QFontMetricsF(latin).horizontalAdvance(motto), 14), motto);
+
+    // A strong rule over a hairline along the bottom.
+    QLinearGradient rule(0, 0, w, 0);
+    rule.setColorAt(0, deep);
+    rule.setColorAt(1, colour ? soft : deep);
+    p.fillRect(QRectF(0, 19.6, w, 1.2), rule);
+    p.fillRect(QRectF(0, 21.6, w, 0.5), faint);
+    return image;
+}
+
 void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
 {
     const auto put = [&](const QString &name, const QImage &image) {
@@ -638,4 +817,13 @@ void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
     writer.jpg(folder + QStringLiteral("/Splash.jpg"), splash());
     writer.png(folder + QStringLiteral("/Lexmira.png"), programIcon(256));
     writer.png(folder + QStringLiteral("/Syncora.png"), updaterIcon(256));
+
+    // Output window.
+    for (int i = 0; i < 4; ++i) {
+        put(QStringLiteral("OutNormal%1.bmp").arg(i), outputTool(i, 0));
+        put(QStringLiteral("OutDown%1.bmp").arg(i), outputTool(i, 1));
+        put(QStringLiteral("OutDis%1.bmp").arg(i), outputTool(i, 2));
+    }
+    put(QStringLiteral("Header1.bmp"), headerPicture(false));
+    writer.jpg(folder + QStringLiteral("/Header2.jpg"), headerPicture(true));
 }

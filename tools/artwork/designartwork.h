@@ -26,4 +26,9 @@ private:
     static QImage messageIcon(int index);
     static QImage splash();
     static QImage contentFrame();
+    // Output window: the four tools (look 0 normal, 1 pressed, 2 disabled) and the
+    // page-header pictures of the exported document.
+    static void drawOutputIcon(QPainter &painter, int index, const Inks &inks);
+    static QImage outputTool(int index, int look);
+    static QImage headerPicture(bool colour);
 };

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "appearance/dialogskin.h"
+#include "core/dialogframe.h"
+#include "output/documentexport.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class ClickLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class RichTextBox;
+
+// The output window: the buffer the exports append to, sent on to a word-processor
+// document or the clipboard, and the table of contents of the exported word entries.
+// Borderless and skinned; loaded on demand and kept (hidden) until the program ends.
+class FrmOutput final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmOutput)
+
+public:
+    static FrmOutput *instance(); // loads the window when needed
+    static FrmOutput *existing(); // nullptr when not loaded
+    static void unload();
+
+    // The window that closing and "清空退出" give back (default: the message box's main
+    // window). The output window is unloaded when that window is destroyed.
+    void setMainWindow(QWidget *window);
+    QWidget *mainWindow() const;
+
+    // ---- What the export compositions call ----
+    // The skin's frame on the window, then its layout (the output window's part of OutputPrepare).
+    void prepare();
+    // Shows the window non-modal: centred on the main window the first time, restored and in front.
+    void showOutput();
+
+    // The buffer as plain text, lines separated by CR LF.
+    QString bufferText() const;
+    // Replaces the buffer (CR LF, LF or CR line ends).
+    void setBufferText(const QString &text);
+    // The append rule: a buffer that is empty or holds only spaces becomes the text,
+    // otherwise the text follows a line break.
+    void appendText(const QString &text);
+    // Inserts the text at the end as it is, keeping the formatting of what is there.
+    void insertAtEnd(const QString &text);
+    void moveCaretToEnd();
+
+    // Table-of-contents records: the entry name and its number as text, kept in step.
+    void addIndexItem(const QString &name, const QString &number);
+    int indexCount() const;
+    QStringList indexNames() const;
+    QStringList indexNumbers() const;
+    // The counter of numbered word items; setting it shows the next number in the
+    // renumber box.
+    qint64 itemNumber() const { return m_itemNumber; }
+    void setItemNumber(qint64 number);
+    // Adds one and returns the new number.
+    qint64 nextItemNumber();
+    // The renumber button (确定) of the table of contents.
+    void setRenumberEnabled(bool enabled);
+
+    // ---- The window's procedures ----
+    void OutToWord();
+    void CopyToBoard();
+    void ClearAndOut();
+    void Com_1();
+    void Resize();
+    void IndexShow();
+    void IndexCopy();
+    void IndexDelete();
+    void IndexRenumber();
+    void IndexExit();
+    // The right-click menu at a point of the window (pixels).
+    void showMenuAt(QPoint point);
+    void hideMenu();
+
+    // Where the right-click menu goes so that it stays inside the window.
+    static QPoint menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight);
+    // Where a dragged panel ends when released: back inside the area, 10 pixels from its edges.
+    static QPoint snapInside(QRect panel, QRect area);
+    // A renumber start: a number that rounds (halves to even) into 32 bits.
+    static bool parseStartNumber(const QString &text, qint32 *value = nullptr);
+
+    // The header picture files: the current skin's, else the window design's.
+    QString headerPictureFile(bool colour) const;
+    DocumentExport &documentExport() { return m_export; }
+
+    DialogParts parts();
+
+    // Controls, named as the window design names them.
+    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
+    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
+    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
+    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *imgTitleClose = nullptr;
+    QLabel *imgTitleMinimize = nullptr;
+
+    QWidget *picToolBox2 = nullptr;
+    std::array<ClickLabel *, 4> imgOutTool{};
+    std::array<ClickLabel *, 4> lblOutTool{};
+    QRadioButton *optBlack = nullptr;
+    QRadioButton *optColor = nullptr;
+    RichTextBox *rtfOutPut = nullptr;
+
+    QWidget *picOutToWord = nullptr;
+    QLabel *imgOutToWord = nullptr;
+    QLabel *imgMenuChoose = nullptr;
+    std::array<QLabel *, 2> imgSplit{};
+    std::array<ClickLabel *, 4> lblOutToWord{};
+
+    QWidget *fraOutIndex = nullptr;
+    QLabel *lblIndexCaption = nullptr;
+    QListWidget *lstOrder = nullptr;
+    QListWidget *lstOutIndex = nullptr;
+    QRadioButton *optAddNum = nullptr;
+    QRadioButton *optAddNo = nullptr;
+    ClickLabel *picCmdIndexCopy = nullptr, *lblCopy = nullptr;
+    ClickLabel *picCmdIndexDel = nullptr, *lblDel = nullptr;
+    QLabel *lblChangeCaption = nullptr;
+    QLineEdit *txtChange = nullptr;
+    ClickLabel *picCmdChange = nullptr, *lblChange = nullptr;
+    ClickLabel *picCmdIndexExit = nullptr, *lblExit = nullptr;
+    RichTextBox *rtfOutIndex = nullptr;
+
+    // Hidden pictures.
+    std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
+    QPixmap imgHeader1, imgHeader2;
+    QPixmap imgBackBig, imgBackSmall, imgChoose;
+    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
+    QPixmap imgButton_0, imgButton_1;
+
+Q_SIGNALS:
+    // "清空退出" or unloading: the main window's txtOutput becomes False.
+    void outputReset();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    FrmOutput();
+    ~FrmOutput() override;
+
+    void loadDesignPictures();
+    void loadHeaderPictures();
+    void buildToolBox();
+    void buildMenu();
+    void buildIndexPanel();
+    ClickLabel *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
+                           bool wide, ClickLabel *&captionLabel);
+    void setButtonLook(ClickLabel *button, bool pressed);
+    void registerConfirmActions();
+    void fitToScreen();
+    void placeToolBox();
+    void runTool(int index);
+    void lowerHoveredTool();
+    void refreshToolFaces();
+    void restoreTitleButtons();
+    void showMainWindow();
+    void closeClick();
+    void minimizeClick();
+    void chooseMenuItem(int index);
+    void validateChange();
+    void syncOrderScroll();
+
+    QPointer<QWidget> m_main;
+    DocumentExport m_export;
+    qint64 m_itemNumber = 0;
+    int m_hoveredTool = -1;
+    bool m_placed = false;
+    bool m_minPressed = false;
+    bool m_menuWatching = false;
+    bool m_panelDragging = false;
+    QPoint m_panelGrab;
+    DialogFrame m_frame{this, [this] { closeClick(); }};
+};
