@@ -1,0 +1,180 @@
+// Generates a library of N entries (default 100000) and times the data exchange steps
+// (package export, package validation, compaction, replacing the library) each beside a
+// bare byte copy of the same file, as a ratio.
+
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/librarycompactor.h"
+#include "data/librarycopy.h"
+#include "data/libraryreplacer.h"
+#include "data/packageexport.h"
+#include "data/packageinspector.h"
+#include "data/schema.h"
+#include "data/settings.h"
+
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kStepWidth = 52;
+
+// Material spread over every counted table, the way a teacher's library grows.
+bool generate(Database &db, int total)
+{
+    const QStringList tables = Schema::countedTables();
+    Transaction transaction(db);
+    for (int t = 0; t < tables.size(); ++t) {
+        const TableDef *def = Schema::find(tables[t]);
+        QStringList columns, marks;
+        for (const QString &field : def->fields) {
+            columns << Schema::quoteIdentifier(field);
+            marks << QStringLiteral("?");
+        }
+        Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(Schema::quoteIdentifier(def->name), columns.join(QLatin1Char(',')),
+                                      marks.join(QLatin1Char(','))));
+        const int count = total / int(tables.size()) + (t < total % int(tables.size()) ? 1 : 0);
+        for (int i = 0; i < count; ++i) {
+            const QString word = benchWord(t * 100000 + i);
+            QVariantList values;
+            for (int f = 0; f < def->fields.size(); ++f)
+                values << (f == 0 ? word
+                                  : QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example %2.")
+                                        .arg(word)
+                                        .arg(i));
+            insert.reset();
+            insert.bindAll(values);
+            if (!insert.exec())
+                return false;
+        }
+    }
+    return db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {Schema::countMaterial(db)}) &&
+           transaction.commit();
+}
+
+// One line: the step, its time, the byte copy's time and their ratio.
+void reportBesideCopy(const QString &step, double ms, double copyMs)
+{
+    std::printf("%-*s %9.2f ms   bare cp %8.2f ms   ratio %6.2f\n", kStepWidth, qPrintable(step), ms, copyMs,
+                copyMs > 0 ? ms / copyMs : 0.0);
+}
+
+double bareCopyMs(const QString &from, const QString &to, int runs = 5)
+{
+    return timeMs(
+        [&] {
+            QFile::remove(to);
+            QFile::copy(from, to);
+        },
+        runs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int total = sizeArgument(argc, argv, 100, 100000);
+    const QString key = Settings::defaultDatabaseKey();
+
+    QTemporaryDir dir;
+    AppPaths::setAppFolder(dir.path());
+    QDir().mkpath(QDir(dir.path()).filePath(QStringLiteral("VQD")));
+    const QString library = AppPaths::databaseFile();
+    {
+        Database db;
+        QElapsedTimer timer;
+        timer.start();
+        if (!db.create(library, key) || !Schema::create(db) || !generate(db, total)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(db.lastError()));
+            return 1;
+        }
+        std::printf("library of %d entries generated in %lld ms, %lld KiB\n\n", Schema::countMaterial(db),
+                    timer.elapsed(), QFileInfo(library).size() / 1024);
+    }
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QString bareTarget = QDir(out).filePath(QStringLiteral("bare.VQD"));
+    const double bare = bareCopyMs(library, bareTarget);
+
+    // (a) export while the program holds its live connection
+    Database live;
+    live.open(library, key);
+    QString error;
+    const double exportMs = timeMs([&] { PackageExport::write(library, key, out, &error); }, 5);
+    if (!error.isEmpty())
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+    reportBesideCopy(QStringLiteral("export WordOut.VQD (backup API, checked)"), exportMs, bare);
+    live.close();
+    const QString package = QDir(out).filePath(QStringLiteral("WordOut.VQD"));
+
+    // (b) validation of the package, and the live side of the confirmation
+    bool valid = false;
+    const double validateMs = timeMs([&] { valid = PackageInspector::inspect(package, key).valid; }, 5);
+    reportBesideCopy(QStringLiteral("validate package (integrity, tables, totals)%1").arg(valid ? "" : " FAILED"),
+                     validateMs, bare);
+    const double infoMs =
+        timeMs([&] { PackageInspector::inspect(library, key, PackageInspector::Depth::InfoOnly); }, 5);
+    reportBesideCopy(QStringLiteral("live date and totals (own connection)"), infoMs, bare);
+
+    // (c) compaction after a third of the material was deleted: both ways of writing
+    // the compact copy, then the whole compaction (copy, check, backup, swap)
+    {
+        Database db;
+        db.open(library, key);
+        for (const QString &table : Schema::countedTables())
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid % 3 = 0").arg(Schema::quoteIdentifier(table)));
+    }
+    const qint64 before = QFileInfo(library).size();
+    const double bareAfterDelete = bareCopyMs(library, bareTarget);
+    const QString copy = QDir(out).filePath(QStringLiteral("compact.VQD"));
+    qint64 exportSize = 0;
+    qint64 vacuumSize = 0;
+    const double exportCopyMs = timeMs(
+        [&] {
+            LibraryCopy::removeDatabaseFile(copy);
+            LibraryCopy::compactCopy(library, copy, key, &error, LibraryCopy::Method::Export);
+            exportSize = QFileInfo(copy).size();
+        },
+        3);
+    const double vacuumCopyMs = timeMs(
+        [&] {
+            LibraryCopy::removeDatabaseFile(copy);
+            LibraryCopy::compactCopy(library, copy, key, &error, LibraryCopy::Method::Backup);
+            vacuumSize = QFileInfo(copy).size();
+        },
+        3);
+    reportBesideCopy(
+        QStringLiteral("compact copy, sqlcipher_export (%1 -> %2 KiB)").arg(before / 1024).arg(exportSize / 1024),
+        exportCopyMs, bareAfterDelete);
+    reportBesideCopy(
+        QStringLiteral("compact copy, backup + VACUUM (%1 -> %2 KiB)").arg(before / 1024).arg(vacuumSize / 1024),
+        vacuumCopyMs, bareAfterDelete);
+    LibraryCompactor::Result compacted;
+    QElapsedTimer timer;
+    timer.start();
+    compacted = LibraryCompactor::compact(library, key);
+    const double compactMs = timer.nsecsElapsed() / 1e6;
+    reportBesideCopy(QStringLiteral("compaction, whole (%1 -> %2 KiB)%3")
+                         .arg(compacted.sizeBefore / 1024)
+                         .arg(compacted.sizeAfter / 1024)
+                         .arg(compacted.ok ? "" : " FAILED"),
+                     compactMs, bareAfterDelete);
+
+    // (d) Syncora's replace of the library by the package (validate, copy, check, backup, rename)
+    const double bareNow = bareCopyMs(package, bareTarget);
+    timer.restart();
+    const LibraryReplacer::Result replaced = LibraryReplacer::replace(library, package, key);
+    reportBesideCopy(QStringLiteral("replace library by package%1").arg(replaced.ok ? "" : " FAILED"),
+                     timer.nsecsElapsed() / 1e6, bareNow);
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "data/packageinspector.h"
+
+#include "data/database.h"
+#include "data/schema.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Every page of an encrypted library is a multiple of this; a file of another size was cut.
+constexpr qint64 kSmallestPage = 1024;
+
+PackageInfo failed(const QString &reason)
+{
+    PackageInfo info;
+    info.error = reason;
+    return info;
+}
+
+bool isPlainSqlite(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Older tools wrote ISO 8601; the program shows and stores "yyyy-MM-dd HH:mm:ss".
+QString readableTime(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (text.contains(QLatin1Char('T'))) {
+        const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+        if (when.isValid())
+            return when.toLocalTime().toString(Schema::timestampFormat());
+    }
+    return text;
+}
+
+bool tablePresent(Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                    "COLLATE NOCASE"),
+                     {table})
+               .toInt() > 0;
+}
+
+// Whether the key opens the first page: then the file is the program's, but damaged
+// further on (a library cut short fails like a wrong key when it is opened).
+bool firstPageOpens(const QString &path, const QString &key)
+{
+    sqlite3 *handle = nullptr;
+    bool opens = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const QByteArray secret = key.toUtf8();
+        sqlite3_key(handle, secret.constData(), int(secret.size()));
+        sqlite3_exec(handle, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        // user_version lives in the header of the first page; nothing else is read.
+        if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK)
+            opens = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return opens;
+}
+
+QString openProblem(const QString &path, const QString &key, const Database &db)
+{
+    const int code = db.lastErrorCode();
+    if ((code & 0xff) == SQLITE_READONLY || QFileInfo::exists(path + QStringLiteral("-journal")))
+        return QStringLiteral("导入文件已损坏：它没有完整写完（旁边留有未完成的日志文件）");
+    const qint64 size = QFileInfo(path).size();
+    if (size < kSmallestPage || size % kSmallestPage != 0)
+        return QStringLiteral("导入文件已损坏");
+    if ((code & 0xff) == SQLITE_CORRUPT)
+        return QStringLiteral("导入文件已损坏");
+    if (Database::isDamage(code))
+        return firstPageOpens(path, key) ? QStringLiteral("导入文件已损坏")
+                                         : QStringLiteral("密码不符：导入文件不能用本程序的密码打开");
+    return QStringLiteral("无法打开导入文件：%1").arg(db.lastErrorReport());
+}
+
+} // namespace
+
+QString PackageInspector::packageFileName()
+{
+    return QStringLiteral("WordOut.VQD");
+}
+
+bool PackageInspector::hasPackageName(const QString &path)
+{
+    return path.endsWith(packageFileName(), Qt::CaseSensitive);
+}
+
+PackageInfo PackageInspector::inspect(const QString &path, const QString &key, Depth depth)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return failed(QStringLiteral("导入文件不存在"));
+    if (!file.isFile())
+        return failed(QStringLiteral("导入文件不是一个文件"));
+    if (file.size() == 0)
+        return failed(QStringLiteral("导入文件已损坏：文件是空的"));
+    if (isPlainSqlite(path))
+        return failed(QStringLiteral("导入文件不是 Lexmira 的数据库文件：它是未加密的 SQLite 数据库"));
+
+    Database db;
+    if (!db.openReadOnly(path, key))
+        return failed(openProblem(path, key, db));
+
+    PackageInfo info;
+    info.userVersion = db.userVersion();
+    if (info.userVersion > Schema::kCurrentVersion || info.userVersion < 0)
+        return failed(QStringLiteral("导入文件的版本（%1）比本程序新，请使用新版本的程序导入").arg(info.userVersion));
+
+    if (depth == Depth::Full) {
+        QString detail;
+        if (!db.integrityCheck(&detail))
+            return failed(QStringLiteral("导入文件已损坏"));
+        QStringList missing;
+        for (const TableDef &table : Schema::tables()) {
+            if (!tablePresent(db, table.name))
+                missing << table.name;
+        }
+        if (!missing.isEmpty())
+            return failed(QStringLiteral("缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+        // A file of bare tables gets its missing fields and rows from the upgrade chain.
+        QString problem;
+        if (info.userVersion >= 1 && !Schema::verify(db, &problem))
+            return failed(
+                QStringLiteral("导入文件结构不完整：%1").arg(problem.replace(QLatin1Char('\n'), QStringLiteral("；"))));
+    }
+
+    if (tablePresent(db, QStringLiteral("UpData")))
+        info.updateTime =
+            readableTime(db.scalar(QStringLiteral("SELECT UpDataTime FROM UpData ORDER BY rowid LIMIT 1")));
+    if (tablePresent(db, QStringLiteral("RecordCnt"))) {
+        bool ok = false;
+        const qint64 stored =
+            db.scalar(QStringLiteral("SELECT TotalNumber FROM RecordCnt ORDER BY rowid LIMIT 1")).toLongLong(&ok);
+        info.storedTotal = ok ? stored : -1;
+    }
+    bool countable = true;
+    for (const QString &table : Schema::countedTables())
+        countable = countable && tablePresent(db, table);
+    info.countedTotal = countable ? Schema::countMaterial(db) : -1;
+    if (info.countedTotal < 0) {
+        if (depth == Depth::Full)
+            return failed(QStringLiteral("导入文件已损坏：无法统计记录数"));
+        info.countedTotal = 0;
+    }
+    info.valid = true;
+    return info;
+}

@@ -1,0 +1,254 @@
+#include "exchange/dataexchange.h"
+
+#include "core/confirmactions.h"
+#include "core/frmmsg.h"
+#include "core/waitcursor.h"
+#include "data/apppaths.h"
+#include "data/handover.h"
+#include "data/librarycompactor.h"
+#include "data/libraryreplacer.h"
+#include "data/packageexport.h"
+#include "data/packageinspector.h"
+#include "data/settings.h"
+#include "exchange/exchangedialogs.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmrestore.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString shownDate(const QString &date)
+{
+    return date.isEmpty() ? QStringLiteral("（无）") : date;
+}
+
+} // namespace
+
+DataExchange::DataExchange(ExchangeHost *host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("DataExchange"));
+    ConfirmActions::registerAction(22, this, [this] { FileIn(); });
+    ConfirmActions::registerAction(5, this, [this] { CompactData(); });
+}
+
+DataExchange::~DataExchange()
+{
+    if (m_restore)
+        delete m_restore.data();
+}
+
+void DataExchange::report(const QString &text, int code, int style, const QString &title)
+{
+    QWidget *owner = m_host->messageOwner();
+    if (owner)
+        owner->setEnabled(false);
+    ShowMessage(text, code, style, title, owner);
+}
+
+QString DataExchange::importConfirmationText(const QString &liveDate, int liveTotal, const QString &packageDate,
+                                             int packageTotal, const QString &note)
+{
+    QString text = QStringLiteral("现有文件更新日期： ") + liveDate + QStringLiteral("　记录总数为： ") +
+                   QString::number(liveTotal) + kCrLf;
+    text += QStringLiteral("导入文件更新日期： ") + packageDate + QStringLiteral("　记录总数为： ") +
+            QString::number(packageTotal) + kCrLf;
+    if (!note.isEmpty())
+        text += note + kCrLf;
+    text += kCrLf + QStringLiteral("导入后原有数据不可恢复，是否继续？");
+    return text;
+}
+
+QString DataExchange::totalNote(qint64 storedTotal, int countedTotal)
+{
+    if (storedTotal == countedTotal)
+        return {};
+    if (storedTotal < 0)
+        return QStringLiteral("（导入文件没有记下记录总数，以上是实际的记录数）");
+    return QStringLiteral("（导入文件记下的记录总数为 %1，与实际不符，以上是实际的记录数）").arg(storedTotal);
+}
+
+void DataExchange::ExportPackage()
+{
+    QWidget *owner = m_host->messageOwner();
+    const QString folder = ExchangeDialogs::chooseFolder(owner, QStringLiteral("请选择需要导出的文件夹："));
+    if (folder.trimmed().isEmpty())
+        return;
+    QString error;
+    bool written = false;
+    {
+        const WaitCursor hourglass;
+        // A copy of its own: the window keeps its live connection.
+        written = PackageExport::write(AppPaths::databaseFile(), Settings::databaseKey(), folder, &error);
+    }
+    if (written)
+        report(QStringLiteral("文件导出成功！"), -1, 5, QStringLiteral("Lexmira"));
+    else
+        report(QStringLiteral("文件导出失败！") + kCrLf + error + QStringLiteral("。"), -1, 5,
+               QStringLiteral("Lexmira"));
+}
+
+void DataExchange::ImportPackage()
+{
+    QWidget *owner = m_host->messageOwner();
+    const QString path = ExchangeDialogs::choosePackage(owner, AppPaths::appFolder(), ExchangeDialogs::packageFilter());
+    if (path.isEmpty())
+        return;
+    if (!PackageInspector::hasPackageName(path)) {
+        report(QStringLiteral("文件不匹配！"), -1, 9, QStringLiteral("导入提示"));
+        return;
+    }
+    PackageInfo package;
+    PackageInfo live;
+    {
+        const WaitCursor hourglass;
+        package = PackageInspector::inspect(path, Settings::databaseKey());
+        // The live side is read through a connection of its own: the shared record set
+        // stays on what the window shows.
+        if (package.valid)
+            live = PackageInspector::inspect(AppPaths::databaseFile(), Settings::databaseKey(),
+                                             PackageInspector::Depth::InfoOnly);
+    }
+    if (!package.valid) {
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + package.error + QStringLiteral("。"), -1, 9,
+               QStringLiteral("导入提示"));
+        return;
+    }
+    QString reason;
+    if (!HandOver::fits(path, &reason)) {
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), -1, 9,
+               QStringLiteral("导入提示"));
+        return;
+    }
+    m_packagePath = path;
+    const QString liveDate = live.valid ? shownDate(live.updateTime) : QStringLiteral("（无法读取）");
+    report(importConfirmationText(liveDate, m_host->liveTotal(), shownDate(package.updateTime), package.total(),
+                                  totalNote(package.storedTotal, package.countedTotal)),
+           22, 18, QStringLiteral("提示"));
+}
+
+void DataExchange::FileIn()
+{
+    QWidget *owner = m_host->messageOwner();
+    if (owner)
+        owner->setEnabled(true);
+    const QString package = m_packagePath;
+    if (package.isEmpty())
+        return;
+    QString reason;
+    if (!HandOver::fits(package, &reason)) {
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), -1, 9,
+               QStringLiteral("导入提示"));
+        return;
+    }
+    const QString folder = AppPaths::appFolder();
+    const QString syncora = QStandardPaths::findExecutable(QStringLiteral("Syncora"), {folder});
+
+    m_host->closeLiveConnection();
+    QString failure;
+    if (syncora.isEmpty())
+        failure = QStringLiteral("找不到数据同步程序 Syncora");
+    else if (!HandOver::write(package, &failure))
+        ;
+    else if (!QProcess::startDetached(syncora, {}, folder))
+        failure = QStringLiteral("无法启动数据同步程序 Syncora");
+    if (!failure.isEmpty()) {
+        // The teacher stays in the program with the library as it was.
+        HandOver::clear();
+        m_host->reopenLiveConnection();
+        report(QStringLiteral("文件导入失败！") + kCrLf + failure + QStringLiteral("，原有数据没有改动。"), -1, 9,
+               QStringLiteral("导入提示"));
+        return;
+    }
+    m_packagePath.clear();
+    m_host->quitProgram();
+}
+
+void DataExchange::CompactData()
+{
+    m_host->closeLiveConnection();
+    LibraryCompactor::Result result;
+    {
+        const WaitCursor hourglass;
+        result = LibraryCompactor::compact(AppPaths::databaseFile(), Settings::databaseKey());
+    }
+    // Nothing in the window runs without its connection while the answer is pending;
+    // code 7 (saveCertain) then requeries and refills.
+    m_host->reopenLiveConnection();
+    if (result.ok)
+        report(QStringLiteral("压缩成功！"), 7, 5, QStringLiteral("压缩文件"));
+    else
+        report(QStringLiteral("压缩失败：") + result.error + QStringLiteral("。") + kCrLf +
+                   QStringLiteral("原有数据没有改动。"),
+               7, 9, QStringLiteral("压缩错误"));
+    guardSaveCertain();
+}
+
+// The message box lets the window system's close take the Cancel path; for compaction
+// every way of closing its message must run saveCertain, as OK does.
+void DataExchange::guardSaveCertain()
+{
+    if (FrmMsg *box = FrmMsg::existing())
+        box->installEventFilter(this);
+}
+
+bool DataExchange::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        auto *box = qobject_cast<FrmMsg *>(watched);
+        if (box && box == FrmMsg::existing() && box->isVisible() && box->pendingCode() == QLatin1String("7")) {
+            box->answerOk();
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DataExchange::showRestoreDialog()
+{
+    QWidget *owner = m_host->messageOwner();
+    if (!m_restore) {
+        m_restore = new FrmRestore(owner);
+        connect(m_restore, &FrmRestore::restoreRequested, this, &DataExchange::restoreBackup);
+    }
+    m_restore->refresh();
+    // Centred over the main window, or on the screen while that is hidden.
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner && owner->isVisible() ? owner->geometry() : screen ? screen->availableGeometry() : QRect();
+    if (area.isValid())
+        m_restore->move(area.center() - QPoint(m_restore->width() / 2, m_restore->height() / 2));
+    m_restore->show();
+    m_restore->raise();
+    m_restore->activateWindow();
+}
+
+bool DataExchange::restoreBackup(const QString &backupPath)
+{
+    if (m_restore)
+        m_restore->close();
+    m_host->closeLiveConnection();
+    LibraryReplacer::Result result;
+    {
+        const WaitCursor hourglass;
+        result = LibraryReplacer::replace(AppPaths::databaseFile(), backupPath, Settings::databaseKey());
+    }
+    m_host->reloadLibrary();
+    if (result.ok)
+        report(QStringLiteral("恢复成功！") + kCrLf + QStringLiteral("恢复前的数据已另存为备份。"), -1, 5,
+               QStringLiteral("恢复备份"));
+    else
+        report(QStringLiteral("恢复失败：") + result.error + QStringLiteral("。") + kCrLf +
+                   QStringLiteral("原有数据没有改动。"),
+               -1, 9, QStringLiteral("恢复备份"));
+    return result.ok;
+}

@@ -1,0 +1,235 @@
+#include "exchange/frmrestore.h"
+
+#include "appearance/skinmanager.h"
+#include "core/waitcursor.h"
+#include "data/apppaths.h"
+#include "data/settings.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QColor kBackColor(254, 255, 249);
+constexpr int kWidth = 540;
+constexpr int kHeight = 340;
+
+QPixmap plainPiece(int w, int h, const QColor &c)
+{
+    QPixmap pm(w, h);
+    pm.fill(c);
+    return pm;
+}
+
+QString buttonStyle()
+{
+    SkinManager *skins = SkinManager::active();
+    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
+    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
+    const QColor disabled = skins ? skins->ButtonDisaColor : QColor(151, 167, 185);
+    return QStringLiteral("QPushButton { border: 1px solid #c9b8a4; border-radius: 4px; background: #fbf7f0;"
+                          " padding: 3px 16px; color: %1; }"
+                          "QPushButton:hover { background: #f6ecdf; }"
+                          "QPushButton:pressed { background: #ecdcc8; color: %2; }"
+                          "QPushButton:disabled { color: %3; border-color: #ddd3c7; }"
+                          "QPushButton:default { border-color: #b08a64; }")
+        .arg(normal.name(), down.name(), disabled.name());
+}
+
+} // namespace
+
+FrmRestore::FrmRestore(QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmRestore"));
+    setWindowTitle(QStringLiteral("恢复备份"));
+    setWindowModality(Qt::ApplicationModal);
+    DialogFrame::fillBackground(this, kBackColor);
+    DialogFrame::makePieces(this);
+    // Used only until the skin's pictures are copied in.
+    const QColor band(196, 160, 124);
+    for (QLabel *piece : {imgTL, imgTM, imgTR, imgLT, imgRT})
+        piece->setPixmap(plainPiece(piece == imgTL ? 40 : 8, 28, band));
+    for (QLabel *piece : {imgLM, imgRM, imgLB, imgRB, imgBL, imgBM, imgBR})
+        piece->setPixmap(plainPiece(4, 4, band));
+    for (QLabel *piece : findChildren<QLabel *>())
+        piece->resize(piece->pixmap().size());
+    imgCloseNormal = plainPiece(28, 18, band.lighter(115));
+    imgCloseDown = plainPiece(28, 18, band.darker(115));
+
+    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), windowTitle());
+    lblTitle->adjustSize();
+    lblTitle->move(36, 7);
+    lblTitle->installEventFilter(this);
+    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
+    imgTitleClose->setPixmap(imgCloseNormal);
+    imgTitleClose->resize(imgCloseNormal.size());
+    imgTitleClose->setCursor(Qt::PointingHandCursor);
+    imgTitleClose->installEventFilter(this);
+    m_frame.attachTitleBar(this);
+
+    lblHint =
+        DialogFrame::plainLabel(this, QStringLiteral("lblHint"),
+                                QStringLiteral("选择一份备份，按“恢复”把它换回来。现有的数据会先另存为一份新的备份。"));
+    lblHint->setWordWrap(true);
+    DialogFrame::setTextColour(lblHint, QColor(70, 62, 54));
+
+    lstBackups = new QTreeWidget(this);
+    lstBackups->setObjectName(QStringLiteral("lstBackups"));
+    lstBackups->setColumnCount(3);
+    lstBackups->setHeaderLabels(
+        {QStringLiteral("备份时间"), QStringLiteral("数据更新日期"), QStringLiteral("记录总数")});
+    lstBackups->setRootIsDecorated(false);
+    lstBackups->setUniformRowHeights(true);
+    lstBackups->setAllColumnsShowFocus(true);
+    lstBackups->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstBackups->header()->setStretchLastSection(false);
+    lstBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstBackups->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lstBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    lstBackups->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid #d8cbbb; background: white;"
+                                             " alternate-background-color: #fbf8f2; }"
+                                             "QHeaderView::section { background: #f3ebe0; border: none;"
+                                             " border-right: 1px solid #e2d6c6; border-bottom: 1px solid #d8cbbb;"
+                                             " padding: 4px 6px; color: #4a3c2e; }"));
+    lstBackups->setAlternatingRowColors(true);
+    connect(lstBackups, &QTreeWidget::itemSelectionChanged, this, &FrmRestore::updateButtons);
+    connect(lstBackups, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!chosenBackup().isEmpty())
+            Q_EMIT restoreRequested(chosenBackup());
+    });
+
+    cmdRestore = new QPushButton(QStringLiteral("恢复"), this);
+    cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
+    cmdRestore->setDefault(true);
+    connect(cmdRestore, &QPushButton::clicked, this, [this] {
+        if (!chosenBackup().isEmpty())
+            Q_EMIT restoreRequested(chosenBackup());
+    });
+    cmdClose = new QPushButton(QStringLiteral("关闭"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    resize(kWidth, kHeight);
+    reskin();
+}
+
+DialogParts FrmRestore::parts()
+{
+    DialogParts d;
+    d.dialog = this;
+    d.imgTL = imgTL;
+    d.imgTM = imgTM;
+    d.imgTR = imgTR;
+    d.imgLT = imgLT;
+    d.imgLM = imgLM;
+    d.imgLB = imgLB;
+    d.imgRT = imgRT;
+    d.imgRM = imgRM;
+    d.imgRB = imgRB;
+    d.imgBL = imgBL;
+    d.imgBM = imgBM;
+    d.imgBR = imgBR;
+    d.imgTitleClose = imgTitleClose;
+    d.lblTitle = lblTitle;
+    d.imgCloseNormal = &imgCloseNormal;
+    d.imgCloseDown = &imgCloseDown;
+    d.imgMinNormal = &imgMinNormal;
+    d.imgMinDown = &imgMinDown;
+    d.imgButton_0 = &imgButton_0;
+    d.imgButton_1 = &imgButton_1;
+    return d;
+}
+
+void FrmRestore::reskin()
+{
+    const DialogParts d = parts();
+    PrepareDialog(d);
+    resize(kWidth, kHeight);
+    SkinDialog(d);
+    placeContent();
+}
+
+void FrmRestore::placeContent()
+{
+    const int left = imgLM->width() + 16;
+    const int right = width() - imgRM->width() - 16;
+    const int top = imgTM->height() + 12;
+    lblHint->setGeometry(left, top, right - left, lblHint->heightForWidth(right - left));
+    const QString style = buttonStyle();
+    for (QPushButton *button : {cmdRestore, cmdClose}) {
+        button->setStyleSheet(style);
+        button->setFixedSize(qMax(76, button->sizeHint().width()), 28);
+    }
+    const int buttonTop = height() - imgBM->height() - 14 - cmdClose->height();
+    cmdClose->move(right - cmdClose->width(), buttonTop);
+    cmdRestore->move(cmdClose->x() - 10 - cmdRestore->width(), buttonTop);
+    const int listTop = lblHint->y() + lblHint->height() + 10;
+    lstBackups->setGeometry(left, listTop, right - left, buttonTop - 12 - listTop);
+    lblTitle->adjustSize();
+    lblTitle->raise();
+    imgTitleClose->raise();
+}
+
+void FrmRestore::refresh()
+{
+    {
+        const WaitCursor hourglass;
+        m_backups = BackupStore::list(AppPaths::databaseFile(), Settings::databaseKey(), true);
+    }
+    lstBackups->clear();
+    for (const BackupEntry &entry : m_backups) {
+        auto *item = new QTreeWidgetItem(lstBackups);
+        QString made = entry.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (entry.serial > 1)
+            made += QStringLiteral("（%1）").arg(entry.serial);
+        item->setText(0, made);
+        item->setText(1, entry.readable ? (entry.updateTime.isEmpty() ? QStringLiteral("（无）") : entry.updateTime)
+                                        : QStringLiteral("无法读取"));
+        item->setText(2, entry.readable ? QString::number(entry.total) : QStringLiteral("—"));
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, entry.path);
+        if (!entry.readable)
+            item->setFlags(Qt::NoItemFlags);
+    }
+    if (m_backups.isEmpty()) {
+        auto *item = new QTreeWidgetItem(lstBackups);
+        item->setText(0, QStringLiteral("还没有备份"));
+        item->setFlags(Qt::NoItemFlags);
+    } else if (m_backups.first().readable) {
+        lstBackups->setCurrentItem(lstBackups->topLevelItem(0));
+    }
+    updateButtons();
+}
+
+QString FrmRestore::chosenBackup() const
+{
+    const QTreeWidgetItem *item = lstBackups->currentItem();
+    if (!item || !item->isSelected() || !(item->flags() & Qt::ItemIsEnabled))
+        return {};
+    return item->data(0, Qt::UserRole).toString();
+}
+
+void FrmRestore::updateButtons()
+{
+    cmdRestore->setEnabled(!chosenBackup().isEmpty());
+}
+
+bool FrmRestore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_frame.filter(watched, event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmRestore::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

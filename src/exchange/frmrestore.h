@@ -1,0 +1,61 @@
+#pragma once
+
+#include "appearance/dialogskin.h"
+#include "core/dialogframe.h"
+#include "data/backupstore.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+// 恢复备份…: lists the kept backups of the library, newest first, with the time each was
+// made, the date of its last change and its record total; 恢复 puts the chosen one in
+// place (the current library is backed up first).
+class FrmRestore final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmRestore)
+
+public:
+    explicit FrmRestore(QWidget *owner);
+
+    // Reads the backups again.
+    void refresh();
+    QList<BackupEntry> backups() const { return m_backups; }
+    // The chosen backup's path ("" when none is chosen or it cannot be read).
+    QString chosenBackup() const;
+
+    DialogParts parts();
+    void reskin();
+
+    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
+    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
+    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
+    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
+    QLabel *imgTitleClose = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblHint = nullptr;
+    QTreeWidget *lstBackups = nullptr;
+    QPushButton *cmdRestore = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
+    QPixmap imgButton_0, imgButton_1;
+
+Q_SIGNALS:
+    void restoreRequested(const QString &backupPath);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void placeContent();
+    void updateButtons();
+
+    QList<BackupEntry> m_backups;
+    DialogFrame m_frame{this, [this] { close(); }};
+};

@@ -1,0 +1,25 @@
+#include "data/apppaths.h"
+#include "data/instancelock.h"
+#include "syncora/frmupdata.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Syncora"));
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Syncora.png"))));
+
+    // One updater at a time; a second copy ends silently.
+    InstanceLock own(QDir(AppPaths::appFolder()).filePath(QStringLiteral("Syncora.lock")));
+    if (own.acquire(0) == InstanceLock::Status::AnotherCopy)
+        return 0;
+
+    FrmUpData frmUpData;
+    if (!frmUpData.start())
+        return 0;
+    return QApplication::exec();
+}

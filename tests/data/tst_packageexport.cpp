@@ -1,0 +1,205 @@
+#include "exchangefixture.h"
+
+#include "data/apppaths.h"
+#include "data/packageexport.h"
+#include "data/packageinspector.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// Asks the sqlcipher command-line tool, with the key, for one value.
+QString cliScalar(const QString &path, const QString &sql)
+{
+    QProcess cli;
+    cli.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    if (!cli.waitForStarted())
+        return QStringLiteral("<no cli>");
+    cli.write(QStringLiteral("PRAGMA key = '%1';\n%2;\n").arg(testDatabaseKey(), sql).toUtf8());
+    cli.closeWriteChannel();
+    cli.waitForFinished();
+    return QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
+}
+
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp*"), QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestPackageExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void exportWithEachMethod_data();
+    void exportWithEachMethod();
+    void exportWhileTheLiveConnectionIsOpen();
+    void existingPackageReplacedOnlyByCompleteOne();
+    void failedExportLeavesNothing_data();
+    void failedExportLeavesNothing();
+    void fullDisk();
+    void readOnlyFolder();
+
+private:
+    std::unique_ptr<TempAppFolder> m_app;
+    QString m_library;
+    QString m_out;
+};
+
+void TestPackageExport::init()
+{
+    m_app.reset();
+    m_app = std::make_unique<TempAppFolder>();
+    m_library = AppPaths::databaseFile();
+    QString error;
+    QVERIFY2(writeTestLibrary(m_library, sampleRows(QStringLiteral("live")), &error), qPrintable(error));
+    m_out = m_app->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+void TestPackageExport::exportWithEachMethod_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::newRow("backup API") << int(LibraryCopy::Method::Backup);
+    QTest::newRow("sqlcipher_export") << int(LibraryCopy::Method::Export);
+}
+
+// Both ways give a package that keeps every row and the schema version, checked by the
+// engine's own command-line tool as well.
+void TestPackageExport::exportWithEachMethod()
+{
+    QFETCH(int, method);
+    const QString target = QDir(m_out).filePath(QStringLiteral("copy.VQD"));
+    QString error;
+    LibraryCopy::Method used{};
+    QVERIFY2(LibraryCopy::copy(m_library, target, testDatabaseKey(), &error, LibraryCopy::Method(method), &used),
+             qPrintable(error));
+    QCOMPARE(int(used), method);
+    const LibrarySnapshot original = snapshotOf(m_library);
+    const LibrarySnapshot copy = snapshotOf(target);
+    QCOMPARE(copy.userVersion, Schema::kCurrentVersion);
+    QCOMPARE(copy.rows, original.rows);
+    QCOMPARE(wordNamesOf(target), wordNamesOf(m_library));
+    // Encrypted: no plain header.
+    QVERIFY(!bytesOf(target).startsWith("SQLite format 3"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        QSKIP("the sqlcipher command-line tool is not installed");
+    QCOMPARE(cliScalar(target, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(cliScalar(target, QStringLiteral("PRAGMA user_version")), QString::number(Schema::kCurrentVersion));
+    QCOMPARE(cliScalar(target, QStringLiteral("SELECT count(*) FROM A")), QStringLiteral("5"));
+}
+
+// The program keeps its connection open, even in the middle of a write: the package
+// holds exactly what was committed, and the program's write goes on afterwards.
+void TestPackageExport::exportWhileTheLiveConnectionIsOpen()
+{
+    Database live;
+    QVERIFY(live.open(m_library, testDatabaseKey()));
+    QVERIFY(live.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"), {"committed", "x"}));
+    QVERIFY(live.exec(QStringLiteral("BEGIN")));
+    QVERIFY(live.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"), {"pending", "y"}));
+
+    QString error;
+    QString written;
+    QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_out, &error, &written), qPrintable(error));
+    QCOMPARE(written, QDir(m_out).filePath(QStringLiteral("WordOut.VQD")));
+    QVERIFY(wordNamesOf(written).endsWith(QStringLiteral(",committed")));
+    QVERIFY(live.exec(QStringLiteral("COMMIT")));
+    QVERIFY(wordNamesOf(m_library).endsWith(QStringLiteral(",committed,pending")));
+
+    const PackageInfo info = PackageInspector::inspect(written, testDatabaseKey());
+    QVERIFY2(info.valid, qPrintable(info.error));
+    QCOMPARE(info.total(), sampleTotal() + 1);
+    QVERIFY(leftovers(m_out).isEmpty());
+}
+
+void TestPackageExport::existingPackageReplacedOnlyByCompleteOne()
+{
+    const QString target = QDir(m_out).filePath(QStringLiteral("WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(target, sampleRows(QStringLiteral("old"), 2), &error));
+    const QByteArray before = bytesOf(target);
+
+    // A library that does not open with the key: the old package stays as it was.
+    const QString other = m_app->filePath(QStringLiteral("other.VQD"));
+    QVERIFY(writeBytes(other, QByteArray(4096, '\x5a')));
+    QVERIFY(!PackageExport::write(other, testDatabaseKey(), m_out, &error));
+    QVERIFY(error.contains(QStringLiteral("密码不符或文件已损坏")));
+    QCOMPARE(bytesOf(target), before);
+
+    QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_out, &error), qPrintable(error));
+    QCOMPARE(wordNamesOf(target), wordNamesOf(m_library));
+    QVERIFY(leftovers(m_out).isEmpty());
+}
+
+void TestPackageExport::failedExportLeavesNothing_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no folder") << QStringLiteral("missing") << QStringLiteral("文件夹不存在");
+    QTest::newRow("a file, not a folder") << QStringLiteral("VQD/Lexdata.VQD") << QStringLiteral("不是文件夹");
+    QTest::newRow("into the library's own folder over itself") << QString() << QString();
+}
+
+void TestPackageExport::failedExportLeavesNothing()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    if (folder.isEmpty()) {
+        // Exporting into the data folder is allowed: the package sits beside the library.
+        QString error;
+        QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_app->filePath(QStringLiteral("VQD")), &error),
+                 qPrintable(error));
+        QCOMPARE(snapshotOf(m_app->filePath(QStringLiteral("VQD/WordOut.VQD"))).rows, snapshotOf(m_library).rows);
+        return;
+    }
+    QString error;
+    QVERIFY(!PackageExport::write(m_library, testDatabaseKey(), m_app->filePath(folder), &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(m_app->filePath(folder + QStringLiteral("/WordOut.VQD"))));
+}
+
+void TestPackageExport::fullDisk()
+{
+    TinyFilesystem disk(256);
+    if (!disk.isMounted())
+        QSKIP("cannot mount a small file system here");
+    const QString target = QDir(disk.path()).filePath(QStringLiteral("WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(target, sampleRows(QStringLiteral("old"), 1), &error));
+    const QByteArray before = bytesOf(target);
+    // A library larger than the room left.
+    Database live;
+    QVERIFY(live.open(m_library, testDatabaseKey()));
+    QVERIFY(live.exec(QStringLiteral("INSERT INTO B (WordName, Lexdata) VALUES (?, ?)"),
+                      {QStringLiteral("big"), QString(60000, QLatin1Char('b'))}));
+    live.close();
+    QVERIFY(disk.fill(16));
+
+    QVERIFY(!PackageExport::write(m_library, testDatabaseKey(), disk.path(), &error));
+    QCOMPARE(error, QStringLiteral("磁盘已满"));
+    QCOMPARE(bytesOf(target), before);
+    QVERIFY2(leftovers(disk.path()).isEmpty(), qPrintable(leftovers(disk.path()).join(' ')));
+}
+
+void TestPackageExport::readOnlyFolder()
+{
+    TinyFilesystem disk(256, true);
+    if (!disk.isMounted())
+        QSKIP("cannot mount a read-only file system here");
+    QString error;
+    QVERIFY(!PackageExport::write(m_library, testDatabaseKey(), disk.path(), &error));
+    QCOMPARE(error, QStringLiteral("文件夹只读"));
+    QVERIFY(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPackageExport)
+#include "tst_packageexport.moc"
