@@ -4,10 +4,10 @@
 
 #include "data/apppaths.h"
 #include "data/database.h"
-#include "core/frmmain.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "shell/frmmain.h"
 #include "words/wordssection.h"
 
 #include "benchsupport.h"
@@ -192,8 +192,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("window load sequence (incl. opens with key)"), loadMs, countBare + openBare, kStepWidth);
     const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
     const double tabOnlyMs = timeMs([&] {
-        frm.words()->currentWordTab = -1;
-        frm.words()->imgClass1_Click(bigTab);
+        frm.section<WordsSection>()->currentWordTab = -1;
+        frm.section<WordsSection>()->imgClass1_Click(bigTab);
     });
     Database reader;
     reader.open(path, key);
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
     });
     report(QStringLiteral("tab click %1 through the window (%2 entries)")
                .arg(kBigTable)
-               .arg(frm.words()->lstWords->count()),
+               .arg(frm.section<WordsSection>()->lstWords->count()),
            tabOnlyMs, tabBare, kStepWidth);
     return 0;
 }

@@ -2,14 +2,14 @@
 // each (default 50000) and times the Phrases section's listings beside the bare SQL
 // read of the same rows.
 
+#include "core/flexgrid.h"
+#include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/database.h"
-#include "core/flexgrid.h"
-#include "core/frmmain.h"
-#include "core/frmmsg.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "phrases/phrasessection.h"
+#include "shell/frmmain.h"
 
 #include "benchsupport.h"
 
@@ -102,9 +102,9 @@ int main(int argc, char **argv)
     std::printf("main window load (lists the whole collection): %lld ms\n\n", timer.elapsed());
     FrmMsg::unload();
     frm.setEnabled(true);
-    frm.sectionClick(QStringLiteral("Phrases"));
+    frm.sectionClick(SectionId::Phrases);
 
-    PhrasesSection *s = frm.phrases();
+    PhrasesSection *s = frm.section<PhrasesSection>();
     sqlite3 *handle = frm.db().handle();
     auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }, kRuns); };
 

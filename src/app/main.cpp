@@ -1,7 +1,7 @@
 #include "core/fontsetup.h"
-#include "core/frmmain.h"
 #include "data/apppaths.h"
 #include "data/instancelock.h"
+#include "shell/frmmain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,27 +1,23 @@
 #include "appearance/appearance.h"
 
-#include "appearance/contentframes.h"
+#include "appearance/chromehost.h"
 #include "appearance/dialogskin.h"
 #include "appearance/frmauthor.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
 #include "appearance/menubar.h"
 #include "appearance/skinmanager.h"
-#include "appearance/splitterdrag.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-Appearance::Appearance(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
-    , m_chrome(new MainChrome(main))
-    , m_menu(new MenuBar(main, m_chrome))
-    , m_skins(new SkinManager(main, m_chrome, m_menu))
-    , m_frames(new ContentFrames(main))
-    , m_splitter(new SplitterDrag(main))
+Appearance::Appearance(ChromeHost *host)
+    : QObject(host->window())
+    , m_main(host->window())
+    , m_chrome(new MainChrome(host))
+    , m_menu(new MenuBar(host, m_chrome))
+    , m_skins(new SkinManager(host, m_chrome, m_menu))
 {
     setObjectName(QStringLiteral("Appearance"));
     connect(m_menu, &MenuBar::skinChosen, m_skins, &SkinManager::selectSkin);

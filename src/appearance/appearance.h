@@ -3,30 +3,27 @@
 #include <QObject>
 #include <QPointer>
 
-class ContentFrames;
+class ChromeHost;
 class FrmAuthor;
-class FrmMain;
 class MainChrome;
 class MenuBar;
 class SkinManager;
-class SplitterDrag;
+class QWidget;
 
-// Everything that gives the main window its look: its frame, menu bar, skins, content
-// frames and splitter, and the skin of the message box and the About dialog.
+// Everything that gives the main window its look: its frame, menu bar and skins, and the
+// skin of the message box and the About dialog.
 class Appearance final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Appearance)
 
 public:
-    explicit Appearance(FrmMain *main);
+    explicit Appearance(ChromeHost *host);
     ~Appearance() override;
 
     MainChrome *chrome() const { return m_chrome; }
     MenuBar *menu() const { return m_menu; }
     SkinManager *skins() const { return m_skins; }
-    ContentFrames *frames() const { return m_frames; }
-    SplitterDrag *splitter() const { return m_splitter; }
 
     // Start-up: lists the installed skins in the 界面 menu and selects the stored one.
     void buildSkinMenu();
@@ -35,11 +32,9 @@ public:
     FrmAuthor *about() const;
 
 private:
-    FrmMain *m_main;
+    QWidget *m_main;
     MainChrome *m_chrome;
     MenuBar *m_menu;
     SkinManager *m_skins;
-    ContentFrames *m_frames;
-    SplitterDrag *m_splitter;
     QPointer<FrmAuthor> m_about;
 };

@@ -4,7 +4,6 @@
 #include "appearance/mainchrome.h"
 #include "appearance/skinmanager.h"
 #include "appearance/skinvalue.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "data/inifile.h"
 

@@ -1,8 +1,8 @@
 #include "appearance/frmauthor.h"
 
 #include "appearance/skinmanager.h"
-#include "data/apppaths.h"
 #include "core/dialogframe.h"
+#include "data/apppaths.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "appearance/skinvalue.h"
 #include "core/clicklabel.h"
-#include "core/frmmain.h"
+#include "core/designlook.h"
 #include "core/twips.h"
 #include "data/apppaths.h"
 #include "data/inifile.h"
@@ -19,8 +19,6 @@
 #include <QWindow>
 
 namespace {
-
-const QColor kBackColor(254, 255, 249);
 
 // The look before any skin is applied: a plain slate frame of the skins' sizes.
 const QColor kDesignBand(92, 104, 118);
@@ -84,10 +82,12 @@ void showPicture(QLabel *label, const QPixmap &picture)
 
 } // namespace
 
-MainChrome::MainChrome(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
+MainChrome::MainChrome(ChromeHost *host)
+    : QObject(host->window())
+    , m_host(host)
+    , m_main(host->window())
 {
+    QWidget *main = m_main;
     setObjectName(QStringLiteral("MainChrome"));
 
     // Middles first, so that the end pieces lie above the overlaps.
@@ -154,7 +154,8 @@ MainChrome::MainChrome(FrmMain *main)
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     lblTitle->setPalette(titlePalette);
 
-    main->lblRecordNum1->move(16, main->lblRecordNum1->y());
+    const StatusLabels status = host->statusLabels();
+    status.recordNum1->move(16, status.recordNum1->y());
 
     const auto button = [this, main](const QString &name, const QPixmap &picture) {
         auto *b = new ClickLabel(main);
@@ -172,7 +173,7 @@ MainChrome::MainChrome(FrmMain *main)
         imgTitleClose->setPixmap(imgCloseDown);
         imgTitleClose->unsetCursor();
     });
-    connect(imgTitleClose, &ClickLabel::Click, this, [this] { m_main->closeRoutine(); });
+    connect(imgTitleClose, &ClickLabel::Click, this, [this] { m_host->closeRoutine(); });
     connect(imgTitleMinimize, &ClickLabel::MouseDown, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton)
             imgTitleMinimize->setPixmap(imgMinDown);
@@ -257,29 +258,31 @@ void MainChrome::PlaceChrome()
     imgTitleHelp->move(W - helpOffset, buttonTop);
 
     // The layout works from these sizes.
-    FrmMain::ChromeMetrics &c = m_main->chrome;
+    const StatusLabels status = m_host->statusLabels();
+    ChromeMetrics c;
     c.titleHeight = TitleLeft->height();
     c.menubarHeight = MenubarLeft->height();
     c.leftWidth = imgWindowLeftMiddle->width();
     c.rightWidth = imgWindowRightMiddle->width();
     c.leftBottomWidth = LeftBottom->width();
     c.bottomHeight = Bottom->height();
-    c.recordLabelLeft = m_main->lblRecordNum1->x();
+    c.recordLabelLeft = status.recordNum1->x();
+    m_host->setChromeMetrics(c);
 
     // 1: status labels centred in the bottom bar.
-    QLabel *const record1 = m_main->lblRecordNum1;
+    QLabel *const record1 = status.recordNum1;
     record1->move(record1->x(), Bottom->y() + (Bottom->height() - record1->height()) / 2);
-    m_main->lblRecordNum->move(m_main->lblRecordNum->x(), record1->y());
-    m_main->lblTotalNumber->move(m_main->lblTotalNumber->x(), record1->y());
-    for (QWidget *l : {static_cast<QWidget *>(record1), static_cast<QWidget *>(m_main->lblRecordNum),
-                       static_cast<QWidget *>(m_main->lblTotalNumber), static_cast<QWidget *>(m_main->lblState)})
+    status.recordNum->move(status.recordNum->x(), record1->y());
+    status.totalNumber->move(status.totalNumber->x(), record1->y());
+    for (QWidget *l : {static_cast<QWidget *>(record1), static_cast<QWidget *>(status.recordNum),
+                       static_cast<QWidget *>(status.totalNumber), static_cast<QWidget *>(status.state)})
         l->raise();
 
     // 2: frames, option buttons and command buttons on the window background.
     const auto paint = [](QWidget *w) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, kBackColor);
-        pal.setColor(QPalette::Button, kBackColor);
+        pal.setColor(QPalette::Window, DesignLook::backColour());
+        pal.setColor(QPalette::Button, DesignLook::backColour());
         w->setPalette(pal);
     };
     for (QGroupBox *w : m_main->findChildren<QGroupBox *>())
@@ -344,7 +347,7 @@ void MainChrome::MaxClick()
             m_main->setGeometry(m_normalGeometry);
     }
     PlaceChrome();
-    m_main->FormResize();
+    m_host->formResize();
 }
 
 void MainChrome::minimizeWindow()
@@ -387,16 +390,16 @@ bool MainChrome::inBottomBand(int yPx, int barHeightPx)
 
 int MainChrome::minimumWidthTwips() const
 {
-    if (m_main->minFormWidth > 0)
-        return m_main->minFormWidth;
+    if (m_host->minFormWidth() > 0)
+        return m_host->minFormWidth();
     const QScreen *screen = m_main->screen();
     return screen ? qMin(kFloorWidthTwips, pixelsToTwips(screen->availableGeometry().width())) : kFloorWidthTwips;
 }
 
 int MainChrome::minimumHeightTwips() const
 {
-    if (m_main->minFormHeight > 0)
-        return m_main->minFormHeight;
+    if (m_host->minFormHeight() > 0)
+        return m_host->minFormHeight();
     const QScreen *screen = m_main->screen();
     return screen ? qMin(kFloorHeightTwips, pixelsToTwips(screen->availableGeometry().height())) : kFloorHeightTwips;
 }
@@ -441,7 +444,7 @@ void MainChrome::finishResize(int movementPx)
         m_main->resize(m_main->width(), twipsToPixels(height));
     }
     PlaceChrome();
-    m_main->FormResize();
+    m_host->formResize();
     WriteWideHeight();
 }
 
@@ -454,7 +457,7 @@ bool MainChrome::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             break;
         if (isTitlePiece(watched)) {
-            m_main->CloseMenus();
+            m_host->closeMenus();
             if (!isMaximised() && !DragWindow(m_main)) {
                 m_moving = true;
                 m_moveOffset = mouse->globalPosition().toPoint() - m_main->pos();
@@ -495,14 +498,15 @@ bool MainChrome::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == imgTitleRight) {
             m_main->unsetCursor();
         } else if (isRightPiece(watched)) {
-            const bool arrow = (held && m_edge == Edge::Right) ? pixelsToTwips(m_main->width()) >= m_main->minFormWidth
-                                                               : inRightBand(at.x(), piece->width());
+            const bool arrow = (held && m_edge == Edge::Right)
+                                   ? pixelsToTwips(m_main->width()) >= m_host->minFormWidth()
+                                   : inRightBand(at.x(), piece->width());
             piece->setCursor(arrow ? Qt::SizeHorCursor : Qt::ArrowCursor);
             if (held && m_edge == Edge::Right)
                 showOutline(at.x() - m_pressCoord);
         } else if (isBottomPiece(watched)) {
             const bool arrow = (held && m_edge == Edge::Bottom)
-                                   ? pixelsToTwips(m_main->height()) >= m_main->minFormHeight
+                                   ? pixelsToTwips(m_main->height()) >= m_host->minFormHeight()
                                    : inBottomBand(at.y(), imgWindowBottom->height());
             piece->setCursor(arrow ? Qt::SizeVerCursor : Qt::ArrowCursor);
             if (held && m_edge == Edge::Bottom)

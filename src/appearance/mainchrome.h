@@ -8,8 +8,9 @@
 #include <QRect>
 #include <QSize>
 
+#include "appearance/chromehost.h"
+
 class ClickLabel;
-class FrmMain;
 
 // The main window's own frame: title bar, frame edges, bottom bar, menu bar pieces and
 // title buttons, all pictures of the current skin. Moves the window by its title bar,
@@ -21,7 +22,7 @@ class MainChrome final : public QObject
     Q_DISABLE_COPY_MOVE(MainChrome)
 
 public:
-    explicit MainChrome(FrmMain *main);
+    explicit MainChrome(ChromeHost *host);
 
     // Lays the pieces out for the window's current size, places the status labels,
     // colours the frames and buttons and clips the outline.
@@ -100,7 +101,8 @@ private:
     void showOutline(int movementPx);
     void finishResize(int movementPx);
 
-    FrmMain *m_main;
+    ChromeHost *m_host;
+    QWidget *m_main; // the main window
     Edge m_edge = Edge::None;
     int m_pressCoord = 0;
     bool m_moving = false;

@@ -1,9 +1,9 @@
 #include "appearance/menubar.h"
 
+#include "appearance/chromehost.h"
 #include "appearance/mainchrome.h"
 #include "appearance/menushape.h"
 #include "core/clicklabel.h"
-#include "core/frmmain.h"
 #include "core/twips.h"
 
 #include <QApplication>
@@ -108,11 +108,13 @@ QPixmap designSplit()
 
 } // namespace
 
-MenuBar::MenuBar(FrmMain *main, MainChrome *chrome)
-    : QObject(main)
-    , m_main(main)
+MenuBar::MenuBar(ChromeHost *host, MainChrome *chrome)
+    : QObject(host->window())
+    , m_host(host)
+    , m_main(host->window())
     , m_chrome(chrome)
 {
+    QWidget *main = m_main;
     setObjectName(QStringLiteral("MenuBar"));
 
     Shape1 = new MenuShape(main);
@@ -462,12 +464,11 @@ void MenuBar::item_Click(int panel, int item)
     switch (panel) {
     case 0:
         if (item == 0) {
-            m_main->ToolbarCommand(8);
+            m_host->exportCommand();
             leaveMenuMode();
         } else {
             // Ends at once, without the close routine.
-            m_main->hide();
-            QCoreApplication::quit();
+            m_host->exitProgram();
         }
         break;
     case 1:
@@ -479,7 +480,7 @@ void MenuBar::item_Click(int panel, int item)
         break;
     default:
         if (item == 0)
-            m_main->showHelp();
+            m_host->showHelp();
         else
             Q_EMIT aboutRequested();
         break;

@@ -9,7 +9,7 @@
 #include <functional>
 
 class ClickLabel;
-class FrmMain;
+class ChromeHost;
 class MainChrome;
 class MenuShape;
 class QLabel;
@@ -34,7 +34,7 @@ public:
     static constexpr int kSkinPanelDesignHeight = 25; // pixels
     static constexpr int kDesignMenuLeft = 24;        // pixels
 
-    MenuBar(FrmMain *main, MainChrome *chrome);
+    MenuBar(ChromeHost *host, MainChrome *chrome);
 
     // Hides the panels and their hover bars, clears the open flags and gives the
     // highlight its closed look. Menu mode is left as it is.
@@ -96,7 +96,8 @@ private:
     void drawCheckMark();
     void restack();
 
-    FrmMain *m_main;
+    ChromeHost *m_host;
+    QWidget *m_main; // the main window
     MainChrome *m_chrome;
     QColor m_fore{40, 59, 91};
     std::array<std::function<void()>, 4> m_toolActions;

@@ -1,5 +1,6 @@
 #include "appearance/skinmanager.h"
 
+#include "appearance/chromehost.h"
 #include "appearance/dialogskin.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
@@ -7,13 +8,11 @@
 #include "appearance/menushape.h"
 #include "appearance/skinvalue.h"
 #include "core/clicklabel.h"
-#include "core/flexgrid.h"
-#include "core/frmmain.h"
+#include "core/designlook.h"
 #include "core/frmmsg.h"
 #include "core/twips.h"
 #include "data/apppaths.h"
 #include "data/inifile.h"
-#include "phrases/phrasessection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,11 +37,6 @@ SkinManager::ErrorBox &errorBox()
     return box;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-}
-
 void showPicture(QLabel *label, const QPixmap &picture)
 {
     label->setPixmap(picture);
@@ -52,11 +46,13 @@ void showPicture(QLabel *label, const QPixmap &picture)
 
 } // namespace
 
-SkinManager::SkinManager(FrmMain *main, MainChrome *chrome, MenuBar *menu)
-    : QObject(main)
-    , m_main(main)
+SkinManager::SkinManager(ChromeHost *host, MainChrome *chrome, MenuBar *menu)
+    : QObject(host->window())
+    , m_host(host)
+    , m_main(host->window())
     , m_chrome(chrome)
     , m_menu(menu)
+    , m_look(DesignLook::initialSkinLook())
 {
     setObjectName(QStringLiteral("SkinManager"));
     s_active = this;
@@ -140,29 +136,34 @@ void SkinManager::selectSkin(int index)
     m_menu->leaveMenuMode();
     m_menu->Shape1->hide();
     // 4 to 8: a failed load still leaves a laid-out, usable window.
-    ApplySkin(m_main);
+    ApplySkin();
     m_chrome->PlaceChrome();
     LoadButtonPic();
-    m_main->FormResize();
-    m_main->RefreshLetterTabs();
+    Q_EMIT lookChanged(m_look);
+    m_host->formResize();
     // 9
     IniFile(AppPaths::settingsFile()).write(QStringLiteral("skinNum"), QStringLiteral("skinName"), caption.trimmed());
     restyleDialogs();
     Q_EMIT skinApplied();
 }
 
-bool SkinManager::ApplySkin(FrmMain *window)
+bool SkinManager::ApplySkin()
 {
+    // Filled in order: a failing step leaves the values before it new and the rest as they were.
+    SkinLook look = m_look;
+    look.fromSkin = true;
+    bool ok = true;
     try {
-        applySteps(window);
-        return true;
+        applySteps(look);
     } catch (const SkinError &error) {
-        errorBox()(window, error.description);
-        return false;
+        errorBox()(m_main, error.description);
+        ok = false;
     }
+    m_look = look;
+    return ok;
 }
 
-void SkinManager::applySteps(FrmMain *window)
+void SkinManager::applySteps(SkinLook &look)
 {
     MainChrome *c = m_chrome;
     MenuBar *menu = m_menu;
@@ -208,13 +209,8 @@ void SkinManager::applySteps(FrmMain *window)
         pal.setColor(QPalette::WindowText, title);
         c->lblTitle->setPalette(pal);
     }
-    {
-        const QColor record = SkinValue::toColour(read("Color2"), key("Color2"));
-        setTextColor(window->lblRecordNum1, record);
-        setTextColor(window->lblRecordNum, record);
-        setTextColor(window->lblTotalNumber, record);
-    }
-    window->lblRecordNum1->move(pixels("Left2", 0, 400), window->lblRecordNum1->y());
+    look.recordColour = SkinValue::toColour(read("Color2"), key("Color2"));
+    look.recordLeft = pixels("Left2", 0, 400);
     c->lblTitle->move(c->lblTitle->x(), pixels("TitleTop", -20, 200));
     c->lblTitle->move(pixels("TitleLeft", 0, 800), c->lblTitle->y());
     c->buttonTop = whole("Top", -20, 200);
@@ -222,23 +218,19 @@ void SkinManager::applySteps(FrmMain *window)
     c->helpOffset = whole("Help", 0, 800);
     c->minOffset = whole("Min", 0, 800);
     menu->lblMenu[0]->move(pixels("MenuLeft", 0, 800), menu->lblMenu[0]->y());
-    ButtonForeColor = longColour("ButtonForeColor");
-    ButtonDownColor = longColour("ButtonDownColor");
-    ButtonDisaColor = longColour("ButtonDisaColor");
+    ButtonForeColor = look.buttonFore = longColour("ButtonForeColor");
+    ButtonDownColor = look.buttonDown = longColour("ButtonDownColor");
+    ButtonDisaColor = look.buttonDisabled = longColour("ButtonDisaColor");
     MenuForeColor = longColour("MenuForeColor");
     menu->setColors(MenuForeColor, menu->Shape1->fillColor());
     MenuBackColor = longColour("MenuBackColor");
     menu->Shape1->setFillColor(MenuBackColor);
-    window->picClass->resize(window->picClass->width(), pixels("ClassToolH", 16, 200));
-    window->ToolTop1 = whole("ClassToolT1", -3000, 3000);
-    window->ToolLeft1 = whole("ClassToolL1", -3000, 3000);
-    window->ToolTop2 = whole("ClassToolT2", -3000, 3000);
-    window->ToolLeft2 = whole("ClassToolL2", -3000, 3000);
-    {
-        const int top = twipsToPixels(twips("SearchBtnTop", 0, 3000));
-        window->picSearch->move(window->picSearch->x(), top);
-        window->cmbSearch->move(window->cmbSearch->x(), top);
-    }
+    look.classToolHeight = pixels("ClassToolH", 16, 200);
+    look.toolTop1 = whole("ClassToolT1", -3000, 3000);
+    look.toolLeft1 = whole("ClassToolL1", -3000, 3000);
+    look.toolTop2 = whole("ClassToolT2", -3000, 3000);
+    look.toolLeft2 = whole("ClassToolL2", -3000, 3000);
+    look.searchTop = twipsToPixels(twips("SearchBtnTop", 0, 3000));
 
     // 3
     c->imgCloseNormal = loadSkinPicture(folder, QStringLiteral("CloseNormal.bmp"));
@@ -309,33 +301,21 @@ void SkinManager::applySteps(FrmMain *window)
     const QString classFolder = QDir(folder).filePath(QStringLiteral("Class"));
     for (int i = 0; i < 26; ++i) {
         const QChar letter(u'A' + i);
-        for (int look = 0; look < 3; ++look)
-            window->imgLetter[i][look] =
-                loadSkinPicture(classFolder, QStringLiteral("%1%2.bmp").arg(letter).arg(look + 1));
+        for (int l = 0; l < 3; ++l)
+            look.letters[i][l] = loadSkinPicture(classFolder, QStringLiteral("%1%2.bmp").arg(letter).arg(l + 1));
     }
-    for (int look = 0; look < 3; ++look)
-        window->imgAll[look] = loadSkinPicture(classFolder, QStringLiteral("All%1.bmp").arg(look + 1));
-    for (int look = 0; look < 3; ++look)
-        window->imgOther[look] = loadSkinPicture(classFolder, QStringLiteral("Other%1.bmp").arg(look + 1));
+    for (int l = 0; l < 3; ++l)
+        look.all[l] = loadSkinPicture(classFolder, QStringLiteral("All%1.bmp").arg(l + 1));
+    for (int l = 0; l < 3; ++l)
+        look.other[l] = loadSkinPicture(classFolder, QStringLiteral("Other%1.bmp").arg(l + 1));
 
     // 11
-    window->imgClassTool->setScaledContents(true);
-    window->imgClassTool->setGeometry(0, 0, window->imgClassTool->width(), window->picClass->height());
-    window->imgClassTool->setPixmap(loadSkinPicture(classFolder, QStringLiteral("ClassTool.bmp")));
-    for (const auto &[marker, file] :
-         {std::pair{window->imgToolOver, "ClassToolOver.bmp"}, std::pair{window->imgToolDown, "ClassToolDown.bmp"}}) {
-        const QPixmap picture = loadSkinPicture(classFolder, QString::fromLatin1(file));
-        marker->setStyleSheet(QString());
-        marker->setPixmap(picture);
-        marker->setFixedSize(picture.size());
-    }
+    look.classTool = loadSkinPicture(classFolder, QStringLiteral("ClassTool.bmp"));
+    look.classToolOver = loadSkinPicture(classFolder, QStringLiteral("ClassToolOver.bmp"));
+    look.classToolDown = loadSkinPicture(classFolder, QStringLiteral("ClassToolDown.bmp"));
 
     // 12
-    const int labelTop = twipsToPixels(twips("ClassToolMT", 0, 3000));
-    window->lblWords->move(window->lblWords->x(), labelTop);
-    for (QLabel *label : {static_cast<QLabel *>(window->lblPhrases), static_cast<QLabel *>(window->lblDifference),
-                          static_cast<QLabel *>(window->lblVocabulary)})
-        label->move(label->x(), window->lblWords->y());
+    look.classLabelTop = twipsToPixels(twips("ClassToolMT", 0, 3000));
 }
 
 void SkinManager::LoadButtonPic()
@@ -360,48 +340,25 @@ void SkinManager::LoadButtonPic()
                 face && !bp->imgButton2_0.isNull())
                 face->setPixmap(bp->imgButton2_0);
         }
-        if (PhrasesSection *phrases = m_main->phrases()) {
-            phrases->setButtonColors(ButtonForeColor, ButtonDownColor);
-            if (!bp->imgButton3_1.isNull())
-                phrases->setButtonFaces(bp->imgButton3_0, bp->imgButton3_1);
+        if (!bp->imgButton3_1.isNull()) {
+            m_look.button3Normal = bp->imgButton3_0;
+            m_look.button3Down = bp->imgButton3_1;
+        }
+        if (!bp->imgButton2_0.isNull() && !bp->imgButton2_1.isNull()) {
+            m_look.button2Normal = bp->imgButton2_0;
+            m_look.button2Down = bp->imgButton2_1;
         }
     }
-    if (!bp->SearchB1.isNull()) {
-        m_main->picSearch->setStyleSheet(QString());
-        m_main->picSearch->setPixmap(bp->SearchB1);
-        m_main->picSearch->setFixedSize(bp->SearchB1.size());
-        m_main->lblSearch->setGeometry(m_main->picSearch->rect());
-        setTextColor(m_main->lblSearch, ButtonForeColor);
-    }
+    if (!bp->SearchB1.isNull())
+        m_look.searchButton = bp->SearchB1;
     // 2
     if (!bp->imgSplit.isNull())
         m_menu->setSplitPicture(bp->imgSplit);
-    // 3
+    // 3, 4: the grids take them when the look is applied.
     if (!bp->imgHengBar.isNull())
-        m_main->imgHengBar = bp->imgHengBar;
+        m_look.hengBar = bp->imgHengBar;
     if (!bp->imgShuBar.isNull())
-        m_main->imgShuBar = bp->imgShuBar;
-    if (PhrasesSection *phrases = m_main->phrases())
-        phrases->refreshGridPictures();
-    // 4
-    if (auto *grid = m_main->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"))) {
-        const int row = grid->Row();
-        const int col = grid->Col();
-        grid->setRedraw(false);
-        grid->setRow(0);
-        for (int c = 1; c <= 6 && c < grid->Cols(); ++c) {
-            grid->setCol(c);
-            grid->setCellPicture(m_main->imgHengBar);
-        }
-        grid->setCol(0);
-        for (int r = 0; r < grid->Rows(); ++r) {
-            grid->setRow(r);
-            grid->setCellPicture(m_main->imgShuBar);
-        }
-        grid->setRow(row);
-        grid->setCol(col);
-        grid->setRedraw(true);
-    }
+        m_look.shuBar = bp->imgShuBar;
 }
 
 void SkinManager::restyleDialogs()

@@ -6,23 +6,26 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/skinlook.h"
+
 #include <functional>
 
-class FrmMain;
+class ChromeHost;
 class MainChrome;
 class MenuBar;
 class QWidget;
 
 // Skins: the sub-folders of the application folder's Skin folder, listed in the 界面
-// menu. Selecting one loads its pictures and settings into the main window, its
-// template images and frmBackPic, lays the window out again and remembers the choice.
+// menu. Selecting one loads its pictures and settings into the window frame, the menu
+// bar and frmBackPic and into the look it hands on to the window and its sections, lays
+// the window out again and remembers the choice.
 class SkinManager final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SkinManager)
 
 public:
-    SkinManager(FrmMain *main, MainChrome *chrome, MenuBar *menu);
+    SkinManager(ChromeHost *host, MainChrome *chrome, MenuBar *menu);
     ~SkinManager() override;
 
     // The main window's skins, for the dialogs; nullptr when there is no main window.
@@ -45,11 +48,15 @@ public:
     QString skinFolder() const;
     QString skinIniFile() const;
 
-    // Loads the current skin into the window and frmBackPic. Stops at the first
-    // failing step and reports it; false then.
-    bool ApplySkin(FrmMain *window);
+    // Loads the current skin into the frame, the menu bar, frmBackPic and the look. Stops
+    // at the first failing step and reports it; false then (what loaded before it stays).
+    bool ApplySkin();
     // Button faces, menu separators and grid pictures from frmBackPic.
     void LoadButtonPic();
+    // What the window and its sections show of the skin.
+    const SkinLook &look() const { return m_look; }
+    // The window's own look before any skin, which a partly loaded skin keeps where it fails.
+    void setBaseLook(const SkinLook &look) { m_look = look; }
 
     // Template images of the main window.
     QPixmap imgBackBig, imgBackSmall, imgChoose;
@@ -67,14 +74,18 @@ public:
     static void setErrorBox(ErrorBox box);
 
 Q_SIGNALS:
+    // The look changed: the window and its sections apply their parts.
+    void lookChanged(const SkinLook &look);
     // A skin has been selected and applied to the main window; other windows restyle.
     void skinApplied();
 
 private:
-    void applySteps(FrmMain *window);
+    void applySteps(SkinLook &look);
     void restyleDialogs();
 
-    FrmMain *m_main;
+    ChromeHost *m_host;
+    QWidget *m_main; // the main window
+    SkinLook m_look;
     MainChrome *m_chrome;
     MenuBar *m_menu;
 };

@@ -34,14 +34,20 @@ Entry *liveEntry(int code)
 
 } // namespace
 
-void ConfirmActions::registerAction(int code, QObject *context, Action action)
+bool ConfirmActions::registerAction(ConfirmCode code, QObject *context, Action action)
 {
-    table()[code] = Entry{context, context != nullptr, std::move(action)};
+    const int number = codeNumber(code);
+    if (liveEntry(number)) {
+        qCritical("confirm code %d is registered twice", number);
+        return false;
+    }
+    table()[number] = Entry{context, context != nullptr, std::move(action)};
+    return true;
 }
 
-bool ConfirmActions::hasAction(int code)
+bool ConfirmActions::hasAction(ConfirmCode code)
 {
-    return liveEntry(code) != nullptr;
+    return liveEntry(codeNumber(code)) != nullptr;
 }
 
 void ConfirmActions::clear()

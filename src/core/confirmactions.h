@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/confirmcodes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,9 +14,10 @@ class ConfirmActions final
 public:
     using Action = std::function<void()>;
 
-    // The action is dropped when its context object is destroyed.
-    static void registerAction(int code, QObject *context, Action action);
-    static bool hasAction(int code);
+    // The action is dropped when its context object is destroyed. A code has one action:
+    // registering a code that still has a live one is refused (false) and logged.
+    static bool registerAction(ConfirmCode code, QObject *context, Action action);
+    static bool hasAction(ConfirmCode code);
     static void clear();
 
     // Runs the action registered for the code's decimal text; false when there is none.

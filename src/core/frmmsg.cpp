@@ -1,9 +1,9 @@
 #include "core/frmmsg.h"
 
-#include "data/apppaths.h"
 #include "core/confirmactions.h"
 #include "core/dialogframe.h"
 #include "core/twips.h"
+#include "data/apppaths.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -678,9 +678,9 @@ void FrmMsg::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void ShowMessage(const QString &text, int code, int style, const QString &title, QWidget *owner)
+void ShowMessage(const QString &text, ConfirmCode code, MessageStyle style, const QString &title, QWidget *owner)
 {
-    FrmMsg::instance()->showMessage(text, code, style, title, owner);
+    FrmMsg::instance()->showMessage(text, codeNumber(code), static_cast<int>(style), title, owner);
 }
 
 void command_1()

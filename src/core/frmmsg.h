@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/confirmcodes.h"
 #include "core/dialogframe.h"
 
 #include <QColor>
@@ -146,7 +147,7 @@ private:
 };
 
 // Shows the box and returns at once.
-void ShowMessage(const QString &text, int code, int style, const QString &title, QWidget *owner);
+void ShowMessage(const QString &text, ConfirmCode code, MessageStyle style, const QString &title, QWidget *owner);
 
 // The plain acknowledgement: enables the output window, then the main window.
 void command_1();

@@ -37,8 +37,8 @@ DataExchange::DataExchange(ExchangeHost *host, QObject *parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("DataExchange"));
-    ConfirmActions::registerAction(22, this, [this] { FileIn(); });
-    ConfirmActions::registerAction(5, this, [this] { CompactData(); });
+    ConfirmActions::registerAction(ConfirmCode::FileIn, this, [this] { FileIn(); });
+    ConfirmActions::registerAction(ConfirmCode::CompactData, this, [this] { CompactData(); });
 }
 
 DataExchange::~DataExchange()
@@ -47,7 +47,7 @@ DataExchange::~DataExchange()
         delete m_restore.data();
 }
 
-void DataExchange::report(const QString &text, int code, int style, const QString &title)
+void DataExchange::report(const QString &text, ConfirmCode code, MessageStyle style, const QString &title)
 {
     QWidget *owner = m_host->messageOwner();
     if (owner)
@@ -91,10 +91,11 @@ void DataExchange::ExportPackage()
         written = PackageExport::write(AppPaths::databaseFile(), Settings::databaseKey(), folder, &error);
     }
     if (written)
-        report(QStringLiteral("文件导出成功！"), -1, 5, QStringLiteral("Lexmira"));
-    else
-        report(QStringLiteral("文件导出失败！") + kCrLf + error + QStringLiteral("。"), -1, 5,
+        report(QStringLiteral("文件导出成功！"), ConfirmCode::None, MessageStyle::Information,
                QStringLiteral("Lexmira"));
+    else
+        report(QStringLiteral("文件导出失败！") + kCrLf + error + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Information, QStringLiteral("Lexmira"));
 }
 
 void DataExchange::ImportPackage()
@@ -104,7 +105,7 @@ void DataExchange::ImportPackage()
     if (path.isEmpty())
         return;
     if (!PackageInspector::hasPackageName(path)) {
-        report(QStringLiteral("文件不匹配！"), -1, 9, QStringLiteral("导入提示"));
+        report(QStringLiteral("文件不匹配！"), ConfirmCode::None, MessageStyle::Critical, QStringLiteral("导入提示"));
         return;
     }
     PackageInfo package;
@@ -119,21 +120,21 @@ void DataExchange::ImportPackage()
                                              PackageInspector::Depth::InfoOnly);
     }
     if (!package.valid) {
-        report(QStringLiteral("无法导入这个文件：") + kCrLf + package.error + QStringLiteral("。"), -1, 9,
-               QStringLiteral("导入提示"));
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + package.error + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Critical, QStringLiteral("导入提示"));
         return;
     }
     QString reason;
     if (!HandOver::fits(path, &reason)) {
-        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), -1, 9,
-               QStringLiteral("导入提示"));
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Critical, QStringLiteral("导入提示"));
         return;
     }
     m_packagePath = path;
     const QString liveDate = live.valid ? shownDate(live.updateTime) : QStringLiteral("（无法读取）");
     report(importConfirmationText(liveDate, m_host->liveTotal(), shownDate(package.updateTime), package.total(),
                                   totalNote(package.storedTotal, package.countedTotal)),
-           22, 18, QStringLiteral("提示"));
+           ConfirmCode::FileIn, MessageStyle::QuestionOkCancel, QStringLiteral("提示"));
 }
 
 void DataExchange::FileIn()
@@ -146,8 +147,8 @@ void DataExchange::FileIn()
         return;
     QString reason;
     if (!HandOver::fits(package, &reason)) {
-        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), -1, 9,
-               QStringLiteral("导入提示"));
+        report(QStringLiteral("无法导入这个文件：") + kCrLf + reason + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Critical, QStringLiteral("导入提示"));
         return;
     }
     const QString folder = AppPaths::appFolder();
@@ -165,8 +166,8 @@ void DataExchange::FileIn()
         // The teacher stays in the program with the library as it was.
         HandOver::clear();
         m_host->reopenLiveConnection();
-        report(QStringLiteral("文件导入失败！") + kCrLf + failure + QStringLiteral("，原有数据没有改动。"), -1, 9,
-               QStringLiteral("导入提示"));
+        report(QStringLiteral("文件导入失败！") + kCrLf + failure + QStringLiteral("，原有数据没有改动。"),
+               ConfirmCode::None, MessageStyle::Critical, QStringLiteral("导入提示"));
         return;
     }
     m_packagePath.clear();
@@ -185,11 +186,12 @@ void DataExchange::CompactData()
     // code 7 (saveCertain) then requeries and refills.
     m_host->reopenLiveConnection();
     if (result.ok)
-        report(QStringLiteral("压缩成功！"), 7, 5, QStringLiteral("压缩文件"));
+        report(QStringLiteral("压缩成功！"), ConfirmCode::SaveCertain, MessageStyle::Information,
+               QStringLiteral("压缩文件"));
     else
         report(QStringLiteral("压缩失败：") + result.error + QStringLiteral("。") + kCrLf +
                    QStringLiteral("原有数据没有改动。"),
-               7, 9, QStringLiteral("压缩错误"));
+               ConfirmCode::SaveCertain, MessageStyle::Critical, QStringLiteral("压缩错误"));
     guardSaveCertain();
 }
 
@@ -244,11 +246,11 @@ bool DataExchange::restoreBackup(const QString &backupPath)
     }
     m_host->reloadLibrary();
     if (result.ok)
-        report(QStringLiteral("恢复成功！") + kCrLf + QStringLiteral("恢复前的数据已另存为备份。"), -1, 5,
-               QStringLiteral("恢复备份"));
+        report(QStringLiteral("恢复成功！") + kCrLf + QStringLiteral("恢复前的数据已另存为备份。"), ConfirmCode::None,
+               MessageStyle::Information, QStringLiteral("恢复备份"));
     else
         report(QStringLiteral("恢复失败：") + result.error + QStringLiteral("。") + kCrLf +
                    QStringLiteral("原有数据没有改动。"),
-               -1, 9, QStringLiteral("恢复备份"));
+               ConfirmCode::None, MessageStyle::Critical, QStringLiteral("恢复备份"));
     return result.ok;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/confirmcodes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void report(const QString &text, int code, int style, const QString &title);
+    void report(const QString &text, ConfirmCode code, MessageStyle style, const QString &title);
     void guardSaveCertain();
 
     ExchangeHost *m_host;

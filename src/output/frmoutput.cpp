@@ -568,10 +568,10 @@ void FrmOutput::buildIndexPanel()
 
 void FrmOutput::registerConfirmActions()
 {
-    ConfirmActions::registerAction(6, this, [this] { OutToWord(); });
-    ConfirmActions::registerAction(13, this, [this] { CopyToBoard(); });
-    ConfirmActions::registerAction(19, this, [this] { ClearAndOut(); });
-    ConfirmActions::registerAction(21, this, [this] { Com_1(); });
+    ConfirmActions::registerAction(ConfirmCode::OutToWord, this, [this] { OutToWord(); });
+    ConfirmActions::registerAction(ConfirmCode::CopyToBoard, this, [this] { CopyToBoard(); });
+    ConfirmActions::registerAction(ConfirmCode::ClearAndOut, this, [this] { ClearAndOut(); });
+    ConfirmActions::registerAction(ConfirmCode::Com1, this, [this] { Com_1(); });
 }
 
 void FrmOutput::fitToScreen()
@@ -859,8 +859,9 @@ void FrmOutput::OutToWord()
         m_export.exportBuffer(bufferText(), headerPictureFile(optColor->isChecked()));
     if (outcome.status == DocumentExport::Status::Opened)
         return;
-    const int style = outcome.status == DocumentExport::Status::Failed ? 9 : 5;
-    ShowMessage(outcome.message, 21, style, QStringLiteral("导出到 Word"), this);
+    const MessageStyle style =
+        outcome.status == DocumentExport::Status::Failed ? MessageStyle::Critical : MessageStyle::Information;
+    ShowMessage(outcome.message, ConfirmCode::Com1, style, QStringLiteral("导出到 Word"), this);
 }
 
 void FrmOutput::CopyToBoard()
@@ -868,7 +869,7 @@ void FrmOutput::CopyToBoard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(bufferText());
-    ShowMessage(QStringLiteral("已复制到剪粘板"), 21, 33, QStringLiteral("提示"), this);
+    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"), this);
 }
 
 void FrmOutput::Com_1()
@@ -1044,7 +1045,7 @@ void FrmOutput::IndexCopy()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-    ShowMessage(QStringLiteral("已复制到剪粘板"), 21, 33, QStringLiteral("提示"), this);
+    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"), this);
 }
 
 void FrmOutput::IndexExit()

@@ -1,17 +1,17 @@
 #include "phrases/phrasessection.h"
 
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
-#include "data/database.h"
+#include "core/designlook.h"
 #include "core/flexgrid.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "data/recordset.h"
 #include "core/richtextbox.h"
+#include "core/shell.h"
+#include "core/skinlook.h"
 #include "core/twips.h"
 #include "phrases/phrasesplit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +27,6 @@
 
 namespace {
 
-const QColor kBackColor(254, 255, 249);
 const QString kShowAll = QStringLiteral("=全部显示=");
 const QString kEnPhrases = QStringLiteral("EnPhrases");
 const QStringList kCollectionFields{QStringLiteral("En_item"), QStringLiteral("En_Class"),
@@ -78,10 +77,7 @@ int savedRowHeight(const QString &explanation)
 
 void fillBackground(QWidget *w)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, kBackColor);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    DesignLook::fillBackground(w, DesignLook::backColour());
 }
 
 // Used only when the window design's pictures are missing from the application folder.
@@ -89,7 +85,7 @@ QPixmap fallbackHeader(const QString &badge, const QString &text, bool hover)
 {
     const QSize size(twipsToPixels(kHeaderWidth), twipsToPixels(kHeaderHeight));
     QPixmap pm(size);
-    pm.fill(kBackColor);
+    pm.fill(DesignLook::backColour());
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF face(0.5, 0.5, size.width() - 1, size.height() - 1);
@@ -113,27 +109,6 @@ QPixmap fallbackHeader(const QString &badge, const QString &text, bool hover)
     p.drawText(QRectF(disc.right() + 5, 0, size.width() - disc.right() - 8, size.height()),
                Qt::AlignLeft | Qt::AlignVCenter, text);
     return pm;
-}
-
-QPixmap fallbackButton(bool down)
-{
-    QPixmap pm(49, 25);
-    pm.fill(kBackColor);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = down ? QRectF(1.5, 1.5, 46, 22) : QRectF(0.5, 0.5, 47, 23);
-    QLinearGradient shade(face.topLeft(), face.bottomLeft());
-    shade.setColorAt(0, down ? QColor(230, 218, 200) : QColor(253, 249, 242));
-    shade.setColorAt(1, down ? QColor(240, 230, 214) : QColor(236, 224, 206));
-    p.setPen(QPen(QColor(180, 156, 128), 1));
-    p.setBrush(shade);
-    p.drawRoundedRect(face, 5, 5);
-    return pm;
-}
-
-QPixmap designPicture(const QString &name)
-{
-    return QPixmap(QDir(AppPaths::designFolder()).filePath(name));
 }
 
 // Class lists keep their items in the order a sorted list box shows them.
@@ -162,13 +137,15 @@ const PhrasesSection::GroupDef &PhrasesSection::groupDef(Group group) const
     return group == Group::A ? a : b;
 }
 
-PhrasesSection::PhrasesSection(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
+PhrasesSection::PhrasesSection(Shell *host)
+    : Section(host)
 {
     setObjectName(QStringLiteral("PhrasesSection"));
 
-    QWidget *pane = main->picPhrases;
+    picPhrases = new QWidget(host->window());
+    picPhrases->setObjectName(QStringLiteral("picPhrases"));
+    picPhrases->hide();
+    QWidget *pane = picPhrases;
     fillBackground(pane);
     pane->setMouseTracking(true);
     pane->installEventFilter(this);
@@ -176,7 +153,7 @@ PhrasesSection::PhrasesSection(FrmMain *main)
     MSFlexGrid1 = new FlexGrid(pane);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setCols(4);
-    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this] { m_main->CloseMenus(); });
+    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this] { shell()->closeMenus(); });
     connect(MSFlexGrid1, &FlexGrid::MouseMove, this, [this] { restoreHover(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
@@ -184,31 +161,23 @@ PhrasesSection::PhrasesSection(FrmMain *main)
     buildAccordion();
     buildEditor();
 
-    m_buttonNormal = fallbackButton(false);
-    m_buttonDown = fallbackButton(true);
     // The design-time faces; the skin replaces them when it is applied.
-    const QDir back(QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic")));
-    const QPixmap designNormal(back.filePath(QStringLiteral("Button3_0.bmp")));
-    const QPixmap designDown(back.filePath(QStringLiteral("Button3_1.bmp")));
-    if (!designNormal.isNull() && !designDown.isNull())
-        setButtonFaces(designNormal, designDown);
-    else
-        setButtonFaces(m_buttonNormal, m_buttonDown);
+    setButtonFaces(host->look().button3Normal, host->look().button3Down);
 
     refreshTiles();
     arrangeTiles();
     placeAccordion();
 
-    ConfirmActions::registerAction(23, this, [this] { phraseDel(); });
+    ConfirmActions::registerAction(ConfirmCode::PhraseDel, this, [this] { phraseDel(); });
 }
 
 void PhrasesSection::buildAccordion()
 {
-    QWidget *pane = m_main->picPhrases;
+    QWidget *pane = picPhrases;
     auto header = [this, pane](const QString &name, std::array<QPixmap, 2> &pics, const QString &file,
                                const QString &badge, const QString &text) {
         for (int look = 0; look < 2; ++look) {
-            pics[look] = designPicture(QStringLiteral("%1%2.bmp").arg(file).arg(look + 1));
+            pics[look] = DesignLook::picture(QStringLiteral("%1%2.bmp").arg(file).arg(look + 1));
             if (pics[look].isNull())
                 pics[look] = fallbackHeader(badge, text, look == 1);
         }
@@ -217,7 +186,7 @@ void PhrasesSection::buildAccordion()
         img->setPixmap(pics[0]);
         img->resize(pics[0].size());
         img->setCursor(Qt::PointingHandCursor);
-        connect(img, &ClickLabel::MouseDown, this, [this] { m_main->CloseMenus(); });
+        connect(img, &ClickLabel::MouseDown, this, [this] { shell()->closeMenus(); });
         connect(img, &ClickLabel::MouseMove, this, [this, img, &pics] {
             img->setPixmap(pics[1]);
             m_headerHovered = true;
@@ -247,14 +216,16 @@ void PhrasesSection::buildAccordion()
     };
     lstVerbA = classList(QStringLiteral("lstVerbA"));
     lstVerbB = classList(QStringLiteral("lstVerbB"));
-    connect(lstVerbA, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            lstVerbA_Click();
-    });
-    connect(lstVerbB, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            lstVerbB_Click();
-    });
+    // A class is picked by a click, also on the item already selected, and by the keys.
+    for (QListWidget *list : {lstVerbA, lstVerbB}) {
+        const Group group = list == lstVerbA ? Group::A : Group::B;
+        connect(list, &QListWidget::itemClicked, this, [this, group] { pickClass(group); });
+        connect(list, &QListWidget::currentRowChanged, this, [this, group](int row) {
+            // A press that changes the row is followed by its click, which picks.
+            if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton)
+                pickClass(group);
+        });
+    }
 
     picPhrase = new QWidget(pane);
     picPhrase->setObjectName(QStringLiteral("picPhrase"));
@@ -266,7 +237,7 @@ void PhrasesSection::buildAccordion()
         tile->setObjectName(QStringLiteral("imgClass(%1)").arg(k));
         tile->setCursor(Qt::PointingHandCursor);
         imgClass[k] = tile;
-        connect(tile, &ClickLabel::MouseDown, this, [this] { m_main->CloseMenus(); });
+        connect(tile, &ClickLabel::MouseDown, this, [this] { shell()->closeMenus(); });
         connect(tile, &ClickLabel::Click, this, [this, k] { imgClass_Click(k); });
         connect(tile, &ClickLabel::MouseMove, this, [this, k] {
             if (k == phraseClassIndex)
@@ -291,7 +262,7 @@ ClickLabel *PhrasesSection::makeButton(const QString &name, const QString &label
     label->setFont(QFont(QStringLiteral("宋体"), 10));
     for (ClickLabel *part : {button, label}) {
         connect(part, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton) {
-            m_main->CloseMenus();
+            shell()->closeMenus();
             setButtonPressed(button, true);
         });
         connect(part, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
@@ -301,7 +272,7 @@ ClickLabel *PhrasesSection::makeButton(const QString &name, const QString &label
 
 void PhrasesSection::buildEditor()
 {
-    QWidget *pane = m_main->picPhrases;
+    QWidget *pane = picPhrases;
     fraEdit = new QFrame(pane);
     fraEdit->setObjectName(QStringLiteral("fraEdit"));
     fraEdit->setFrameShape(QFrame::StyledPanel);
@@ -347,8 +318,8 @@ void PhrasesSection::buildEditor()
     for (RichTextBox *box : {rtfPhrase, rtfMeaning}) {
         box->setBoxFont(QStringLiteral("宋体"), 11, 400);
         connect(box, &RichTextBox::MouseDown, this, [this, box](Qt::MouseButton) {
-            m_main->CloseMenus();
-            m_main->editTarget = box;
+            shell()->closeMenus();
+            shell()->setEditTarget(box);
         });
     }
     rtfPhrase->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -377,6 +348,79 @@ void PhrasesSection::buildEditor()
     for (const char *particle : kParticles)
         lstPrep->addItem(QString::fromLatin1(particle));
     lstPrep->hide();
+}
+
+QWidget *PhrasesSection::window() const
+{
+    return shell()->window();
+}
+
+// ---- The section contract ----
+
+void PhrasesSection::load()
+{
+    prepareGrid();
+    PhraseLoad();
+    arrangeTiles();
+}
+
+void PhrasesSection::enter()
+{
+    picPhrases->show();
+    // Entering runs the section's Return; the grid shows what it showed when left.
+    PhraseEditClose();
+}
+
+void PhrasesSection::leave()
+{
+    picPhrases->hide();
+}
+
+void PhrasesSection::layout(const SectionGeometry &geometry)
+{
+    picPhrases->setGeometry(geometry.pane);
+    layout();
+}
+
+void PhrasesSection::toolbarCommand(ToolCommand command)
+{
+    switch (command) {
+    case ToolCommand::Add:
+        shell()->showEditBar(true);
+        shell()->setAdding(true);
+        PhraseEditOpen();
+        break;
+    case ToolCommand::Modify:
+        shell()->showEditBar(true);
+        shell()->setSearchBoxVisible(false);
+        shell()->setEditing(true);
+        PhraseEditOpen();
+        break;
+    case ToolCommand::Delete:
+        PhraseDelAsk();
+        break;
+    case ToolCommand::Return:
+        PhraseEditClose();
+        break;
+    case ToolCommand::Save:
+        lblSavePhrase_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+int PhrasesSection::recordCount() const
+{
+    return gridRecordCount();
+}
+
+void PhrasesSection::applySkin(const SkinLook &look)
+{
+    setButtonColors(look.buttonFore, look.buttonDown);
+    setButtonFaces(look.button3Normal, look.button3Down);
+    refreshGridPictures();
+    refreshTiles();
 }
 
 // ---- Skin hooks ----
@@ -420,12 +464,12 @@ void PhrasesSection::refreshGridPictures()
     g->setRow(0);
     for (int c : {0, 2, 3}) {
         g->setCol(c);
-        g->setCellPicture(m_main->imgHengBar);
+        g->setCellPicture(shell()->look().hengBar);
     }
     g->setCol(0);
     for (int r = 1; r < g->Rows(); ++r) {
         g->setRow(r);
-        g->setCellPicture(m_main->imgShuBar);
+        g->setCellPicture(shell()->look().shuBar);
     }
     g->setRow(row);
     g->setCol(col);
@@ -449,17 +493,17 @@ void PhrasesSection::prepareGrid()
     g->setTextMatrix(0, 3, QStringLiteral("解释"));
     g->setRow(0);
     g->setCol(0);
-    g->setCellPicture(m_main->imgShuBar);
+    g->setCellPicture(shell()->look().shuBar);
     for (int c : {2, 3}) {
         g->setCol(c);
-        g->setCellPicture(m_main->imgHengBar);
+        g->setCellPicture(shell()->look().hengBar);
     }
     g->setCol(2);
 }
 
 const QPixmap &PhrasesSection::tilePicture(int index, int look) const
 {
-    return index == 0 ? m_main->imgAll[look] : m_main->imgLetter[index - 1][look];
+    return index == 0 ? shell()->look().all[look] : shell()->look().letters[index - 1][look];
 }
 
 void PhrasesSection::setTilePicture(int index, int look)
@@ -499,7 +543,7 @@ void PhrasesSection::arrangeTiles()
 
 void PhrasesSection::layout()
 {
-    QWidget *pane = m_main->picPhrases;
+    QWidget *pane = picPhrases;
     const int paneWidth = pane->width();
     const int paneHeight = pane->height();
 
@@ -549,7 +593,7 @@ void PhrasesSection::placeAccordion()
 
 void PhrasesSection::placeEditor(bool open)
 {
-    const int paneHeight = m_main->picPhrases->height();
+    const int paneHeight = picPhrases->height();
     if (open) {
         fraEdit->move(0, paneHeight - fraEdit->height());
         fraEdit->show();
@@ -590,9 +634,8 @@ bool PhrasesSection::editorOpen() const
 
 void PhrasesSection::showListedCount(int count)
 {
-    const QString &section = m_main->currentSection;
-    if (section.isEmpty() || section == QLatin1String("Phrases"))
-        m_main->showRecordNumber(count);
+    if (shell()->currentSection() == SectionId::Phrases)
+        shell()->showRecordNumber(count);
 }
 
 void PhrasesSection::setRowLook(int row)
@@ -600,40 +643,53 @@ void PhrasesSection::setRowLook(int row)
     FlexGrid *g = MSFlexGrid1;
     g->setRow(row);
     g->setCol(0);
-    g->setCellPicture(m_main->imgShuBar);
+    g->setCellPicture(shell()->look().shuBar);
     g->setCol(2);
     g->setCellAlignment(kLeftCentre);
     g->setCol(3);
     g->setCellAlignment(kLeftCentre);
 }
 
-void PhrasesSection::PhraseLoad()
+bool PhrasesSection::readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows)
 {
-    m_main->rs().Open(m_main->db(), kEnPhrases, kCollectionFields);
-    fillCollection();
+    PhraseStore store(shell()->db());
+    if (store.list(table, classFilter, rows))
+        return true;
+    // A table that cannot be read is damaged, never an empty listing.
+    window()->setEnabled(false);
+    ShowMessage(QStringLiteral("无法读取短语：%1\n资料库文件未作改动。").arg(store.lastError()), ConfirmCode::None,
+                MessageStyle::Critical, QStringLiteral("读取出错"), window());
+    return false;
 }
 
-void PhrasesSection::fillCollection()
+void PhrasesSection::PhraseLoad()
+{
+    std::vector<PhraseRow> rows;
+    if (readRows(PhraseTable::Collection, QString(), &rows))
+        fillCollection(rows);
+}
+
+void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
 {
     FlexGrid *g = MSFlexGrid1;
-    Recordset &rs = m_main->rs();
-    const int count = rs.RecordCount();
+    const int count = int(rows.size());
+    m_gridTable = PhraseTable::Collection;
 
     g->setRows(1);
     g->setRedraw(false);
     int listed = 0;
-    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
-        listed += rs.Fields(0).isNull() ? 0 : 1;
+    for (const PhraseRow &r : rows)
+        listed += r.phrase.isNull() ? 0 : 1;
     g->setRows(listed + 1);
     int row = 0;
-    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
-        const QVariant phrase = rs.Fields(0);
-        if (phrase.isNull())
+    for (const PhraseRow &r : rows) {
+        if (r.phrase.isNull())
             continue;
         ++row;
         g->setRowHeight(row, kRowHeight);
-        g->setTextMatrix(row, 2, phrase.toString());
-        g->setTextMatrix(row, 3, rs.Fields(2).toString());
+        g->setTextMatrix(row, 2, r.phrase.toString());
+        g->setTextMatrix(row, 3, r.explanation);
+        g->setRowData(row, r.rowid);
         setRowLook(row);
     }
     g->setCol(2);
@@ -652,21 +708,20 @@ void PhrasesSection::imgClass_Click(int index)
 {
     if (index < 0 || index >= kTileCount)
         return;
-    Recordset &rs = m_main->rs();
-    if (index == 0)
-        rs.Open(m_main->db(), kEnPhrases, kCollectionFields);
-    else
-        rs.Open(m_main->db(), kEnPhrases, kCollectionFields, kCollectionFields.at(1), QString(QChar(u'A' + index - 1)));
-    if (rs.RecordCount() == 0) {
+    std::vector<PhraseRow> rows;
+    if (!readRows(PhraseTable::Collection, index == 0 ? QString() : QString(QChar(u'A' + index - 1)), &rows))
+        return;
+    if (rows.empty()) {
         // The previous listing, tile and index stay as they were.
-        ShowMessage(QStringLiteral("暂无记录！"), -1, 5, QStringLiteral("提示"), m_main);
+        ShowMessage(QStringLiteral("暂无记录！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
+                    window());
         return;
     }
     setTilePicture(phraseClassIndex, 0);
     setTilePicture(index, 2);
     phraseClassIndex = index;
     m_hoverTile = -1;
-    fillCollection();
+    fillCollection(rows);
     PhraseEditClose();
 }
 
@@ -682,13 +737,10 @@ void PhrasesSection::VerbBLoad()
 
 void PhrasesSection::loadGroup(Group group)
 {
-    const GroupDef &def = groupDef(group);
-    Recordset &rs = m_main->rs();
-    if (groupClassFilter.isEmpty())
-        rs.Open(m_main->db(), def.table, def.fields);
-    else
-        rs.Open(m_main->db(), def.table, def.fields, def.fields.at(0), groupClassFilter);
-    fillGroup(group);
+    std::vector<PhraseRow> rows;
+    if (readRows(group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB,
+                 groupClassFilter.isEmpty() ? QString() : groupClassFilter, &rows))
+        fillGroup(group, rows);
 }
 
 void PhrasesSection::rebuildClassList(QListWidget *list, QStringList classes)
@@ -713,13 +765,13 @@ void PhrasesSection::addClassItem(QListWidget *list, const QString &item)
     list->insertItem(insertAt, item);
 }
 
-void PhrasesSection::fillGroup(Group group)
+void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
 {
     FlexGrid *g = MSFlexGrid1;
-    Recordset &rs = m_main->rs();
     QListWidget *list = group == Group::A ? lstVerbA : lstVerbB;
     const bool whole = groupClassFilter.isEmpty();
-    const int count = rs.RecordCount();
+    const int count = int(rows.size());
+    m_gridTable = group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB;
 
     g->setRedraw(false);
     g->setRows(1);
@@ -729,11 +781,11 @@ void PhrasesSection::fillGroup(Group group)
         classes.append(kShowAll);
     g->setRows(count + 1);
     int row = 0;
-    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+    for (const PhraseRow &r : rows) {
         if (whole) {
             // Group A collapses classes that differ only in surrounding spaces and keeps the
             // first as stored; group B keeps every exact text but never a blank one.
-            const QString cls = rs.Fields(0).toString();
+            const QString &cls = r.cls;
             if (group == Group::A) {
                 const QString key = cls.trimmed();
                 if (!seen.contains(key)) {
@@ -746,11 +798,11 @@ void PhrasesSection::fillGroup(Group group)
             }
         }
         ++row;
-        const QString explanation = rs.Fields(2).toString();
-        g->setRowHeight(row, listedRowHeight(explanation));
+        g->setRowHeight(row, listedRowHeight(r.explanation));
         g->setTextMatrix(row, 0, QString::number(row));
-        g->setTextMatrix(row, 2, rs.Fields(1).toString());
-        g->setTextMatrix(row, 3, explanation);
+        g->setTextMatrix(row, 2, r.phrase.toString());
+        g->setTextMatrix(row, 3, r.explanation);
+        g->setRowData(row, r.rowid);
         setRowLook(row);
     }
     if (whole)
@@ -850,12 +902,12 @@ void PhrasesSection::restoreHover()
 bool PhrasesSection::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseMove && (watched == m_main->picPhrases || watched == picPhrase)) {
+    if (type == QEvent::MouseMove && (watched == picPhrases || watched == picPhrase)) {
         restoreHover();
     } else if (type == QEvent::MouseButtonPress &&
-               (watched == m_main->picPhrases || watched == picPhrase || watched == lstVerbA->viewport() ||
+               (watched == picPhrases || watched == picPhrase || watched == lstVerbA->viewport() ||
                 watched == lstVerbB->viewport())) {
-        m_main->CloseMenus();
+        shell()->closeMenus();
     } else if (type == QEvent::KeyPress && watched == rtfMeaning) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Enter saves; the key still reaches the box.
@@ -869,7 +921,7 @@ bool PhrasesSection::eventFilter(QObject *watched, QEvent *event)
 
 void PhrasesSection::MSFlexGrid1_Click()
 {
-    if (!m_main->isEditing || m_main->isAdding)
+    if (!shell()->isEditing() || shell()->isAdding())
         return;
     const int row = MSFlexGrid1->Row();
     if (row < 1)
@@ -880,42 +932,38 @@ void PhrasesSection::MSFlexGrid1_Click()
 
 void PhrasesSection::MSFlexGrid1_DblClick()
 {
-    m_main->isEditing = true;
+    shell()->setEditing(true);
     PhraseEditOpen();
-    m_main->picToolBar->hide();
-    m_main->picToolBar2->show();
+    shell()->showEditBar(true);
 }
 
 void PhrasesSection::PhraseEditOpen()
 {
-    m_main->cmbSearch->hide();
-    m_main->picSearch->hide();
+    shell()->setSearchBoxVisible(false);
     const int row = MSFlexGrid1->Row();
-    if (m_main->isEditing && row >= 1) {
+    if (shell()->isEditing() && row >= 1) {
         rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, 2));
         rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, 3));
     } else {
         clearEditor();
     }
     placeEditor(true);
-    if (m_main->isAdding)
+    if (shell()->isAdding())
         MSFlexGrid1->setTopRow(MSFlexGrid1->Rows() - 5);
     rtfPhrase->setFocus();
     // The clipboard commands must not act on a box of a hidden section.
-    m_main->editTarget = rtfPhrase;
+    shell()->setEditTarget(rtfPhrase);
 }
 
 void PhrasesSection::PhraseEditClose()
 {
     placeEditor(false);
-    m_main->picToolBar->show();
-    m_main->picToolBar2->hide();
-    m_main->cmbSearch->show();
-    m_main->picSearch->show();
-    if (m_main->isAdding)
+    shell()->showEditBar(false);
+    shell()->setSearchBoxVisible(true);
+    if (shell()->isAdding())
         MSFlexGrid1->setTopRow(MSFlexGrid1->Rows() - 5);
-    m_main->isAdding = false;
-    m_main->isEditing = false;
+    shell()->setAdding(false);
+    shell()->setEditing(false);
     endsWithParticle = false;
 }
 
@@ -941,10 +989,11 @@ void PhrasesSection::PhraseSplit(QString &text)
 
 void PhrasesSection::reportWriteFailure(const QString &error)
 {
-    ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + error, -1, 9, QStringLiteral("保存出错"), m_main);
+    ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + error, ConfirmCode::None, MessageStyle::Critical,
+                QStringLiteral("保存出错"), window());
 }
 
-void PhrasesSection::appendSavedRow(const QString &phrase, const QString &explanation)
+void PhrasesSection::appendSavedRow(const QString &phrase, const QString &explanation, qint64 rowid)
 {
     FlexGrid *g = MSFlexGrid1;
     const int row = g->Rows();
@@ -953,6 +1002,7 @@ void PhrasesSection::appendSavedRow(const QString &phrase, const QString &explan
     g->setTextMatrix(row, 0, QString::number(row));
     g->setTextMatrix(row, 2, phrase);
     g->setTextMatrix(row, 3, explanation);
+    g->setRowData(row, rowid);
     setRowLook(row);
     raiseSavedRow(row, explanation);
 }
@@ -966,7 +1016,7 @@ void PhrasesSection::raiseSavedRow(int row, const QString &explanation)
 
 void PhrasesSection::lblSavePhrase_Click()
 {
-    if (!m_main->isAdding && !m_main->isEditing)
+    if (!shell()->isAdding() && !shell()->isEditing())
         return;
     if (groupAOpen())
         VerbASave();
@@ -976,56 +1026,72 @@ void PhrasesSection::lblSavePhrase_Click()
         PhraseSave();
 }
 
+bool PhrasesSection::reportSaveOutcome(PhraseStore::Outcome outcome, const PhraseStore &store)
+{
+    switch (outcome) {
+    case PhraseStore::Outcome::Saved:
+        return true;
+    case PhraseStore::Outcome::Duplicate:
+        ShowMessage(QStringLiteral("题库中已有此记录。"), ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("保存提示"), window());
+        return false;
+    case PhraseStore::Outcome::Missing:
+        reportWriteFailure(QStringLiteral("此短语已不在资料库中。"));
+        return false;
+    case PhraseStore::Outcome::Failed:
+        break;
+    }
+    reportWriteFailure(store.lastError());
+    return false;
+}
+
+qint64 PhrasesSection::editedRecord() const
+{
+    // A change reaches the record of the grid's current row, in the table the grid lists.
+    const int row = MSFlexGrid1->Row();
+    return row >= 1 && row < MSFlexGrid1->Rows() ? MSFlexGrid1->RowData(row) : 0;
+}
+
 void PhrasesSection::PhraseSave()
 {
     const QString phrase = rtfPhrase->Text().trimmed();
     const QString explanation = rtfMeaning->Text().trimmed();
     if (phrase.isEmpty() || explanation.isEmpty()) {
-        ShowMessage(QStringLiteral("填写不完整，请补充。"), -1, 9, QStringLiteral("保存出错"), m_main);
+        ShowMessage(QStringLiteral("填写不完整，请补充。"), ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("保存出错"), window());
         return;
     }
     FlexGrid *g = MSFlexGrid1;
-    Database &db = m_main->db();
-    Recordset &rs = m_main->rs();
-    const bool adding = m_main->isAdding;
+    const bool adding = shell()->isAdding();
     const int row = g->Row();
-    const QString key = adding ? phrase : g->TextMatrix(row, 2);
-    rs.Open(db, kEnPhrases, kCollectionFields, kCollectionFields.at(0), key);
-
-    if (adding && rs.RecordCount() > 0) {
+    const qint64 rowid = adding ? 0 : editedRecord();
+    if (!adding && (rowid == 0 || m_gridTable != PhraseTable::Collection)) {
+        // Nothing listed of this collection is selected: there is no record to change.
+        clearEditor();
+        PhraseEditClose();
+        return;
+    }
+    PhraseStore store(shell()->db());
+    qint64 written = 0;
+    const PhraseStore::Outcome outcome = store.saveCollection(adding, rowid, phrase, explanation, &written);
+    if (outcome == PhraseStore::Outcome::Duplicate) {
         for (int r = 1; r < g->Rows(); ++r) {
             if (g->TextMatrix(r, 2).trimmed() == phrase) {
                 g->setTopRow(r);
                 break;
             }
         }
-        ShowMessage(QStringLiteral("题库中已有此记录。"), -1, 9, QStringLiteral("保存提示"), m_main);
-        return;
     }
-
-    const bool found = rs.RecordCount() > 0;
-    if (adding || (found && row >= 1)) {
-        if (adding) {
-            rs.AddNew();
-        } else {
-            rs.MoveFirst();
-        }
-        rs.setField(0, phrase);
-        rs.setField(1, phrase.left(1).toUpper());
-        rs.setField(2, explanation);
-        if (!rs.Update()) {
-            reportWriteFailure(rs.lastError());
-            return;
-        }
-        if (adding) {
-            appendSavedRow(phrase, explanation);
-            m_main->setLiveTotal(m_main->liveTotal() + 1);
-            m_main->showRecordNumber(gridRecordCount());
-        } else {
-            g->setTextMatrix(row, 2, phrase);
-            g->setTextMatrix(row, 3, explanation);
-            raiseSavedRow(row, explanation);
-        }
+    if (!reportSaveOutcome(outcome, store))
+        return;
+    if (adding) {
+        appendSavedRow(phrase, explanation, written);
+        shell()->setLiveTotal(shell()->liveTotal() + 1);
+        shell()->showRecordNumber(gridRecordCount());
+    } else {
+        g->setTextMatrix(row, 2, phrase);
+        g->setTextMatrix(row, 3, explanation);
+        raiseSavedRow(row, explanation);
     }
     clearEditor();
     PhraseEditClose();
@@ -1046,19 +1112,19 @@ void PhrasesSection::saveGroup(Group group)
     QString phrase = rtfPhrase->Text().trimmed();
     const QString explanation = rtfMeaning->Text().trimmed();
     if (phrase.isEmpty() || explanation.isEmpty()) {
-        ShowMessage(QStringLiteral("填写不完整，请补充。"), -1, 9, QStringLiteral("保存出错"), m_main);
+        ShowMessage(QStringLiteral("填写不完整，请补充。"), ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("保存出错"), window());
         return;
     }
     endsWithParticle = false;
     PhraseSplit(phrase);
     if (!endsWithParticle) {
-        ShowMessage(QStringLiteral("结尾不是介词，不应归为此类。"), -1, 9, QStringLiteral("保存提示"), m_main);
+        ShowMessage(QStringLiteral("结尾不是介词，不应归为此类。"), ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("保存提示"), window());
         return;
     }
 
     const Group otherGroup = group == Group::A ? Group::B : Group::A;
-    const GroupDef &own = groupDef(group);
-    const GroupDef &other = groupDef(otherGroup);
     QListWidget *ownList = group == Group::A ? lstVerbA : lstVerbB;
     QListWidget *otherList = group == Group::A ? lstVerbB : lstVerbA;
     const QString verb = ::PhraseSplit::verbWord(phrase);
@@ -1067,88 +1133,54 @@ void PhrasesSection::saveGroup(Group group)
     auto classIn = [&verb, &particle](Group g) { return g == Group::A ? verb.toLower() : particle; };
     // The class the grid lists after the save (the verb as typed for group A).
     const QString listedClass = group == Group::A ? verb : particle;
+    const PhraseTable ownTable = group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB;
 
     FlexGrid *g = MSFlexGrid1;
-    Database &db = m_main->db();
-    Recordset &rs = m_main->rs();
-    const bool adding = m_main->isAdding;
+    const bool adding = shell()->isAdding();
     const int row = g->Row();
-
-    rs.Open(db, own.table, own.fields, own.fields.at(1), adding ? phrase : g->TextMatrix(row, 2));
-    if (adding && rs.RecordCount() > 0) {
-        groupClassFilter = listedClass;
-        loadGroup(group);
-        ShowMessage(QStringLiteral("题库中已有此记录。"), -1, 9, QStringLiteral("保存提示"), m_main);
+    const qint64 rowid = adding ? 0 : editedRecord();
+    if (!adding && (rowid == 0 || m_gridTable != ownTable)) {
+        clearEditor();
+        PhraseEditClose();
         return;
     }
-
-    const bool written = adding || (rs.RecordCount() > 0 && row >= 1);
     const bool alsoOther = (group == Group::A ? chkAddB : chkAddA)->checkState() != Qt::Unchecked;
-    bool otherAdded = false;
-    if (written) {
-        // The phrase and its copy in the other group are one change: both or neither.
-        bool ok = false;
-        QString error;
-        {
-            Transaction tx(db);
-            ok = tx.isActive();
-            if (ok) {
-                if (adding) {
-                    rs.AddNew();
-                    rs.setField(0, classIn(group));
-                } else {
-                    rs.MoveFirst();
-                }
-                rs.setField(1, phrase);
-                rs.setField(2, explanation);
-                ok = rs.Update();
-            }
-            if (ok && alsoOther) {
-                ok = rs.Open(db, other.table, other.fields, other.fields.at(1), phrase);
-                if (ok) {
-                    otherAdded = rs.RecordCount() == 0;
-                    if (otherAdded) {
-                        rs.AddNew();
-                        rs.setField(0, classIn(otherGroup));
-                    } else {
-                        rs.MoveFirst();
-                        // An existing group B record takes the new particle; group A keeps its verb.
-                        if (otherGroup == Group::B)
-                            rs.setField(0, classIn(otherGroup));
-                    }
-                    rs.setField(1, phrase);
-                    rs.setField(2, explanation);
-                    ok = rs.Update();
-                }
-            }
-            if (ok)
-                ok = tx.commit();
-            if (!ok)
-                error = rs.lastError().isEmpty() ? db.lastError() : rs.lastError();
-        }
-        if (!ok) {
-            rs.Close();
-            reportWriteFailure(error);
-            return;
-        }
 
-        int total = m_main->liveTotal();
-        if (adding) {
-            appendSavedRow(phrase, explanation);
-            ++total;
-        } else {
-            g->setTextMatrix(row, 2, phrase);
-            g->setTextMatrix(row, 3, explanation);
-            raiseSavedRow(row, explanation);
-        }
-        addClassItem(ownList, classIn(group));
-        if (otherAdded) {
-            ++total;
-            addClassItem(otherList, classIn(otherGroup));
-        }
-        m_main->setLiveTotal(total);
-        m_main->showRecordNumber(gridRecordCount());
+    PhraseStore::GroupSave save;
+    save.group = ownTable;
+    save.adding = adding;
+    save.rowid = rowid;
+    save.ownClass = classIn(group);
+    save.otherClass = classIn(otherGroup);
+    save.phrase = phrase;
+    save.explanation = explanation;
+    save.alsoOther = alsoOther;
+    PhraseStore store(shell()->db());
+    // The phrase and its copy in the other group are one change: both or neither.
+    const PhraseStore::GroupResult result = store.saveGroup(save);
+    if (result.outcome == PhraseStore::Outcome::Duplicate) {
+        groupClassFilter = listedClass;
+        loadGroup(group);
     }
+    if (!reportSaveOutcome(result.outcome, store))
+        return;
+
+    int total = shell()->liveTotal();
+    if (adding) {
+        appendSavedRow(phrase, explanation, result.rowid);
+        ++total;
+    } else {
+        g->setTextMatrix(row, 2, phrase);
+        g->setTextMatrix(row, 3, explanation);
+        raiseSavedRow(row, explanation);
+    }
+    addClassItem(ownList, classIn(group));
+    if (result.otherAdded) {
+        ++total;
+        addClassItem(otherList, classIn(otherGroup));
+    }
+    shell()->setLiveTotal(total);
+    shell()->showRecordNumber(gridRecordCount());
 
     if (!alsoOther) {
         clearEditor();
@@ -1169,7 +1201,8 @@ void PhrasesSection::PhraseDelAsk()
     // The grid shows what a deletion would address; without a data row there is nothing.
     if (gridRecordCount() == 0)
         return;
-    ShowMessage(QStringLiteral("是否真的删除？"), 23, 18, QStringLiteral("删除记录"), m_main);
+    ShowMessage(QStringLiteral("是否真的删除？"), ConfirmCode::PhraseDel, MessageStyle::QuestionOkCancel,
+                QStringLiteral("删除记录"), window());
 }
 
 void PhrasesSection::renumberRows()
@@ -1185,25 +1218,19 @@ void PhrasesSection::phraseDel()
 {
     FlexGrid *g = MSFlexGrid1;
     const int row = g->Row();
-    Database &db = m_main->db();
-    Recordset &rs = m_main->rs();
-    const QString phrase = g->TextMatrix(row, 2);
-    if (groupAOpen() || groupBOpen()) {
-        const GroupDef &def = groupDef(groupAOpen() ? Group::A : Group::B);
-        rs.Open(db, def.table, def.fields, def.fields.at(1), phrase);
-    } else {
-        rs.Open(db, kEnPhrases, kCollectionFields, kCollectionFields.at(0), phrase);
-    }
-    if (row < 1 || rs.RecordCount() == 0) {
-        m_main->setEnabled(true);
+    const qint64 rowid = row >= 1 && row < g->Rows() ? g->RowData(row) : 0;
+    if (rowid == 0) {
+        window()->setEnabled(true);
         return;
     }
-    // One record only, even when the table holds more with the same text.
-    rs.MoveFirst();
-    if (!rs.Delete()) {
-        m_main->setEnabled(true);
-        ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + rs.lastError(), -1, 9, QStringLiteral("删除记录"),
-                    m_main);
+    // Exactly the record of the selected row, in the table the grid lists.
+    PhraseStore store(shell()->db());
+    const PhraseStore::Outcome outcome = store.remove(m_gridTable, rowid);
+    if (outcome != PhraseStore::Outcome::Saved) {
+        window()->setEnabled(true);
+        if (outcome == PhraseStore::Outcome::Failed)
+            ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + store.lastError(), ConfirmCode::None,
+                        MessageStyle::Critical, QStringLiteral("删除记录"), window());
         return;
     }
 
@@ -1212,11 +1239,11 @@ void PhrasesSection::phraseDel()
     else
         g->RemoveItem(row);
     renumberRows();
-    m_main->setLiveTotal(m_main->liveTotal() - 1);
-    m_main->showRecordNumber(gridRecordCount());
-    m_main->setEnabled(true);
-    m_main->activateWindow();
-    m_main->setFocus();
+    shell()->setLiveTotal(shell()->liveTotal() - 1);
+    shell()->showRecordNumber(gridRecordCount());
+    window()->setEnabled(true);
+    window()->activateWindow();
+    window()->setFocus();
 
     if (groupAOpen()) {
         lstVerbA->hide();

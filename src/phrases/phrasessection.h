@@ -7,9 +7,13 @@
 #include <QStringList>
 #include <array>
 
+#include "core/section.h"
+#include "data/phrasestore.h"
+
+#include <vector>
+
 class ClickLabel;
 class FlexGrid;
-class FrmMain;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -22,7 +26,7 @@ class RichTextBox;
 // The Phrases section: the phrase collection and the two verb-phrase groups in one
 // grid, the accordion of group headers, the letter tiles and the phrase editor.
 // Its controls lie on the main window's pane picPhrases.
-class PhrasesSection final : public QObject
+class PhrasesSection final : public Section
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PhrasesSection)
@@ -30,7 +34,18 @@ class PhrasesSection final : public QObject
 public:
     static constexpr int kTileCount = 27;
 
-    explicit PhrasesSection(FrmMain *main);
+    explicit PhrasesSection(Shell *shell);
+
+    // The section contract.
+    SectionId id() const override { return SectionId::Phrases; }
+    QWidget *pane() const override { return picPhrases; }
+    void load() override;
+    void enter() override;
+    void leave() override;
+    void layout(const SectionGeometry &geometry) override;
+    void toolbarCommand(ToolCommand command) override;
+    int recordCount() const override;
+    void applySkin(const SkinLook &look) override;
 
     // Start-up.
     void prepareGrid();
@@ -88,6 +103,7 @@ public:
     bool endsWithParticle = false;
 
     // Controls.
+    QWidget *picPhrases = nullptr; // the section's pane
     FlexGrid *MSFlexGrid1 = nullptr;
     ClickLabel *imgVerbA = nullptr;
     ClickLabel *imgVerbB = nullptr;
@@ -124,10 +140,11 @@ private:
     ClickLabel *makeButton(const QString &name, const QString &labelName, const QString &caption);
     void setButtonPressed(ClickLabel *button, bool pressed);
 
-    // Fills the grid from the shared record set: the phrase collection (skips Null
-    // phrases, sorted, numbered) or a group (table order, class list when unfiltered).
-    void fillCollection();
-    void fillGroup(Group group);
+    // Fills the grid: the phrase collection (skips Null phrases, sorted, numbered) or a
+    // group (table order, class list when unfiltered). Every row keeps its record.
+    bool readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
+    void fillCollection(const std::vector<PhraseRow> &rows);
+    void fillGroup(Group group, const std::vector<PhraseRow> &rows);
     void loadGroup(Group group);
     void openGroup(Group group);
     void pickClass(Group group);
@@ -135,7 +152,10 @@ private:
 
     // Row attributes every listed or saved row carries.
     void setRowLook(int row);
-    void appendSavedRow(const QString &phrase, const QString &explanation);
+    void appendSavedRow(const QString &phrase, const QString &explanation, qint64 rowid);
+    // The record of the grid's current row; 0 when none.
+    qint64 editedRecord() const;
+    bool reportSaveOutcome(PhraseStore::Outcome outcome, const PhraseStore &store);
     void raiseSavedRow(int row, const QString &explanation);
     void renumberRows();
     void addClassItem(QListWidget *list, const QString &item);
@@ -151,7 +171,9 @@ private:
     void showListedCount(int count);
     void reportWriteFailure(const QString &error);
 
-    FrmMain *m_main;
+    QWidget *window() const;
+
+    PhraseTable m_gridTable = PhraseTable::Collection;            // the table the grid's rows come from
     std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
     QPixmap m_buttonNormal, m_buttonDown;
     QColor m_buttonFore{0x33, 0x41, 0x50};

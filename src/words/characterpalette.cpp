@@ -3,6 +3,7 @@
 #include "core/clicklabel.h"
 #include "core/twips.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,10 +47,14 @@ CharacterPalette::CharacterPalette(QWidget *parent)
             auto *label = new ClickLabel(chars.at(i), this);
             label->setObjectName(QStringLiteral("%1(%2)").arg(QString::fromLatin1(arrays[a].name)).arg(i));
             label->setAlignment(Qt::AlignCenter);
-            label->setFont(QFont(QStringLiteral("宋体"), 11));
             label->setCursor(Qt::PointingHandCursor);
             label->setGeometry(kMargin + (slot % kPerRow) * kCell, kMargin + (slot / kPerRow) * kCell, kCell - 2,
                                kCell - 2);
+            // A wide symbol (the six-dot ellipsis) is drawn smaller rather than cut.
+            QFont font(QStringLiteral("宋体"), 11);
+            while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(chars.at(i)) > label->width() - 2)
+                font.setPointSize(font.pointSize() - 1);
+            label->setFont(font);
             arrays[a].array->append(label);
             const QString text = chars.at(i);
             connect(label, &ClickLabel::Click, this, [this, a, text] { Q_EMIT characterChosen(a, text); });

@@ -2,10 +2,13 @@
 
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
-#include "core/frmmain.h"
+#include "core/contentframe.h"
+#include "core/designlook.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "core/screenrules.h"
+#include "core/shell.h"
+#include "core/skinlook.h"
 #include "core/twips.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -14,6 +17,7 @@
 #include "data/schema.h"
 #include "data/wordstore.h"
 #include "words/characterpalette.h"
+#include "words/splitterdrag.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,10 +74,10 @@ public:
 
 } // namespace
 
-WordsSection::WordsSection(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
+WordsSection::WordsSection(Shell *host)
+    : Section(host)
 {
+    QWidget *main = host->window();
     setObjectName(QStringLiteral("WordsSection"));
 
     picWordClass = new QWidget(main);
@@ -109,6 +113,7 @@ WordsSection::WordsSection(FrmMain *main)
     lstWords->setFont(QFont(QStringLiteral("宋体"), 11));
     lstWords->installEventFilter(this);
     lstWords->viewport()->installEventFilter(this);
+    lstWords->viewport()->setMouseTracking(true);
     connect(lstWords, &QListWidget::currentRowChanged, this, [this] { lstWords_Click(); });
     connect(lstWords, &QListWidget::itemClicked, this, [this] { lstWords_Click(); });
 
@@ -117,12 +122,12 @@ WordsSection::WordsSection(FrmMain *main)
     setExplanationWritable(false);
     rtfExplain->installEventFilter(this);
     connect(rtfExplain, &RichTextBox::MouseDown, this, [this](Qt::MouseButton) {
-        m_main->CloseMenus();
+        shell()->closeMenus();
         showOverlay();
-        m_main->editTarget = rtfExplain;
+        shell()->setEditTarget(rtfExplain);
     });
     connect(rtfExplain, &RichTextBox::Change, this, [this] {
-        const int size = ScreenRules::explanationFontSize(m_main->screenWidth);
+        const int size = ScreenRules::explanationFontSize(shell()->screenWidth());
         if (size > 0)
             rtfExplain->setBoxFont(QString(), size, -1);
     });
@@ -130,9 +135,14 @@ WordsSection::WordsSection(FrmMain *main)
     txtSearch = new QLineEdit(main);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->installEventFilter(this);
+    {
+        QPalette pal = txtSearch->palette();
+        pal.setColor(QPalette::Base, DesignLook::searchBoxColour());
+        txtSearch->setPalette(pal);
+    }
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
 
-    txtMask = new QLineEdit(kMaskText, main);
+    txtMask = new QLineEdit(kMaskText, window());
     txtMask->setObjectName(QStringLiteral("txtMask"));
     txtMask->setReadOnly(true);
     txtMask->setFrame(false);
@@ -145,6 +155,11 @@ WordsSection::WordsSection(FrmMain *main)
     fraSpliter->setObjectName(QStringLiteral("fraSpliter"));
     fraSpliter->setCursor(Qt::SplitHCursor);
     fraSpliter->setFixedWidth(3);
+    auto *splitter = new SplitterDrag(fraSpliter, lstWords, this);
+    connect(splitter, &SplitterDrag::released, this, [this] { shell()->formResize(); });
+
+    imgBox1 = ContentFrame::make(main, QStringLiteral("imgBox1"));
+    imgBox2 = ContentFrame::make(main, QStringLiteral("imgBox2"));
 
     cmbClass = new QComboBox(main);
     cmbClass->setObjectName(QStringLiteral("cmbClass"));
@@ -160,7 +175,7 @@ WordsSection::WordsSection(FrmMain *main)
     txtWordName->installEventFilter(this);
     txtWordName->hide();
 
-    lblName = new QLabel(QStringLiteral("词条名："), main);
+    lblName = new QLabel(QStringLiteral("词条名："), window());
     lblName->setObjectName(QStringLiteral("lblName"));
     lblName->hide();
 
@@ -170,7 +185,7 @@ WordsSection::WordsSection(FrmMain *main)
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
-        m_main->PasteText();
+        shell()->pasteText();
         if (array == 0)
             palette->setFocus();
     });
@@ -185,18 +200,18 @@ WordsSection::WordsSection(FrmMain *main)
     refreshTabs();
     arrangeTabs();
 
-    ConfirmActions::registerAction(0, this, [this] { Newdata(); });
-    ConfirmActions::registerAction(1, this, [this] { Editdata(); });
-    ConfirmActions::registerAction(2, this, [this] { DelData(); });
-    ConfirmActions::registerAction(3, this, [this] { ReturnData(); });
-    ConfirmActions::registerAction(4, this, [this] { SaveData(); });
-    ConfirmActions::registerAction(7, this, [this] { saveCertain(); });
-    ConfirmActions::registerAction(8, this, [this] { DelSure(); });
-    ConfirmActions::registerAction(14, this, [this] { m_main->CutText(); });
-    ConfirmActions::registerAction(15, this, [this] { m_main->CopyText(); });
-    ConfirmActions::registerAction(16, this, [this] { m_main->PasteText(); });
-    ConfirmActions::registerAction(17, this, [this] { DelText(); });
-    ConfirmActions::registerAction(20, this, [this] { UndoText(); });
+    ConfirmActions::registerAction(ConfirmCode::Newdata, this, [this] { Newdata(); });
+    ConfirmActions::registerAction(ConfirmCode::Editdata, this, [this] { Editdata(); });
+    ConfirmActions::registerAction(ConfirmCode::DelData, this, [this] { DelData(); });
+    ConfirmActions::registerAction(ConfirmCode::ReturnData, this, [this] { ReturnData(); });
+    ConfirmActions::registerAction(ConfirmCode::SaveData, this, [this] { SaveData(); });
+    ConfirmActions::registerAction(ConfirmCode::SaveCertain, this, [this] { saveCertain(); });
+    ConfirmActions::registerAction(ConfirmCode::DelSure, this, [this] { DelSure(); });
+    ConfirmActions::registerAction(ConfirmCode::CutText, this, [this] { shell()->cutText(); });
+    ConfirmActions::registerAction(ConfirmCode::CopyText, this, [this] { shell()->copyText(); });
+    ConfirmActions::registerAction(ConfirmCode::PasteText, this, [this] { shell()->pasteText(); });
+    ConfirmActions::registerAction(ConfirmCode::DelText, this, [this] { DelText(); });
+    ConfirmActions::registerAction(ConfirmCode::UndoText, this, [this] { UndoText(); });
     m_ready = true;
 }
 
@@ -208,7 +223,8 @@ void WordsSection::refreshTabs()
 
 const QPixmap &WordsSection::tabPicture(int index, int look) const
 {
-    return index == 0 ? m_main->imgOther[look] : m_main->imgLetter[index - 1][look];
+    const SkinLook &skin = shell()->look();
+    return index == 0 ? skin.other[look] : skin.letters[index - 1][look];
 }
 
 void WordsSection::setTabPicture(int index, int look)
@@ -260,7 +276,7 @@ void WordsSection::setListItemHeight(int height)
 
 void WordsSection::imgClass1_Click(int index)
 {
-    m_main->CloseMenus();
+    shell()->closeMenus();
     if (index == currentWordTab)
         return;
     lastWordTab = index;
@@ -268,9 +284,9 @@ void WordsSection::imgClass1_Click(int index)
         setTabPicture(currentWordTab, 0);
     if (index >= 0 && index < kTabCount) {
         setTabPicture(index, 2);
-        m_main->currentWordTable = Schema::wordTables().at(index);
+        currentWordTable = Schema::wordTables().at(index);
     }
-    m_main->openLiveConnection();
+    shell()->openLiveConnection();
     FillWordList();
     if (lstWords->count() > 0)
         selectListIndex(0);
@@ -319,18 +335,19 @@ void WordsSection::FillWordList()
     // The list no longer holds the entry that was shown: nothing may act on it by position.
     shownWordIndex = -1;
     m_shownRowid = 0;
-    WordStore store(m_main->db());
-    const bool read = store.list(m_main->currentWordTable, &m_rows);
+    WordStore store(shell()->db());
+    const bool read = store.list(currentWordTable, &m_rows);
     const int count = int(m_rows.size());
     wordCount = count;
-    if (m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words"))
-        m_main->showRecordNumber(count);
+    if (isCurrent())
+        shell()->showRecordNumber(count);
     if (!read) {
         // A table that cannot be read is damaged, not empty.
-        m_damagedTables.insert(m_main->currentWordTable);
+        m_damagedTables.insert(currentWordTable);
         rtfExplain->setText(QString());
-        m_main->setEnabled(false);
-        ShowMessage(readFailure(store.lastError()), -1, 9, QStringLiteral("读取出错"), m_main);
+        window()->setEnabled(false);
+        ShowMessage(readFailure(store.lastError()), ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("读取出错"), window());
         return;
     }
     if (count > 0) {
@@ -346,8 +363,9 @@ void WordsSection::FillWordList()
         rtfExplain->setBoxFont(QStringLiteral("宋体"), 12, 400);
     } else {
         rtfExplain->setText(QString());
-        m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("无记录！"), -1, 5, QStringLiteral("提示"), m_main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("无记录！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
+                    window());
     }
 }
 
@@ -362,7 +380,7 @@ void WordsSection::selectListIndex(int index)
 
 QString WordsSection::readFailure(const QString &error) const
 {
-    QString text = QStringLiteral("无法读取“%1”类词条：%2").arg(m_main->currentWordTable, error);
+    QString text = QStringLiteral("无法读取“%1”类词条：%2").arg(currentWordTable, error);
     if (text.contains(QStringLiteral("已损坏")))
         text += QStringLiteral("\n资料库文件未作改动，请从备份恢复。");
     return text;
@@ -372,15 +390,16 @@ bool WordsSection::loadShown(int index)
 {
     if (index < 0 || index >= int(m_rows.size()))
         return false;
-    WordStore store(m_main->db());
+    WordStore store(shell()->db());
     QString text;
-    if (!store.explanation(m_main->currentWordTable, m_rows[std::size_t(index)].rowid, &text)) {
+    if (!store.explanation(currentWordTable, m_rows[std::size_t(index)].rowid, &text)) {
         shownWordIndex = -1;
         m_shownRowid = 0;
         rtfExplain->setText(QString());
         if (!store.lastError().isEmpty()) {
-            m_main->setEnabled(false);
-            ShowMessage(readFailure(store.lastError()), -1, 9, QStringLiteral("读取出错"), m_main);
+            window()->setEnabled(false);
+            ShowMessage(readFailure(store.lastError()), ConfirmCode::None, MessageStyle::Critical,
+                        QStringLiteral("读取出错"), window());
         }
         return false;
     }
@@ -402,7 +421,7 @@ void WordsSection::showRecord()
 
 void WordsSection::lstWords_Click()
 {
-    m_main->CloseMenus();
+    shell()->closeMenus();
     const int index = lstWords->currentRow();
     if (index < 0)
         return;
@@ -442,7 +461,7 @@ void WordsSection::showOverlay()
     const QSignalBlocker block(txtSearch);
     txtSearch->clear();
     // While an entry is edited the type-ahead box is hidden, and so stays its overlay.
-    if (!m_main->isAdding && !m_main->isEditing)
+    if (!shell()->isAdding() && !shell()->isEditing())
         txtMask->show();
 }
 
@@ -467,7 +486,7 @@ void WordsSection::setExplanationWritable(bool writable)
 
 void WordsSection::setWordsControlsVisible(bool visible)
 {
-    const bool editing = m_main->isAdding || m_main->isEditing;
+    const bool editing = shell()->isAdding() || shell()->isEditing();
     for (QWidget *w : browseControls())
         w->setVisible(visible && !editing);
     rtfExplain->setVisible(visible);
@@ -488,32 +507,33 @@ void WordsSection::reenter()
     imgClass1_Click(lastWordTab);
 }
 
-void WordsSection::layout(int top, int sectionBarTop)
+void WordsSection::layout(const SectionGeometry &g)
 {
-    const FrmMain::ChromeMetrics &c = m_main->chrome;
-    const int scaleWidth = m_main->width();
-    const int scaleHeight = m_main->height();
+    const int top = g.contentTop;
+    const int sectionBarTop = g.sectionBarTop;
+    const int scaleWidth = g.windowWidth;
+    const int scaleHeight = g.windowHeight;
     // The splitter sits in the gap between the list's frame and the explanation's.
     constexpr int kSplitterGap = 25;
 
-    picWordClass->move(c.leftWidth + 20, top);
+    picWordClass->move(g.leftFrameWidth + 20, top);
     lstWords->move(picWordClass->x() + picWordClass->width() + 3, top);
     // The list keeps the width the splitter gave it; the design width until then.
     if (!lstWords->testAttribute(Qt::WA_Resized))
         lstWords->resize(m_listWidth, lstWords->height());
     m_listWidth = lstWords->width();
     rtfExplain->move(lstWords->x() + lstWords->width() + 40, top);
-    rtfExplain->resize(scaleWidth - rtfExplain->x() - c.rightWidth - 25, rtfExplain->height());
+    rtfExplain->resize(scaleWidth - rtfExplain->x() - g.rightFrameWidth - 25, rtfExplain->height());
     const int searchHeight = 24;
     const int searchTop = sectionBarTop - searchHeight - 4;
     lstWords->resize(lstWords->width(), searchTop - top - 20);
-    txtSearch->setGeometry(c.leftWidth + 2 + 20, searchTop, rtfExplain->x() - (c.leftWidth + 2 + 20) - 25,
+    txtSearch->setGeometry(g.leftFrameWidth + 2 + 20, searchTop, rtfExplain->x() - (g.leftFrameWidth + 2 + 20) - 25,
                            searchHeight);
     const int maskWidth = qMin(txtSearch->width() - 8, QFontMetrics(txtMask->font()).horizontalAdvance(kMaskText) + 12);
     txtMask->setGeometry(txtSearch->x() + txtSearch->width() - maskWidth - 2, txtSearch->y() + 3, maskWidth,
                          searchHeight - 6);
     rtfExplain->resize(rtfExplain->width(),
-                       scaleHeight - c.bottomHeight - (scaleHeight - sectionBarTop - c.bottomHeight) - top - 25);
+                       scaleHeight - g.bottomBarHeight - (scaleHeight - sectionBarTop - g.bottomBarHeight) - top - 25);
 
     // Editing header over the tab pane.
     cmbClass->setGeometry(picWordClass->x(), top, 90, 24);
@@ -529,11 +549,89 @@ void WordsSection::layout(int top, int sectionBarTop)
         m_listWidth = fraSpliter->x() - kSplitterGap - lstWords->x();
         lstWords->resize(m_listWidth, lstWords->height());
         rtfExplain->move(fraSpliter->x() + 40 - kSplitterGap, top);
-        rtfExplain->resize(scaleWidth - c.rightWidth - rtfExplain->x() - 25, rtfExplain->height());
+        rtfExplain->resize(scaleWidth - g.rightFrameWidth - rtfExplain->x() - 25, rtfExplain->height());
         txtSearch->resize(rtfExplain->x() - txtSearch->x() - 25, txtSearch->height());
         txtMask->move(txtSearch->x() + txtSearch->width() - txtMask->width() - 2, txtMask->y());
         txtWordName->resize(lstWords->width() + picWordClass->width() + 3, txtWordName->height());
     }
+
+    // The frames: the bottom row runs just below the list rather than behind it, and the
+    // two frames keep a gap for the splitter instead of overlapping.
+    ContentFrame::place(imgBox1, g.leftFrameWidth, picWordClass->y() - 25, lstWords->x() + lstWords->width() + 25, -1,
+                        picWordClass->y() + qMax(picWordClass->height(), lstWords->height()) + 8);
+    ContentFrame::place(imgBox2, rtfExplain->x() - 12, rtfExplain->y() - 25, rtfExplain->x() + rtfExplain->width() + 25,
+                        rtfExplain->y() + rtfExplain->height() + 25);
+}
+
+// ---- The section contract ----
+
+QWidget *WordsSection::window() const
+{
+    return shell()->window();
+}
+
+bool WordsSection::isCurrent() const
+{
+    return shell()->currentSection() == SectionId::Words;
+}
+
+void WordsSection::load()
+{
+    currentWordTable = QStringLiteral("A");
+    FillWordList();
+    selectListIndex(0);
+    arrangeTabs();
+    setStartTab();
+}
+
+void WordsSection::enter()
+{
+    setWordsControlsVisible(true);
+    resetTypeAhead();
+    // Entering runs the section's Return, which discards an edit left open.
+    ReturnData();
+    reenter();
+}
+
+void WordsSection::leave()
+{
+    setWordsControlsVisible(false);
+}
+
+void WordsSection::toolbarCommand(ToolCommand command)
+{
+    switch (command) {
+    case ToolCommand::Add:
+        shell()->showEditBar(true);
+        shell()->setAdding(true);
+        Newdata();
+        break;
+    case ToolCommand::Modify:
+        shell()->showEditBar(true);
+        Editdata();
+        break;
+    case ToolCommand::Delete:
+        DelSure();
+        break;
+    case ToolCommand::Return:
+        ReturnData();
+        break;
+    case ToolCommand::Save:
+        SaveData();
+        break;
+    default:
+        break;
+    }
+}
+
+int WordsSection::recordCount() const
+{
+    return wordCount;
+}
+
+void WordsSection::applySkin(const SkinLook &)
+{
+    refreshTabs();
 }
 
 // ---- Keys ----
@@ -560,12 +658,12 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == lstWords->viewport() && type == QEvent::MouseMove) {
         // Leaving the tabs for the list: the hovered tab and the section hover go back.
         lstWords->viewport()->unsetCursor();
-        m_main->imgToolOver->hide();
+        shell()->hideSectionHover();
         if (m_hoverTab >= 0 && m_hoverTab != currentWordTab)
             setTabPicture(m_hoverTab, 0);
         m_hoverTab = -1;
     } else if (watched == lstWords->viewport() && type == QEvent::MouseButtonPress) {
-        m_main->CloseMenus();
+        shell()->closeMenus();
         showOverlay();
     } else if (type == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -576,29 +674,30 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
         if (watched == lstWords)
             return handleListKey(key);
     } else if (watched == txtWordName && type == QEvent::MouseButtonPress) {
-        m_main->CloseMenus();
-        m_main->editTarget = txtWordName;
+        shell()->closeMenus();
+        shell()->setEditTarget(txtWordName);
     }
     return QObject::eventFilter(watched, event);
 }
 
 void WordsSection::refuseBrowsingKey()
 {
-    m_main->setEnabled(false);
-    ShowMessage(QStringLiteral("编辑模式下才能修改！"), -1, 9, QStringLiteral("提示"), m_main);
+    window()->setEnabled(false);
+    ShowMessage(QStringLiteral("编辑模式下才能修改！"), ConfirmCode::None, MessageStyle::Critical,
+                QStringLiteral("提示"), window());
 }
 
 bool WordsSection::handleExplainKey(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool editing = m_main->isEditing;
+    const bool editing = shell()->isEditing();
     const int key = event->key();
     auto insert = [this](const QString &text) {
         QClipboard *clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
-        m_main->editTarget = rtfExplain;
-        m_main->PasteText();
+        shell()->setEditTarget(rtfExplain);
+        shell()->pasteText();
     };
     switch (key) {
     case Qt::Key_Shift:
@@ -647,7 +746,7 @@ bool WordsSection::handleExplainKey(QKeyEvent *event)
     }
     if (ctrl && key == Qt::Key_E) {
         if (!editing)
-            m_main->ToolbarCommand(1);
+            shell()->toolbarCommand(ToolCommand::Modify);
         return true;
     }
     if (ctrl && editing) {
@@ -678,7 +777,7 @@ bool WordsSection::handleExplainKey(QKeyEvent *event)
 bool WordsSection::handleNameKey(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool editing = m_main->isEditing;
+    const bool editing = shell()->isEditing();
     if (event->key() == Qt::Key_Escape) {
         ReturnData();
         return true;
@@ -692,7 +791,7 @@ bool WordsSection::handleNameKey(QKeyEvent *event)
     }
     if (ctrl && event->key() == Qt::Key_E) {
         if (!editing)
-            m_main->ToolbarCommand(1);
+            shell()->toolbarCommand(ToolCommand::Modify);
         return true;
     }
     if (!editing) {
@@ -709,8 +808,8 @@ bool WordsSection::handleListKey(QKeyEvent *event)
         return true;
     }
     if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_E) {
-        if (!m_main->isEditing)
-            m_main->ToolbarCommand(1);
+        if (!shell()->isEditing())
+            shell()->toolbarCommand(ToolCommand::Modify);
         return true;
     }
     return false;
@@ -727,7 +826,7 @@ void WordsSection::openEditor(const QString &name)
 {
     for (QWidget *w : browseControls())
         w->hide();
-    cmbClass->setCurrentText(m_main->currentWordTable);
+    cmbClass->setCurrentText(currentWordTable);
     cmbClass->move(picWordClass->pos());
     cmbClass->setEnabled(true);
     cmbClass->show();
@@ -740,7 +839,7 @@ void WordsSection::openEditor(const QString &name)
     picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
     picPicture->show();
     picPicture->raise();
-    m_main->isEditing = true;
+    shell()->setEditing(true);
     setExplanationWritable(true);
     returnIndex = lstWords->currentRow();
 }
@@ -751,40 +850,39 @@ void WordsSection::Newdata()
     m_editStoredText.clear();
     openEditor(QString());
     rtfExplain->setText(QString());
-    m_main->editTarget = txtWordName;
+    shell()->setEditTarget(txtWordName);
 }
 
 void WordsSection::Editdata()
 {
     if (!hasShownEntry()) {
         // Nothing is shown, so there is no record the save could address.
-        m_main->picToolBar->show();
-        m_main->picToolBar2->hide();
-        m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("当前没有可修改的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        shell()->showEditBar(false);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("当前没有可修改的词条！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("提示"), window());
         return;
     }
     openEditor(lstWords->currentItem()->text());
-    m_editTable = m_main->currentWordTable;
+    m_editTable = currentWordTable;
     m_editRowid = m_shownRowid;
     m_editStoredText = m_shownText;
     m_editName = m_rows[std::size_t(shownWordIndex)].name;
-    m_main->picToolBar->hide();
-    m_main->picToolBar2->show();
-    m_main->editTarget = rtfExplain;
+    shell()->showEditBar(true);
+    shell()->setEditTarget(rtfExplain);
 }
 
 void WordsSection::SaveData()
 {
-    FrmMain *main = m_main;
-    if (!main->isAdding && !main->isEditing)
+    if (!shell()->isAdding() && !shell()->isEditing())
         return;
-    const bool adding = main->isAdding;
+    const bool adding = shell()->isAdding();
     const QString name = txtWordName->text();
     const QString classText = cmbClass->currentText();
+    QWidget *main = window();
     auto reportInput = [main](const QString &message) {
         main->setEnabled(false);
-        ShowMessage(message, 7, 9, QStringLiteral("添加出错"), main);
+        ShowMessage(message, ConfirmCode::SaveCertain, MessageStyle::Critical, QStringLiteral("添加出错"), main);
     };
     if (name.trimmed().isEmpty()) {
         reportInput(QStringLiteral("尚无词条名，请补充！"));
@@ -811,8 +909,9 @@ void WordsSection::SaveData()
         return;
     }
     if (!adding && m_editRowid == 0) {
-        main->setEnabled(false);
-        ShowMessage(QStringLiteral("当前没有可修改的词条！"), -1, 5, QStringLiteral("提示"), main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("当前没有可修改的词条！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("提示"), window());
         return;
     }
     // An explanation the teacher did not touch is written back exactly as stored; a changed
@@ -831,14 +930,14 @@ void WordsSection::SaveData()
 
     const QString table = target->name;
     // Nothing is written into a table known to be damaged: the file stays as it was.
-    if (m_damagedTables.contains(table) || main->unreadableTables().contains(table)) {
-        main->setEnabled(false);
+    if (m_damagedTables.contains(table) || shell()->unreadableTables().contains(table)) {
+        window()->setEnabled(false);
         ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n“%1”类数据已损坏，请先从备份恢复资料库。").arg(table),
-                    -1, 9, QStringLiteral("添加出错"), main);
+                    ConfirmCode::None, MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
     }
-    WordStore store(main->db());
-    const int newTotal = main->liveTotal() + (adding ? 1 : 0);
+    WordStore store(shell()->db());
+    const int newTotal = shell()->liveTotal() + (adding ? 1 : 0);
     const WordStore::Outcome outcome =
         adding ? store.add(table, storedName, explanation, newTotal)
                : store.change(m_editTable, m_editRowid, table, storedName, explanation, newTotal);
@@ -847,29 +946,31 @@ void WordsSection::SaveData()
         break;
     case WordStore::Outcome::Duplicate:
         txtWordName->setFocus();
-        main->setEnabled(false);
-        ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), -1, 5, QStringLiteral("提示"), main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("提示"), window());
         return;
     case WordStore::Outcome::Missing:
-        main->setEnabled(false);
-        ShowMessage(QStringLiteral("保存失败：此词条已不在资料库中，数据库未作改动。"), -1, 9,
-                    QStringLiteral("添加出错"), main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败：此词条已不在资料库中，数据库未作改动。"), ConfirmCode::None,
+                    MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
     case WordStore::Outcome::Failed:
         // The editor stays open with everything typed; nothing else has changed.
-        main->setEnabled(false);
-        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + store.lastError(), -1, 9,
-                    QStringLiteral("添加出错"), main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + store.lastError(), ConfirmCode::None,
+                    MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
     }
 
     if (!adding && table != m_editTable)
         dropListedEntry(m_editRowid);
-    main->setEnabled(false);
-    ShowMessage(QStringLiteral("数据保存完成"), 7, 5, QStringLiteral("提示"), main);
+    window()->setEnabled(false);
+    ShowMessage(QStringLiteral("数据保存完成"), ConfirmCode::SaveCertain, MessageStyle::Information,
+                QStringLiteral("提示"), window());
     if (adding)
-        main->setLiveTotal(newTotal);
-    main->isAdding = false; // the save is complete: the editor closes below
+        shell()->setLiveTotal(newTotal);
+    shell()->setAdding(false); // the save is complete: the editor closes below
     m_savedName = storedName;
     ReturnData();
 }
@@ -883,11 +984,11 @@ void WordsSection::ReturnData()
     }
     txtWordName->hide();
     lblName->hide();
-    const bool wordsShown = m_main->currentSection.isEmpty() || m_main->currentSection == QLatin1String("Words");
+    const bool wordsShown = isCurrent();
     for (QWidget *w : browseControls())
         w->setVisible(wordsShown);
-    m_main->isAdding = false;
-    m_main->isEditing = false;
+    shell()->setAdding(false);
+    shell()->setEditing(false);
     m_editRowid = 0;
     setExplanationWritable(false);
     cmbClass->hide();
@@ -897,27 +998,26 @@ void WordsSection::ReturnData()
         showRecord();
     else if (lstWords->currentRow() < 0)
         rtfExplain->setText(QString());
-    m_main->picToolBar->show();
-    m_main->picToolBar2->hide();
+    shell()->showEditBar(false);
 }
 
 void WordsSection::saveCertain()
 {
-    m_main->setEnabled(true);
-    if (m_main->isAdding || m_main->isEditing) {
+    window()->setEnabled(true);
+    if (shell()->isAdding() || shell()->isEditing()) {
         // A rejected save: the editor stays open with everything the user typed.
         txtWordName->setFocus();
         return;
     }
-    m_main->openLiveConnection();
+    shell()->openLiveConnection();
     FillWordList();
     const QString name = m_savedName.isEmpty() ? txtWordName->text().trimmed() : m_savedName;
     m_savedName.clear();
     const QList<QListWidgetItem *> found = lstWords->findItems(name, Qt::MatchExactly);
     if (!found.isEmpty())
         selectListIndex(lstWords->row(found.first()));
-    m_main->activateWindow();
-    m_main->setFocus();
+    window()->activateWindow();
+    window()->setFocus();
 }
 
 void WordsSection::dropListedEntry(qint64 rowid)
@@ -946,40 +1046,45 @@ void WordsSection::DelSure()
 {
     if (m_rows.empty())
         return;
-    m_main->setEnabled(false);
+    window()->setEnabled(false);
     if (!hasShownEntry()) {
         // Only the entry that is shown and selected can be meant.
-        ShowMessage(QStringLiteral("当前没有可删除的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        ShowMessage(QStringLiteral("当前没有可删除的词条！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("提示"), window());
         return;
     }
-    ShowMessage(QStringLiteral("是否真的删除？"), 2, 18, QStringLiteral("删除记录"), m_main);
+    ShowMessage(QStringLiteral("是否真的删除？"), ConfirmCode::DelData, MessageStyle::QuestionOkCancel,
+                QStringLiteral("删除记录"), window());
 }
 
 void WordsSection::DelData()
 {
     if (m_rows.empty()) {
-        m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("No records"), 7, 9, QStringLiteral("删除错误"), m_main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("No records"), ConfirmCode::SaveCertain, MessageStyle::Critical,
+                    QStringLiteral("删除错误"), window());
         return;
     }
     if (!hasShownEntry()) {
-        m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("当前没有可删除的词条！"), -1, 5, QStringLiteral("提示"), m_main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("当前没有可删除的词条！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("提示"), window());
         return;
     }
     const int index = shownWordIndex;
-    WordStore store(m_main->db());
-    const WordStore::Outcome outcome = store.remove(m_main->currentWordTable, m_shownRowid);
+    WordStore store(shell()->db());
+    const WordStore::Outcome outcome = store.remove(currentWordTable, m_shownRowid);
     if (outcome != WordStore::Outcome::Saved) {
         const QString reason =
             outcome == WordStore::Outcome::Missing ? QStringLiteral("此词条已不在资料库中。") : store.lastError();
-        m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + reason, -1, 9, QStringLiteral("删除错误"), m_main);
+        window()->setEnabled(false);
+        ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + reason, ConfirmCode::None, MessageStyle::Critical,
+                    QStringLiteral("删除错误"), window());
         return;
     }
     m_rows.erase(m_rows.begin() + index);
     wordCount = int(m_rows.size());
-    m_main->showRecordNumber(wordCount);
+    shell()->showRecordNumber(wordCount);
     {
         const QSignalBlocker block(lstWords);
         delete lstWords->takeItem(index);
@@ -990,9 +1095,9 @@ void WordsSection::DelData()
     m_shownRowid = 0;
     if (!m_rows.empty())
         selectListIndex(0);
-    m_main->setLiveTotal(m_main->liveTotal() - 1);
-    m_main->setEnabled(true);
-    m_main->activateWindow();
+    shell()->setLiveTotal(shell()->liveTotal() - 1);
+    window()->setEnabled(true);
+    window()->activateWindow();
 }
 
 // ---- Editing aids ----

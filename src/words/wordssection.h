@@ -12,15 +12,16 @@
 #include <array>
 #include <vector>
 
+#include "core/contentframe.h"
+#include "core/section.h"
 #include "data/wordstore.h"
 
 class ClickLabel;
-class FrmMain;
 class RichTextBox;
 
 // The Words section: letter tabs, entry list, explanation and type-ahead box, and the
 // word editor. Its controls lie directly on the main window.
-class WordsSection final : public QObject
+class WordsSection final : public Section
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WordsSection)
@@ -28,7 +29,19 @@ class WordsSection final : public QObject
 public:
     static constexpr int kTabCount = 27;
 
-    explicit WordsSection(FrmMain *main);
+    explicit WordsSection(Shell *shell);
+
+    // The section contract.
+    SectionId id() const override { return SectionId::Words; }
+    QWidget *pane() const override { return nullptr; }
+    void load() override;
+    void enter() override;
+    void leave() override;
+    void layout(const SectionGeometry &geometry) override;
+    void toolbarCommand(ToolCommand command) override;
+    int recordCount() const override;
+    void applySkin(const SkinLook &look) override;
+    bool usesSearchBox() const override { return false; }
 
     // Browsing.
     void imgClass1_Click(int index);
@@ -57,11 +70,11 @@ public:
     void setWordsControlsVisible(bool visible);
     void resetTypeAhead();
     void reenter();
-    void layout(int top, int sectionBarTop);
     void refreshTabs();
     const QPixmap &tabPicture(int index, int look) const;
 
     // State.
+    QString currentWordTable; // the table the list shows: "其它" or a letter
     int currentWordTab = 1;
     int lastWordTab = 1;
     int shownWordIndex = 0;
@@ -80,6 +93,8 @@ public:
     QLineEdit *txtWordName = nullptr;
     QLabel *lblName = nullptr;
     QWidget *picPicture = nullptr;
+    ContentFrame::Frame imgBox1{}; // around the tabs and the list
+    ContentFrame::Frame imgBox2{}; // around the explanation
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -106,7 +121,9 @@ private:
     // Takes an entry that left the listed table out of the list.
     void dropListedEntry(qint64 rowid);
 
-    FrmMain *m_main;
+    bool isCurrent() const;
+    QWidget *window() const;
+
     std::vector<ListedWord> m_rows; // the listed entries, in list order
     qint64 m_shownRowid = 0;        // the record whose explanation is shown; 0 for none
     QString m_shownText;            // its explanation exactly as stored

@@ -8,7 +8,7 @@
 #include "appearance/menushape.h"
 #include "appearance/skinmanager.h"
 #include "data/apppaths.h"
-#include "core/frmmain.h"
+#include "shell/frmmain.h"
 #include "core/frmmsg.h"
 #include "data/inifile.h"
 #include "mainwindowfixture.h"

@@ -36,7 +36,8 @@ void verifyUsable(const SkinWindow &w)
     FrmMain *frm = w.frm.get();
     QCOMPARE(w.chrome()->imgTitleClose->x(), frm->width() - w.chrome()->closeOffset);
     QCOMPARE(w.chrome()->imgWindowBottom->y(), frm->height() - w.chrome()->imgWindowBottom->height());
-    QCOMPARE(frm->picClass->y(), w.chrome()->imgWindowBottom->y() - frm->picClass->height());
+    QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picClass"))->y(),
+             w.chrome()->imgWindowBottom->y() - frm->findChild<QWidget *>(QStringLiteral("picClass"))->height());
     QVERIFY(frm->isEnabled());
     QVERIFY(frm->isVisible());
 }
@@ -56,15 +57,15 @@ private Q_SLOTS:
         writeSkinValue(QStringLiteral("Broken"), QStringLiteral("Left2"), QStringLiteral("40"));
         writeSkinValue(QStringLiteral("Broken"), QStringLiteral("Top"), QString());
         writeSkinValue(QStringLiteral("Broken"), QStringLiteral("Close"), QStringLiteral("50"));
-        const QImage oldTab = w.frm->imgLetter[0][0].toImage();
+        const QImage oldTab = w.frm->look().letters[0][0].toImage();
 
         w.skins()->selectSkin(brokenIndex(w));
 
         QCOMPARE(w.errors, QStringList{QStringLiteral("类型不匹配：Top")});
         // Before the failing key: applied. From it on: the earlier skin's values.
-        QCOMPARE(w.frm->lblRecordNum1->x(), 40);
+        QCOMPARE(w.frm->findChild<QLabel *>(QStringLiteral("lblRecordNum1"))->x(), 40);
         QCOMPARE(w.chrome()->closeOffset, 37);
-        QCOMPARE(w.frm->imgLetter[0][0].toImage(), oldTab);
+        QCOMPARE(w.frm->look().letters[0][0].toImage(), oldTab);
         // The rest of the selection ran: chrome, layout, the stored choice.
         QCOMPARE(storedSkinName(), QStringLiteral("Broken"));
         QCOMPARE(w.skins()->currentSkinName.trimmed(), QStringLiteral("Broken"));
@@ -76,7 +77,7 @@ private Q_SLOTS:
         SkinWindow w(installPair);
         QVERIFY2(w.loaded, qPrintable(w.error));
         QVERIFY(QFile::remove(brokenFile(QStringLiteral("MenubarL.bmp"))));
-        const QImage oldTab = w.frm->imgLetter[0][0].toImage();
+        const QImage oldTab = w.frm->look().letters[0][0].toImage();
         const QImage oldDialogCorner = FrmBackPic::instance()->imgTL.toImage();
 
         w.skins()->selectSkin(brokenIndex(w));
@@ -87,7 +88,7 @@ private Q_SLOTS:
         // Title pieces come before the menu bar in the load order, templates after it.
         const QImage title(brokenFile(QStringLiteral("titleL.bmp")));
         QCOMPARE(w.chrome()->imgTitleLeft->pixmap().toImage(), title.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(w.frm->imgLetter[0][0].toImage(), oldTab);
+        QCOMPARE(w.frm->look().letters[0][0].toImage(), oldTab);
         QCOMPARE(FrmBackPic::instance()->imgTL.toImage(), oldDialogCorner);
         QCOMPARE(storedSkinName(), QStringLiteral("Broken"));
         verifyUsable(w);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QString, report);
         SkinWindow w(installPair);
         QVERIFY2(w.loaded, qPrintable(w.error));
-        const int barHeight = w.frm->picClass->height();
+        const int barHeight = w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->height();
         if (value.isNull()) {
             const QString ini = QDir(QDir(AppPaths::skinFolder()).filePath(QStringLiteral("Broken")))
                                     .filePath(QStringLiteral("SkinIni.ini"));
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(w.errors.size(), 1);
         QVERIFY2(w.errors.first().startsWith(report), qPrintable(w.errors.first()));
         // The section bar and the title stay where a teacher can reach them.
-        QCOMPARE(w.frm->picClass->height(), barHeight);
+        QCOMPARE(w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->height(), barHeight);
         QVERIFY(w.chrome()->lblTitle->x() < w.frm->width());
         verifyUsable(w);
     }

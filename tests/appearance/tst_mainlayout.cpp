@@ -2,11 +2,10 @@
 // content frames, and the hover feedback of the section bar and the letter tabs.
 #include "skinfixture.h"
 
-#include "appearance/contentframes.h"
-#include "appearance/splitterdrag.h"
 #include "core/clicklabel.h"
 #include "core/richtextbox.h"
 #include "core/twips.h"
+#include "words/splitterdrag.h"
 #include "words/wordssection.h"
 
 #include <QFrame>
@@ -58,7 +57,7 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, 1000, 700);
-        WordsSection *words = w.frm->words();
+        WordsSection *words = w.frm->section<WordsSection>();
         QListWidget *list = words->lstWords;
         QFrame *splitter = words->fraSpliter;
         // Start from a list exactly 180 pixels wide.
@@ -87,7 +86,7 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, 1100, 700);
-        WordsSection *words = w.frm->words();
+        WordsSection *words = w.frm->section<WordsSection>();
         QFrame *splitter = words->fraSpliter;
         dragSplitter(splitter, 200);
         const int wide = words->lstWords->width();
@@ -119,30 +118,37 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, size.width(), size.height());
         FrmMain *frm = w.frm.get();
-        const int paneTop = frm->picToolBar->y() + frm->picToolBar->height();
-        QCOMPARE(frm->picToolBar->y(), 30 + 24);
-        QCOMPARE(frm->picPhrases->geometry(),
-                 QRect(5 + 2, paneTop, size.width() - 5 - 7, size.height() - 26 - frm->picClass->height() - paneTop));
-        QCOMPARE(frm->picClass->geometry(), QRect(5, size.height() - 26 - 34, size.width() - 10, 34));
-        QCOMPARE(frm->picDifference->geometry(), frm->picPhrases->geometry());
+        const int paneTop = frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->y() +
+                            frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->height();
+        QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->y(), 30 + 24);
+        QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->geometry(),
+                 QRect(5 + 2, paneTop, size.width() - 5 - 7,
+                       size.height() - 26 - frm->findChild<QWidget *>(QStringLiteral("picClass"))->height() - paneTop));
+        QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picClass"))->geometry(),
+                 QRect(5, size.height() - 26 - 34, size.width() - 10, 34));
+        QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picDifference"))->geometry(),
+                 frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->geometry());
         // Words controls stay inside the same band and do not overlap.
-        WordsSection *words = frm->words();
+        WordsSection *words = frm->section<WordsSection>();
         QVERIFY(words->picWordClass->geometry().bottom() < words->txtSearch->y());
         QVERIFY(words->lstWords->geometry().bottom() < words->txtSearch->y());
-        QVERIFY(words->txtSearch->geometry().bottom() < frm->picClass->y());
-        QVERIFY(words->rtfExplain->geometry().bottom() < frm->picClass->y());
+        QVERIFY(words->txtSearch->geometry().bottom() < frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
+        QVERIFY(words->rtfExplain->geometry().bottom() < frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
         QVERIFY(words->lstWords->geometry().right() < words->rtfExplain->x());
         // The frames enclose the list and the explanation without crossing each other.
-        ContentFrames *frames = w.look()->frames();
-        const QRect box1 = frames->imgBox1[0]->geometry().united(frames->imgBox1[7]->geometry());
-        const QRect box2 = frames->imgBox2[0]->geometry().united(frames->imgBox2[7]->geometry());
+        auto piece = [frm](const char *frame, int i) {
+            return frm->findChild<QLabel *>(QStringLiteral("%1(%2)").arg(QLatin1String(frame)).arg(i))->geometry();
+        };
+        const QRect box1 = piece("imgBox1", 0).united(piece("imgBox1", 7));
+        const QRect box2 = piece("imgBox2", 0).united(piece("imgBox2", 7));
         QVERIFY(box1.contains(words->lstWords->geometry()));
         QVERIFY(box1.contains(words->picWordClass->geometry()));
         QVERIFY(box2.contains(words->rtfExplain->geometry()));
         QVERIFY(!box1.intersects(box2));
         QVERIFY(box1.right() < words->fraSpliter->x() && words->fraSpliter->geometry().right() < box2.left());
-        QCOMPARE(frames->imgBox3[7]->geometry().bottomRight(),
-                 QPoint(frm->picDifference->width() - 1, frm->picDifference->height() - 1));
+        QCOMPARE(piece("imgBox3", 7).bottomRight(),
+                 QPoint(frm->findChild<QWidget *>(QStringLiteral("picDifference"))->width() - 1,
+                        frm->findChild<QWidget *>(QStringLiteral("picDifference"))->height() - 1));
     }
 
     void sectionBarHover()
@@ -150,25 +156,30 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         FrmMain *frm = w.frm.get();
-        QVERIFY(frm->imgToolDown->isVisible());
+        QVERIFY(frm->findChild<QLabel *>(QStringLiteral("imgToolDown"))->isVisible());
         // The marker under the current section blocks the hover picture...
-        QTest::mouseMove(frm->lblPhrases, QPoint(5, 5));
-        QVERIFY(!frm->imgToolOver->isVisible());
+        QTest::mouseMove(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), QPoint(5, 5));
+        QVERIFY(!frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->isVisible());
         // ...except over 词汇表.
-        QTest::mouseMove(frm->lblVocabulary, QPoint(5, 5));
-        QVERIFY(frm->imgToolOver->isVisible());
-        QVERIFY(frm->imgToolDown->isVisible());
+        QTest::mouseMove(frm->findChild<ClickLabel *>(QStringLiteral("lblVocabulary")), QPoint(5, 5));
+        QVERIFY(frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->isVisible());
+        QVERIFY(frm->findChild<QLabel *>(QStringLiteral("imgToolDown"))->isVisible());
         // The bar's background hides both; then hovering shows the hover picture.
-        QTest::mouseMove(frm->imgClassTool, QPoint(frm->imgClassTool->width() - 150, 3));
-        QVERIFY(!frm->imgToolOver->isVisible());
-        QVERIFY(!frm->imgToolDown->isVisible());
-        QTest::mouseMove(frm->lblPhrases, QPoint(5, 5));
-        QVERIFY(frm->imgToolOver->isVisible());
-        QCOMPARE(frm->imgToolOver->pos(), QPoint(frm->lblPhrases->x() - twipsToPixels(210), twipsToPixels(45)));
-        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
-        QVERIFY(frm->imgToolDown->isVisible());
-        QVERIFY(!frm->imgToolOver->isVisible());
-        QCOMPARE(frm->imgToolDown->pos(), QPoint(frm->lblPhrases->x() - twipsToPixels(210), twipsToPixels(45)));
+        QTest::mouseMove(frm->findChild<QLabel *>(QStringLiteral("imgClassTool")),
+                         QPoint(frm->findChild<QLabel *>(QStringLiteral("imgClassTool"))->width() - 150, 3));
+        QVERIFY(!frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->isVisible());
+        QVERIFY(!frm->findChild<QLabel *>(QStringLiteral("imgToolDown"))->isVisible());
+        QTest::mouseMove(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), QPoint(5, 5));
+        QVERIFY(frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->isVisible());
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->pos(),
+                 QPoint(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases"))->x() - twipsToPixels(210),
+                        twipsToPixels(45)));
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
+        QVERIFY(frm->findChild<QLabel *>(QStringLiteral("imgToolDown"))->isVisible());
+        QVERIFY(!frm->findChild<QLabel *>(QStringLiteral("imgToolOver"))->isVisible());
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("imgToolDown"))->pos(),
+                 QPoint(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases"))->x() - twipsToPixels(210),
+                        twipsToPixels(45)));
     }
 
     void letterTabHoverAndReset()
@@ -176,11 +187,11 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         FrmMain *frm = w.frm.get();
-        WordsSection *words = frm->words();
+        WordsSection *words = frm->section<WordsSection>();
         const auto look = [frm, words](int k) {
             const QImage shown = words->imgClass1[k]->pixmap().toImage();
             for (int i = 0; i < 3; ++i) {
-                if (shown == (k == 0 ? frm->imgOther[i] : frm->imgLetter[k - 1][i]).toImage())
+                if (shown == (k == 0 ? frm->look().other[i] : frm->look().letters[k - 1][i]).toImage())
                     return i;
             }
             return -1;

@@ -1,5 +1,6 @@
 // The main window's own menu bar: menu mode, hover switching, the highlight box,
 // the hover bar in the panels, and what the items run.
+#include "appearance/frmbackpic.h"
 #include "skinfixture.h"
 
 #include "appearance/frmauthor.h"
@@ -187,8 +188,8 @@ private Q_SLOTS:
         QCOMPARE(m->lblMenuItem0.at(1)->text(), QStringLiteral("     退  出    "));
         QTest::mouseClick(m->lblMenuItem0.at(1), Qt::LeftButton);
         QVERIFY(!w.frm->isVisible());
-        // The close routine would have closed the shared record set.
-        QVERIFY(w.frm->rs().isOpen());
+        // The close routine would have unloaded the dialogs' picture holder.
+        QVERIFY(FrmBackPic::existing());
     }
 };
 

@@ -117,9 +117,9 @@ private Q_SLOTS:
         // Colours and templates of the new skin.
         QCOMPARE(w.menu()->Shape1->fillColor(), QColor(0xC9, 0xE5, 0xED));
         const QPixmap tab(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("Class/A3.bmp")));
-        QCOMPARE(w.frm->imgLetter[0][2].toImage(), tab.toImage());
+        QCOMPARE(w.frm->look().letters[0][2].toImage(), tab.toImage());
         // The message box takes the new dialog frame and outline.
-        ShowMessage(QStringLiteral("好"), -1, 5, QString(), w.frm.get());
+        ShowMessage(QStringLiteral("好"), ConfirmCode::None, MessageStyle::Information, QString(), w.frm.get());
         FrmMsg *box = FrmMsg::existing();
         QVERIFY(box);
         const QPixmap tl(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("TL.bmp")));

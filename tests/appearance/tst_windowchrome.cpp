@@ -93,10 +93,10 @@ private Q_SLOTS:
         w.frm->resize(900, 650);
         w.chrome()->PlaceChrome();
         w.frm->FormResize();
-        QLabel *record = w.frm->lblRecordNum1;
+        QLabel *record = w.frm->findChild<QLabel *>(QStringLiteral("lblRecordNum1"));
         QCOMPARE(record->x(), 16); // Left2
         QCOMPARE(record->y(), 650 - 26 + (26 - record->height()) / 2);
-        QCOMPARE(w.frm->lblTotalNumber->y(), record->y());
+        QCOMPARE(w.frm->findChild<ClickLabel *>(QStringLiteral("lblTotalNumber"))->y(), record->y());
         // Rounded corners of 12 x 12: the corner pixel is cut, the edges are kept.
         const QRegion mask = w.frm->mask();
         QCOMPARE(mask.boundingRect(), QRect(0, 0, 900, 650));
@@ -136,8 +136,7 @@ private Q_SLOTS:
         w.frm->resize(900, 700);
         w.chrome()->PlaceChrome();
         w.frm->FormResize();
-        w.frm->minFormWidth = right ? minimum : 0;
-        w.frm->minFormHeight = right ? 0 : minimum;
+        w.frm->setMinFormSize(right ? minimum : 0, right ? 0 : minimum);
         const QSize before = storedSize();
 
         QLabel *piece = right ? w.chrome()->imgWindowRightMiddle : w.chrome()->imgWindowBottom;
@@ -155,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(storedSize(), QSize(pixelsToTwips(now.width()), pixelsToTwips(now.height())));
         // Laid out for the new size.
         QCOMPARE(w.chrome()->imgWindowRightMiddle->x(), now.width() - 5);
-        QCOMPARE(w.frm->picClass->y() + w.frm->picClass->height(), now.height() - 26);
+        QCOMPARE(w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->y() +
+                     w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->height(),
+                 now.height() - 26);
     }
 
     void pointerBandsOfTheEdges()

@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void dispatchMatchesExactText_data();
     void dispatchMatchesExactText();
-    void registeringAgainReplaces();
+    void registeringTwiceIsRefused();
     void actionOfDestroyedContextIsDropped();
 
 private:
@@ -133,7 +133,8 @@ void TestFrmMsg::cleanup()
 
 FrmMsg *TestFrmMsg::show(const QString &text, int code, int style, const QString &title, QWidget *owner)
 {
-    ShowMessage(text, code, style, title, owner ? owner : m_main.get());
+    ShowMessage(text, static_cast<ConfirmCode>(code), static_cast<MessageStyle>(style), title,
+                owner ? owner : m_main.get());
     return FrmMsg::existing();
 }
 
@@ -363,7 +364,7 @@ void TestFrmMsg::okAnswers()
     QFETCH(QString, how);
     int ran = 0;
     QObject context;
-    ConfirmActions::registerAction(7, &context, [&] {
+    ConfirmActions::registerAction(ConfirmCode::SaveCertain, &context, [&] {
         ++ran;
         // The action runs while the box is still loaded, then the box goes.
         QVERIFY(FrmMsg::existing());
@@ -414,7 +415,7 @@ void TestFrmMsg::answersGiveWindowsBack()
     QWidget *ownerWindow = window(owner);
     int ran = 0;
     for (int registered : {7, 21, 22, -1}) {
-        ConfirmActions::registerAction(registered, m_main.get(), [&] {
+        ConfirmActions::registerAction(static_cast<ConfirmCode>(registered), m_main.get(), [&] {
             ++ran;
             // Leaves both windows disabled, as a careless action would.
             m_main->setEnabled(false);
@@ -446,11 +447,12 @@ void TestFrmMsg::answersGiveWindowsBack()
 void TestFrmMsg::okActionMayAskAgain()
 {
     int deleted = 0;
-    ConfirmActions::registerAction(8, m_main.get(), [&] {
+    ConfirmActions::registerAction(ConfirmCode::DelSure, m_main.get(), [&] {
         m_main->setEnabled(false);
-        ShowMessage(QStringLiteral("确实要删除这一条吗？"), 2, 18, QString(), m_main.get());
+        ShowMessage(QStringLiteral("确实要删除这一条吗？"), ConfirmCode::DelData, MessageStyle::QuestionOkCancel,
+                    QString(), m_main.get());
     });
-    ConfirmActions::registerAction(2, m_main.get(), [&] { ++deleted; });
+    ConfirmActions::registerAction(ConfirmCode::DelData, m_main.get(), [&] { ++deleted; });
 
     FrmMsg *box = show(QStringLiteral("删除？"), 8, 5);
     QTest::mouseClick(part("picOk"), Qt::LeftButton);
@@ -482,7 +484,7 @@ void TestFrmMsg::replacedMessageOwnerIsGivenBackToo()
 void TestFrmMsg::enterAnswersOnlyWithFocusOnOk()
 {
     int ran = 0;
-    ConfirmActions::registerAction(-1, m_main.get(), [&] { ++ran; });
+    ConfirmActions::registerAction(ConfirmCode::None, m_main.get(), [&] { ++ran; });
     FrmMsg *box = show(QStringLiteral("完成"), -1, 5);
     QLabel *ok = part("picOk");
     QVERIFY(ok->focusPolicy() & Qt::TabFocus);
@@ -500,7 +502,7 @@ void TestFrmMsg::enterAnswersOnlyWithFocusOnOk()
 void TestFrmMsg::releaseOutsideButtonDoesNotAnswer()
 {
     int ran = 0;
-    ConfirmActions::registerAction(-1, m_main.get(), [&] { ++ran; });
+    ConfirmActions::registerAction(ConfirmCode::None, m_main.get(), [&] { ++ran; });
     show(QStringLiteral("完成"), -1, 5);
     QLabel *ok = part("picOk");
     QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(5, 5));
@@ -598,41 +600,44 @@ void TestFrmMsg::dispatchMatchesExactText()
     int ran = 0;
     QObject context;
     for (int code : {-1, 7, 21})
-        ConfirmActions::registerAction(code, &context, [&ran, code] { ran = code; });
+        ConfirmActions::registerAction(static_cast<ConfirmCode>(code), &context, [&ran, code] { ran = code; });
 
     QCOMPARE(ConfirmDispatch(text), expected != 0);
     QCOMPARE(ran, expected);
 }
 
-void TestFrmMsg::registeringAgainReplaces()
+void TestFrmMsg::registeringTwiceIsRefused()
 {
     QStringList calls;
-    QObject first;
     QObject second;
-    ConfirmActions::registerAction(7, &first, [&] { calls << QStringLiteral("first"); });
-    ConfirmActions::registerAction(7, &second, [&] { calls << QStringLiteral("second"); });
-    QVERIFY(ConfirmDispatch(QStringLiteral("7")));
-    QCOMPARE(calls, QStringList{QStringLiteral("second")});
-
-    // The replaced context going away does not take the new action with it.
     {
-        QObject gone;
-        ConfirmActions::registerAction(5, &gone, [] {});
+        QObject first;
+        QVERIFY(ConfirmActions::registerAction(ConfirmCode::SaveCertain, &first,
+                                               [&] { calls << QStringLiteral("first"); }));
+        // A code has one action: a second registration while the first lives is an error.
+        QVERIFY(!ConfirmActions::registerAction(ConfirmCode::SaveCertain, &second,
+                                                [&] { calls << QStringLiteral("second"); }));
+        QVERIFY(ConfirmDispatch(QStringLiteral("7")));
+        QCOMPARE(calls, QStringList{QStringLiteral("first")});
     }
-    QVERIFY(!ConfirmActions::hasAction(5));
-    QVERIFY(ConfirmActions::hasAction(7));
+    // Once its context is gone the code is free again.
+    QVERIFY(!ConfirmActions::hasAction(ConfirmCode::SaveCertain));
+    QVERIFY(
+        ConfirmActions::registerAction(ConfirmCode::SaveCertain, &second, [&] { calls << QStringLiteral("second"); }));
+    QVERIFY(ConfirmDispatch(QStringLiteral("7")));
+    QCOMPARE(calls, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void TestFrmMsg::actionOfDestroyedContextIsDropped()
 {
     int ran = 0;
     auto context = std::make_unique<QObject>();
-    ConfirmActions::registerAction(23, context.get(), [&] { ++ran; });
-    ConfirmActions::registerAction(-1, nullptr, [&] { ran += 10; });
-    QVERIFY(ConfirmActions::hasAction(23));
+    ConfirmActions::registerAction(ConfirmCode::PhraseDel, context.get(), [&] { ++ran; });
+    ConfirmActions::registerAction(ConfirmCode::None, nullptr, [&] { ran += 10; });
+    QVERIFY(ConfirmActions::hasAction(ConfirmCode::PhraseDel));
     context.reset();
     QVERIFY(!ConfirmDispatch(QStringLiteral("23")));
-    QVERIFY(!ConfirmActions::hasAction(23));
+    QVERIFY(!ConfirmActions::hasAction(ConfirmCode::PhraseDel));
     QCOMPARE(ran, 0);
 
     // OK with that code still closes the box and gives the window back.

@@ -1,11 +1,11 @@
 // A damaged or read-only library: what cannot be read is reported as damage, never shown
 // as "no records", and the file is left exactly as it was.
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "mainwindowfixture.h"
+#include "shell/frmmain.h"
 #include "words/wordssection.h"
 
 #include <QComboBox>
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(frm.isEnabled());
         QCOMPARE(labelText(&frm, "lblTotalNumber"), QStringLiteral("记录总数：2"));
 
-        WordsSection *words = frm.words();
+        WordsSection *words = frm.section<WordsSection>();
         words->imgClass1_Click(7); // G
         QVERIFY2(shownMessage().contains(QStringLiteral("数据库文件已损坏")), qPrintable(shownMessage()));
         QVERIFY(shownMessage() != QStringLiteral("无记录！"));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
         QCOMPARE(labelText(&frm, "lblState"), QStringLiteral("只读：修改无法保存"));
-        WordsSection *words = frm.words();
+        WordsSection *words = frm.section<WordsSection>();
         QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
         frm.ToolbarCommand(0);
         words->txtWordName->setText(QStringLiteral("axe"));

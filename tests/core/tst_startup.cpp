@@ -1,5 +1,3 @@
-#include "core/frmflash.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -7,6 +5,9 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "mainwindowfixture.h"
+#include "shell/frmflash.h"
+#include "shell/frmmain.h"
+#include "words/wordssection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,8 +61,8 @@ private Q_SLOTS:
         QVERIFY(counted > 0);
         QCOMPARE(totalLabel(frm), QStringLiteral("记录总数：%1").arg(counted));
         QCOMPARE(frm.liveTotal(), counted);
-        QCOMPARE(frm.currentWordTable, QStringLiteral("A"));
-        QCOMPARE(frm.currentSection, QStringLiteral("Words"));
+        QCOMPARE(frm.section<WordsSection>()->currentWordTable, QStringLiteral("A"));
+        QCOMPARE(frm.currentSection(), SectionId::Words);
     }
 
     void existingSettingsAreNotRewritten()
@@ -87,7 +88,7 @@ private Q_SLOTS:
         clock.start();
         QString error;
         QVERIFY2(frm.load(&error), qPrintable(error));
-        QVERIFY(frm.formLoaded);
+        QVERIFY(frm.formLoaded());
         QVERIFY(!frm.isVisible());
         QPointer<FrmFlash> flash;
         for (QWidget *w : QApplication::topLevelWidgets()) {

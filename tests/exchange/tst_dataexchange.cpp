@@ -138,8 +138,8 @@ void TestDataExchange::init()
     FrmMsg::setMainWindow(&m_host->window);
     m_exchange = std::make_unique<DataExchange>(m_host.get());
     m_saveCertain = 0;
-    ConfirmActions::registerAction(-1, &m_host->window, [] { command_1(); });
-    ConfirmActions::registerAction(7, &m_host->window, [this] {
+    ConfirmActions::registerAction(ConfirmCode::None, &m_host->window, [] { command_1(); });
+    ConfirmActions::registerAction(ConfirmCode::SaveCertain, &m_host->window, [this] {
         ++m_saveCertain;
         m_host->window.setEnabled(true);
         m_host->reopenLiveConnection();

@@ -1,11 +1,11 @@
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "data/database.h"
 #include "core/flexgrid.h"
-#include "core/frmmain.h"
 #include "core/richtextbox.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "phrasefixture.h"
 #include "phrases/phrasessection.h"
+#include "shell/frmmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,8 +64,8 @@ private:
 
     void add(const QString &phrase, const QString &explanation)
     {
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
-        QVERIFY(frm->isAdding);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        QVERIFY(frm->isAdding());
         s->rtfPhrase->setText(phrase);
         s->rtfMeaning->setText(explanation);
         QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
@@ -75,8 +75,8 @@ private:
         const int row = rowOf(grid, phrase);
         QVERIFY2(row > 0, qPrintable(phrase));
         clickRow(grid, row);
-        QTest::mouseClick(frm->imgToolBar[1], Qt::LeftButton);
-        QVERIFY(frm->isEditing && !frm->isAdding);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
+        QVERIFY(frm->isEditing() && !frm->isAdding());
         QCOMPARE(s->rtfPhrase->Text(), phrase);
         s->rtfPhrase->setText(newPhrase);
         s->rtfMeaning->setText(explanation);
@@ -87,7 +87,7 @@ private:
         const int row = rowOf(grid, phrase);
         QVERIFY2(row > 0, qPrintable(phrase));
         clickRow(grid, row);
-        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(2)), Qt::LeftButton);
         QCOMPARE(shownMessage(), QStringLiteral("是否真的删除？"));
         answerMessageOk();
     }
@@ -111,27 +111,31 @@ private Q_SLOTS:
 
     void editorDocksUnderTheGrid()
     {
-        const int paneHeight = frm->picPhrases->height();
+        const int paneHeight = frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->height();
         QCOMPARE(grid->height(), paneHeight);
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
         QVERIFY(s->fraEdit->isVisible());
         QCOMPARE(s->fraEdit->y() + s->fraEdit->height(), paneHeight);
         QCOMPARE(grid->height(), paneHeight - s->fraEdit->height());
-        QVERIFY(!frm->cmbSearch->isVisible() && !frm->picSearch->isVisible());
-        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QVERIFY(!frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
+                !frm->findChild<ClickLabel *>(QStringLiteral("picSearch"))->isVisible());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
+                !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QVERIFY(s->rtfPhrase->Text().isEmpty() && s->rtfMeaning->Text().isEmpty());
         QVERIFY(s->fraAddAB->isHidden());
 
         QTest::mouseClick(s->rtfMeaning->viewport(), Qt::LeftButton);
-        QCOMPARE(frm->editTarget.data(), static_cast<QWidget *>(s->rtfMeaning));
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->rtfMeaning));
         QTest::mouseClick(s->rtfPhrase->viewport(), Qt::LeftButton);
-        QCOMPARE(frm->editTarget.data(), static_cast<QWidget *>(s->rtfPhrase));
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->rtfPhrase));
 
         QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
         QVERIFY(s->fraEdit->isHidden());
         QCOMPARE(grid->height(), paneHeight);
-        QVERIFY(frm->cmbSearch->isVisible() && frm->picToolBar->isVisible() && !frm->picToolBar2->isVisible());
-        QVERIFY(!frm->isAdding && !frm->isEditing);
+        QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
+                frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible() &&
+                !frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
+        QVERIFY(!frm->isAdding() && !frm->isEditing());
     }
 
     void incompleteInput_data()
@@ -155,7 +159,7 @@ private Q_SLOTS:
             QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         add(phrase, explanation);
         expectMessage(QStringLiteral("填写不完整，请补充。"));
-        QVERIFY(s->editorOpen() && frm->isAdding);
+        QVERIFY(s->editorOpen() && frm->isAdding());
         QCOMPARE(s->rtfMeaning->Text(), explanation);
         QCOMPARE(added(), 0);
     }
@@ -188,23 +192,24 @@ private Q_SLOTS:
         add(QStringLiteral("Look into"), QStringLiteral("调查；研究"));
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(added(), 2);
-        QCOMPARE(frm->lblTotalNumber->text(), QStringLiteral("记录总数：13"));
+        QCOMPARE(frm->findChild<ClickLabel *>(QStringLiteral("lblTotalNumber"))->text(),
+                 QStringLiteral("记录总数：13"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("look", "Look into", "调查；研究"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("into", "Look into", "调查；研究"));
         // The grid lists the verb's class; the lists hold the new classes.
         QCOMPARE(s->groupClassFilter, QStringLiteral("Look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "Look into"}));
-        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
         QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("into")));
-        QVERIFY(!s->editorOpen() && !frm->isAdding);
+        QVERIFY(!s->editorOpen() && !frm->isAdding());
         QVERIFY(s->rtfPhrase->Text().isEmpty());
     }
 
     void groupASaveWithoutTheCopy()
     {
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
         s->chkAddB->setChecked(false);
         s->rtfPhrase->setText(QStringLiteral("depend on"));
         s->rtfMeaning->setText(QStringLiteral("释").repeated(25));
@@ -216,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "give up", "take off", "depend on"}));
         QCOMPARE(grid->TextMatrix(4, 0), QStringLiteral("4"));
         QCOMPARE(grid->RowHeight(4), 600);
-        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("4"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
         QVERIFY(listItems(s->lstVerbA).contains(QStringLiteral("depend")));
         QVERIFY(!s->editorOpen());
     }
@@ -275,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB")) +
                      storedPhraseRecords(QStringLiteral("EnPhrases")),
                  before);
-        QVERIFY(s->editorOpen() && frm->isAdding);
+        QVERIFY(s->editorOpen() && frm->isAdding());
         QCOMPARE(s->rtfPhrase->Text(), phrase);
         if (!listed.isEmpty())
             QCOMPARE(gridColumn(grid, 2), listed);
@@ -289,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(added(), 1);
         QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident", "apple pie"}));
         QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
-        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("3"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
         QTest::mouseClick(s->imgClass[1], Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"apple", "apple pie", "at first"}));
@@ -302,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).first(), record("banana", "B", "香蕉"));
         QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
         QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
-        QVERIFY(!s->editorOpen() && !frm->isEditing);
+        QVERIFY(!s->editorOpen() && !frm->isEditing());
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
     }
@@ -310,7 +315,7 @@ private Q_SLOTS:
     void editingAGroupRecordKeepsItsClass()
     {
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        QTest::mouseClick(frm->imgToolBar[1], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
         // With editing on, a click on a row picks the row to change.
         clickRow(grid, rowOf(grid, QStringLiteral("look after")));
         QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("look after"));
@@ -330,16 +335,17 @@ private Q_SLOTS:
         grid->setTopRow(row);
         const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(frm->isEditing && !frm->isAdding);
+        QVERIFY(frm->isEditing() && !frm->isAdding());
         QVERIFY(s->editorOpen());
-        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
+                !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
         QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
     }
 
     void enterInTheExplanationSaves()
     {
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
         s->rtfPhrase->setText(QStringLiteral("in charge of"));
         s->rtfMeaning->setText(QStringLiteral("负责"));
         s->rtfMeaning->setFocus();
@@ -380,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(s->groupClassFilter.isEmpty());
         QCOMPARE(gridColumn(grid, 2), QStringList({"give up", "take off"}));
         QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "take"}));
-        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("2"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QVERIFY(frm->isEnabled());
     }
 
@@ -391,11 +397,11 @@ private Q_SLOTS:
         deleteRow(QStringLiteral("zero in on"));
         QCOMPARE(grid->Rows(), 1);
         QCOMPARE(added(), -1);
-        QCOMPARE(frm->lblRecordNum->text(), QStringLiteral("0"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("0"));
         expectMessage(QStringLiteral("暂无记录！"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 5);
         // With no row left there is nothing to ask about.
-        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(2)), Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
     }
 
@@ -412,7 +418,7 @@ private Q_SLOTS:
     void cancelledDeleteKeepsTheRow()
     {
         clickRow(grid, 1);
-        QTest::mouseClick(frm->imgToolBar[2], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(2)), Qt::LeftButton);
         answerMessageCancel();
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 6);
         QCOMPARE(grid->Rows() - 1, 6);

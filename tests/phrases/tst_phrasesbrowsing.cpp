@@ -1,11 +1,11 @@
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "data/database.h"
 #include "core/flexgrid.h"
-#include "core/frmmain.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "data/recordset.h"
 #include "phrasefixture.h"
 #include "phrases/phrasessection.h"
+#include "shell/frmmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,7 +66,7 @@ class TestPhrasesBrowsing : public PhraseTestCase
     Q_OBJECT
 
 private:
-    QString recordLabel() const { return frm->lblRecordNum->text(); }
+    QString recordLabel() const { return frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(); }
 
 private Q_SLOTS:
     void init()
@@ -95,9 +95,9 @@ private Q_SLOTS:
             QCOMPARE(grid->ColAlignment(c), Qt::AlignHCenter | Qt::AlignVCenter);
         grid->setRow(0);
         grid->setCol(0);
-        QCOMPARE(grid->CellPicture().cacheKey(), frm->imgShuBar.cacheKey());
+        QCOMPARE(grid->CellPicture().cacheKey(), frm->look().shuBar.cacheKey());
         grid->setCol(3);
-        QCOMPARE(grid->CellPicture().cacheKey(), frm->imgHengBar.cacheKey());
+        QCOMPARE(grid->CellPicture().cacheKey(), frm->look().hengBar.cacheKey());
     }
 
     void startShowsTheWholeCollectionSortedAndNumbered()
@@ -118,7 +118,7 @@ private Q_SLOTS:
             QCOMPARE(grid->RowHeight(r), 400);
             grid->setRow(r);
             grid->setCol(0);
-            QCOMPARE(grid->CellPicture().cacheKey(), frm->imgShuBar.cacheKey());
+            QCOMPARE(grid->CellPicture().cacheKey(), frm->look().shuBar.cacheKey());
             grid->setCol(2);
             QCOMPARE(grid->CellAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
         }
@@ -133,13 +133,13 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->phraseClassIndex, 2);
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][2].cacheKey());
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[0].cacheKey());
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][2].cacheKey());
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[0].cacheKey());
 
         QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
         QCOMPARE(grid->Rows() - 1, 7);
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][0].cacheKey());
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[2].cacheKey());
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][0].cacheKey());
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[2].cacheKey());
     }
 
     void emptyLetterKeepsThePreviousListing()
@@ -153,8 +153,8 @@ private Q_SLOTS:
         QVERIFY(frm->isEnabled());
         QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
         QCOMPARE(s->phraseClassIndex, 1);
-        QCOMPARE(s->imgClass[1]->pixmap().cacheKey(), frm->imgLetter[0][2].cacheKey());
-        QCOMPARE(s->imgClass[26]->pixmap().cacheKey(), frm->imgLetter[25][0].cacheKey());
+        QCOMPARE(s->imgClass[1]->pixmap().cacheKey(), frm->look().letters[0][2].cacheKey());
+        QCOMPARE(s->imgClass[26]->pixmap().cacheKey(), frm->look().letters[25][0].cacheKey());
     }
 
     void groupAOpensItsListAndOptions()
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(s->imgVerbC->y(), bottom(s->imgVerbB) + 3);
         QCOMPARE(s->picPhrase->y(), bottom(s->imgVerbC) + 3);
         QCOMPARE(s->phraseClassIndex, 0);
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->imgAll[2].cacheKey());
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->imgLetter[1][0].cacheKey());
+        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[2].cacheKey());
+        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][0].cacheKey());
         QCOMPARE(grid->Rows() - 1, 7);
     }
 
@@ -253,8 +253,8 @@ private Q_SLOTS:
     {
         QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         clickItem(s->lstVerbA, QStringLiteral("look"));
-        QTest::mouseClick(frm->lblWords, Qt::LeftButton);
-        QVERIFY(!frm->picPhrases->isVisible());
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
+        QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->isVisible());
         {
             // A phrase written behind the program's back stays unseen until the next listing.
             Database db;
@@ -262,12 +262,12 @@ private Q_SLOTS:
             QVERIFY(db.exec(QStringLiteral("INSERT INTO VerbA (Verb1_Class, Verb1_Phrase, Verb1_Explain) "
                                            "VALUES ('look', 'look into', '调查')")));
         }
-        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(s->lstVerbA->isVisible());
         QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
-        QVERIFY(frm->cmbSearch->isVisible());
+        QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible());
         QVERIFY(s->fraEdit->isHidden());
 
         clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
@@ -277,13 +277,13 @@ private Q_SLOTS:
 
     void leavingCancelsAnOpenEditor()
     {
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
         QVERIFY(s->editorOpen());
-        QTest::mouseClick(frm->lblWords, Qt::LeftButton);
-        QTest::mouseClick(frm->lblPhrases, Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(!s->editorOpen());
-        QVERIFY(!frm->isAdding && !frm->isEditing);
-        QVERIFY(frm->picToolBar->isVisible());
+        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
     }
 };
 
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QVERIFY2(fx.loaded(), qPrintable(fx.error()));
         PhrasesSection *s = fx.section();
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
-        QCOMPARE(fx.frm()->lblRecordNum->text(), QStringLiteral("0"));
+        QCOMPARE(fx.frm()->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("0"));
         QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
         QCOMPARE(s->MSFlexGrid1->Rows(), 1);
         QCOMPARE(listItems(s->lstVerbB), QStringList({"=全部显示="}));

@@ -1,10 +1,10 @@
 #include "mainwindowfixture.h"
 
+#include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/database.h"
-#include "core/frmmain.h"
-#include "core/frmmsg.h"
 #include "data/recordset.h"
+#include "shell/frmmain.h"
 
 QList<TestRow> wordRecords(const QList<WordRow> &words)
 {

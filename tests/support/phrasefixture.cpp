@@ -1,14 +1,14 @@
 #include "phrasefixture.h"
 
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "data/database.h"
 #include "core/flexgrid.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
+#include "data/apppaths.h"
+#include "data/database.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "phrases/phrasessection.h"
+#include "shell/frmmain.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -85,7 +85,7 @@ PhraseWindowFixture::PhraseWindowFixture(const QList<PhraseRecord> &phrases, con
     // A library without words reports its empty word list at start.
     if (!shownMessage().isEmpty())
         answerMessageOk();
-    QTest::mouseClick(m_frm->lblPhrases, Qt::LeftButton);
+    QTest::mouseClick(m_frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
 }
 
 PhraseWindowFixture::~PhraseWindowFixture()
@@ -96,7 +96,7 @@ PhraseWindowFixture::~PhraseWindowFixture()
 
 PhrasesSection *PhraseWindowFixture::section() const
 {
-    return m_frm ? m_frm->phrases() : nullptr;
+    return m_frm ? m_frm->section<PhrasesSection>() : nullptr;
 }
 
 void PhraseTestCase::openWindow(const QList<PhraseRecord> &phrases, const QList<WordRow> &words)

@@ -1,8 +1,8 @@
 #include "core/clicklabel.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "mainwindowfixture.h"
+#include "shell/frmmain.h"
 #include "words/characterpalette.h"
 #include "words/wordssection.h"
 
@@ -53,15 +53,16 @@ private Q_SLOTS:
         fx = std::make_unique<MainWindowFixture>(sampleWords());
         QVERIFY2(fx->loaded(), qPrintable(fx->error()));
         frm = fx->frm();
-        words = frm->words();
+        words = frm->section<WordsSection>();
     }
     void cleanup() { fx.reset(); }
 
     void addOpensTheEditor()
     {
-        QTest::mouseClick(frm->imgToolBar[0], Qt::LeftButton);
-        QVERIFY(frm->isAdding && frm->isEditing);
-        QVERIFY(frm->picToolBar2->isVisible() && !frm->picToolBar->isVisible());
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        QVERIFY(frm->isAdding() && frm->isEditing());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
+                !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QVERIFY(!words->lstWords->isVisible() && !words->picWordClass->isVisible());
         QVERIFY(words->cmbClass->isVisible() && words->txtWordName->isVisible() && words->picPicture->isVisible());
         QCOMPARE(words->cmbClass->currentText(), QStringLiteral("A"));
@@ -160,17 +161,17 @@ private Q_SLOTS:
         QVERIFY(!frm->isEnabled());
         if (storedIn.isEmpty()) {
             QCOMPARE(total(), before);
-            QVERIFY(frm->isAdding);
+            QVERIFY(frm->isAdding());
             answerMessageOk();
             QVERIFY(frm->isEnabled());
             // The editor stays open with what was typed.
-            QVERIFY(frm->isAdding);
+            QVERIFY(frm->isAdding());
             QCOMPARE(words->txtWordName->text(), name);
             QCOMPARE(words->rtfExplain->Text(), explanation);
             QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
         } else {
             QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("7"));
-            QVERIFY(!frm->isAdding && !frm->isEditing);
+            QVERIFY(!frm->isAdding() && !frm->isEditing());
             QCOMPARE(total(), before + 1);
             // The name is stored as it was checked, without surrounding spaces.
             QVERIFY(storedWordNames(storedIn).contains(name.trimmed()));
@@ -199,7 +200,7 @@ private Q_SLOTS:
     {
         words->lstWords->setCurrentRow(1);
         QTest::keyClick(words->lstWords, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(frm->isEditing && !frm->isAdding);
+        QVERIFY(frm->isEditing() && !frm->isAdding());
         QCOMPARE(words->txtWordName->text(), QStringLiteral("Able"));
         words->txtWordName->setText(QStringLiteral("able"));
         words->rtfExplain->setText(QStringLiteral("adj. 有能力的"));
@@ -234,7 +235,7 @@ private Q_SLOTS:
         frm->ToolbarCommand(1);
         words->rtfExplain->setText(QStringLiteral("scribble"));
         QTest::keyClick(words->rtfExplain, Qt::Key_Escape);
-        QVERIFY(!frm->isEditing);
+        QVERIFY(!frm->isEditing());
         QVERIFY(words->lstWords->isVisible());
         QCOMPARE(words->lstWords->currentRow(), 2);
         QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
@@ -246,8 +247,8 @@ private Q_SLOTS:
         QTest::mouseClick(words->imgClass1[3], Qt::LeftButton); // C is empty
         answerMessageOk();
         frm->ToolbarCommand(1);
-        QVERIFY(!frm->isEditing);
-        QVERIFY(frm->picToolBar->isVisible());
+        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QCOMPARE(shownMessage(), QStringLiteral("当前没有可修改的词条！"));
         answerMessageOk();
         QVERIFY(frm->isEnabled());
@@ -366,7 +367,7 @@ private Q_SLOTS:
         QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
         words->rtfExplain->setSelLength(0);
-        frm->CopyText();
+        frm->copyText();
         QVERIFY(QApplication::clipboard()->text().isEmpty());
     }
 };

@@ -1,11 +1,11 @@
 // Writes that must reach exactly the entry the teacher sees, and failures that must leave
 // the section consistent: against the real window and the real encrypted library.
-#include "core/frmmain.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/recordset.h"
 #include "mainwindowfixture.h"
+#include "shell/frmmain.h"
 #include "words/wordssection.h"
 
 #include <QComboBox>
@@ -97,7 +97,7 @@ private Q_SLOTS:
         fx = std::make_unique<MainWindowFixture>(sampleWords());
         QVERIFY2(fx->loaded(), qPrintable(fx->error()));
         frm = fx->frm();
-        words = frm->words();
+        words = frm->section<WordsSection>();
     }
     void cleanup() { fx.reset(); }
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         list[1].explanation = stored;
         fx = std::make_unique<MainWindowFixture>(list);
         frm = fx->frm();
-        words = frm->words();
+        words = frm->section<WordsSection>();
         select(QStringLiteral("afford"));
         frm->ToolbarCommand(1);
         if (!typedAtEnd.isEmpty()) {
@@ -255,7 +255,7 @@ private Q_SLOTS:
         frm->ToolbarCommand(7);
         QVERIFY2(shownMessage().startsWith(QStringLiteral("词条名过长")), qPrintable(shownMessage()));
         answerMessageOk();
-        QVERIFY(frm->isAdding);
+        QVERIFY(frm->isAdding());
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 

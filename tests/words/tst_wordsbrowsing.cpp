@@ -1,11 +1,11 @@
-#include "data/apppaths.h"
 #include "core/clicklabel.h"
-#include "data/database.h"
-#include "core/frmmain.h"
 #include "core/frmmsg.h"
-#include "data/recordset.h"
 #include "core/richtextbox.h"
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/recordset.h"
 #include "mainwindowfixture.h"
+#include "shell/frmmain.h"
 #include "words/wordssection.h"
 
 #include <QLineEdit>
@@ -89,12 +89,12 @@ private Q_SLOTS:
         QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblTotalNumber"))->text(), QStringLiteral("记录总数：8"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
-        QCOMPARE(frm->currentSection, QStringLiteral("Words"));
-        QVERIFY(frm->formLoaded);
+        QCOMPARE(frm->currentSection(), SectionId::Words);
+        QVERIFY(frm->formLoaded());
         auto *mask = frm->findChild<QLineEdit *>(QStringLiteral("txtMask"));
         QVERIFY(mask->isVisible());
         QCOMPARE(mask->text(), QStringLiteral("← 输入搜索内容 "));
-        WordsSection *words = frm->words();
+        WordsSection *words = frm->section<WordsSection>();
         QCOMPARE(words->currentWordTab, 1);
         QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 2).cacheKey());
         QCOMPARE(words->imgClass1[0]->pixmap().cacheKey(), words->tabPicture(0, 0).cacheKey());
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
     void tabsStandInTwoColumnsWithOtherAtTheFoot()
     {
-        WordsSection *words = frm->words();
+        WordsSection *words = frm->section<WordsSection>();
         for (int k = 1; k < 26; k += 2) {
             QCOMPARE(words->imgClass1[k]->y(), words->imgClass1[k + 1]->y());
             QVERIFY(words->imgClass1[k]->x() < words->imgClass1[k + 1]->x());
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(int, itemHeight);
         clickTab(frm, tab);
-        WordsSection *words = frm->words();
+        WordsSection *words = frm->section<WordsSection>();
         QCOMPARE(listed(lstWords), names);
         QCOMPARE(words->currentWordTab, tab);
         QCOMPARE(words->lastWordTab, tab);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         txtSearch->setFocus();
         QTest::keyClicks(txtSearch, typed);
-        QCOMPARE(frm->words()->currentWordTab, tab);
+        QCOMPARE(frm->section<WordsSection>()->currentWordTab, tab);
         QVERIFY(lstWords->currentItem());
         QCOMPARE(lstWords->currentItem()->text(), selected);
     }
@@ -204,11 +204,11 @@ private Q_SLOTS:
         lstWords->setCurrentRow(1);
         QCOMPARE(rtfExplain->Text(), QStringLiteral("adj. 能够的"));
         rtfExplain->setText(QStringLiteral("changed"));
-        frm->words()->lstWords_Click();
+        frm->section<WordsSection>()->lstWords_Click();
         QCOMPARE(rtfExplain->Text(), QStringLiteral("changed"));
         lstWords->setCurrentRow(0);
         rtfExplain->setText(QStringLiteral("changed"));
-        frm->words()->lstWords_Click();
+        frm->section<WordsSection>()->lstWords_Click();
         QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
     }
 
@@ -218,13 +218,13 @@ private Q_SLOTS:
         auto *lblWords = frm->findChild<ClickLabel *>(QStringLiteral("lblWords"));
         clickTab(frm, 2);
         QTest::mouseClick(lblPhrases, Qt::LeftButton);
-        QCOMPARE(frm->currentSection, QStringLiteral("Phrases"));
+        QCOMPARE(frm->currentSection(), SectionId::Phrases);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->isVisible());
         QVERIFY(!lstWords->isVisible());
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("cmbSearch"))->isVisible());
         addWordBehindTheProgram(QStringLiteral("B"), QStringLiteral("bridge"));
         QTest::mouseClick(lblWords, Qt::LeftButton);
-        QCOMPARE(frm->currentSection, QStringLiteral("Words"));
+        QCOMPARE(frm->currentSection(), SectionId::Words);
         QVERIFY(lstWords->isVisible());
         QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("cmbSearch"))->isVisible());
         QCOMPARE(listed(lstWords).last(), QStringLiteral("bridge"));
@@ -234,33 +234,33 @@ private Q_SLOTS:
     void wordsLabelDiscardsAnEdit()
     {
         frm->ToolbarCommand(1);
-        QVERIFY(frm->isEditing);
-        QVERIFY(frm->picToolBar2->isVisible());
+        QVERIFY(frm->isEditing());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isEditing && !frm->isAdding);
-        QVERIFY(frm->picToolBar->isVisible());
-        QVERIFY(!frm->picToolBar2->isVisible());
+        QVERIFY(!frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
+        QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QVERIFY(lstWords->isVisible());
     }
 
     void leavingTheSectionHidesAnOpenEditor()
     {
         frm->ToolbarCommand(0);
-        QVERIFY(frm->words()->txtWordName->isVisible());
+        QVERIFY(frm->section<WordsSection>()->txtWordName->isVisible());
         QVERIFY(!rtfExplain->isReadOnly());
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         for (const char *name : {"cmbClass", "txtWordName", "picPicture", "rtfExplain"})
             QVERIFY2(!frm->findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isAdding && !frm->isEditing);
-        QVERIFY(!frm->words()->txtWordName->isVisible());
+        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(!frm->section<WordsSection>()->txtWordName->isVisible());
         QVERIFY(lstWords->isVisible());
         QVERIFY(rtfExplain->isReadOnly());
     }
 
     void helpWithoutFileReportsIt()
     {
-        QTest::mouseClick(frm->imgToolBar[9], Qt::LeftButton);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(9)), Qt::LeftButton);
         QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
         QVERIFY(!frm->isEnabled());
         answerMessageOk();
@@ -269,11 +269,12 @@ private Q_SLOTS:
 
     void toolbarButtonShowsPressedPictureUntilReleased()
     {
-        ClickLabel *button = frm->imgToolBar[0];
+        ClickLabel *button = frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0));
+        const QImage normal = button->pixmap().toImage();
         QTest::mousePress(button, Qt::LeftButton);
-        QCOMPARE(button->pixmap().cacheKey(), frm->imgBarDown[0].cacheKey());
+        QVERIFY(button->pixmap().toImage() != normal);
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
-        QCOMPARE(button->pixmap().cacheKey(), frm->imgBarNormal[0].cacheKey());
+        QCOMPARE(button->pixmap().toImage(), normal);
     }
 };
 

@@ -1,13 +1,8 @@
-#include "appearance/contentframes.h"
+#include "core/contentframe.h"
 
-#include "data/apppaths.h"
-#include "core/frmmain.h"
-#include "core/richtextbox.h"
-#include "words/wordssection.h"
+#include "core/designlook.h"
 
-#include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 
 namespace {
@@ -19,7 +14,7 @@ QPixmap plainPiece(int index)
     const bool horizontal = index == 1 || index == 6;
     const QSize size = corner ? QSize(10, 10) : horizontal ? QSize(8, 10) : QSize(10, 8);
     QPixmap pm(size);
-    pm.fill(QColor(254, 255, 249));
+    pm.fill(DesignLook::backColour());
     QPainter p(&pm);
     p.setPen(QColor(214, 208, 196));
     const int far = 9;
@@ -36,26 +31,13 @@ QPixmap plainPiece(int index)
 
 } // namespace
 
-ContentFrames::ContentFrames(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
-{
-    setObjectName(QStringLiteral("ContentFrames"));
-    imgBox1 = makeFrame(main, QStringLiteral("imgBox1"));
-    imgBox2 = makeFrame(main, QStringLiteral("imgBox2"));
-    imgBox3 = makeFrame(main->picDifference, QStringLiteral("imgBox3"));
-}
-
-ContentFrames::Frame ContentFrames::makeFrame(QWidget *parent, const QString &name)
+ContentFrame::Frame ContentFrame::make(QWidget *parent, const QString &name)
 {
     Frame frame{};
-    const QDir design(AppPaths::designFolder());
     for (int i = 0; i < 8; ++i) {
         auto *piece = new QLabel(parent);
         piece->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
-        QPixmap picture(design.filePath(QStringLiteral("Box%1.bmp").arg(i)));
-        if (picture.isNull())
-            picture = plainPiece(i);
+        const QPixmap picture = DesignLook::pictureOr(QStringLiteral("Box%1.bmp").arg(i), plainPiece(i));
         piece->setPixmap(picture);
         piece->resize(picture.size());
         piece->setScaledContents(i == 1 || i == 3 || i == 4 || i == 6);
@@ -66,7 +48,7 @@ ContentFrames::Frame ContentFrames::makeFrame(QWidget *parent, const QString &na
     return frame;
 }
 
-void ContentFrames::placeFrame(const Frame &f, int left, int top, int right, int bottom, int bottomRowTop)
+void ContentFrame::place(const Frame &f, int left, int top, int right, int bottom, int bottomRowTop)
 {
     const int rowTop5 = bottomRowTop >= 0 ? bottomRowTop : bottom - f[5]->height();
     const int rowTop7 = bottomRowTop >= 0 ? bottomRowTop : bottom - f[7]->height();
@@ -85,21 +67,4 @@ void ContentFrames::placeFrame(const Frame &f, int left, int top, int right, int
                       f[6]->height());
     for (QLabel *piece : f)
         piece->lower();
-}
-
-void ContentFrames::PlaceContentFrames()
-{
-    const WordsSection *words = m_main->words();
-    const QWidget *tabs = words->picWordClass;
-    const QListWidget *list = words->lstWords;
-    const QWidget *explain = words->rtfExplain;
-
-    // The bottom row runs just below the list rather than behind it, and the two
-    // frames keep a gap for the splitter instead of overlapping.
-    placeFrame(imgBox1, m_main->chrome.leftWidth, tabs->y() - 25, list->x() + list->width() + 25, -1,
-               tabs->y() + qMax(tabs->height(), list->height()) + 8);
-    placeFrame(imgBox2, explain->x() - 12, explain->y() - 25, explain->x() + explain->width() + 25,
-               explain->y() + explain->height() + 25);
-    const QWidget *pane = m_main->picDifference;
-    placeFrame(imgBox3, 0, 0, pane->width(), pane->height());
 }

@@ -1,8 +1,8 @@
-#include "core/frmflash.h"
+#include "shell/frmflash.h"
 
-#include "data/apppaths.h"
-#include "core/frmmain.h"
 #include "core/twips.h"
+#include "data/apppaths.h"
+#include "shell/frmmain.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -64,7 +64,7 @@ void FrmFlash::tick()
 {
     Label1->setText(Label1->text() + QLatin1Char('.'));
     ++m_ticks;
-    if (!m_main || !m_main->formLoaded || m_ticks < kMinimumTicks)
+    if (!m_main || !m_main->formLoaded() || m_ticks < kMinimumTicks)
         return;
     Timer1->stop();
     m_main->show();

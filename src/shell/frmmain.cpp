@@ -1,14 +1,14 @@
-#include "core/frmmain.h"
+#include "shell/frmmain.h"
 
 #include "appearance/appearance.h"
-#include "appearance/contentframes.h"
 #include "appearance/frmauthor.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
 #include "appearance/menubar.h"
+#include "appearance/skinmanager.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
-#include "core/frmflash.h"
+#include "core/designlook.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "core/screenrules.h"
@@ -19,25 +19,26 @@
 #include "data/library.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "differences/differencessection.h"
 #include "phrases/phrasessection.h"
+#include "shell/frmflash.h"
+#include "vocabulary/vocabularysection.h"
 #include "words/wordssection.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
 
 namespace {
-
-const QColor kBackColor(254, 255, 249);
 
 constexpr int kToolBarHeight = 42;
 constexpr int kClassBarHeight = 34;
@@ -46,64 +47,9 @@ const char *const kToolCaptions[FrmMain::kToolCount] = {
     "添加", "修改", "删除", "剪切", "复制", "粘贴", "返回", "保存", "导出", "帮助", "帮助", "字体",
 };
 
-// Used only when the design pictures are missing from the application folder.
-QPixmap fallbackToolPicture(int index, bool down)
+std::size_t slot(SectionId id)
 {
-    QPixmap pm(32, 32);
-    pm.fill(kBackColor);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = down ? QRectF(3, 3, 27, 27) : QRectF(2, 2, 27, 27);
-    p.setPen(QPen(QColor(150, 130, 110), 1));
-    p.setBrush(down ? QColor(226, 214, 198) : QColor(246, 238, 228));
-    p.drawRoundedRect(face, 6, 6);
-    p.setPen(QColor(110, 80, 60));
-    p.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 11, QFont::Bold));
-    p.drawText(face, Qt::AlignCenter, QString::fromUtf8(kToolCaptions[index]).left(1));
-    return pm;
-}
-
-// Used only when no skin provides the tab pictures.
-QPixmap fallbackTab(const QString &text, int look, int width)
-{
-    const QSize size(width, twipsToPixels(330));
-    QPixmap pm(size);
-    pm.fill(kBackColor);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = look == 2 ? QColor(196, 120, 72) : look == 1 ? QColor(250, 226, 200) : QColor(246, 240, 230);
-    p.setPen(QPen(look == 2 ? QColor(160, 90, 50) : QColor(210, 196, 176), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
-    p.setPen(look == 2 ? Qt::white : QColor(96, 70, 50));
-    p.setFont(
-        QFont(text.size() > 1 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-    p.drawText(pm.rect(), Qt::AlignCenter, text);
-    return pm;
-}
-
-QPixmap fallbackBar(bool vertical)
-{
-    QPixmap pm(vertical ? 40 : 120, vertical ? 27 : 24);
-    QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, pm.height());
-    g.setColorAt(0, QColor(250, 244, 234));
-    g.setColorAt(1, QColor(232, 220, 202));
-    p.fillRect(pm.rect(), g);
-    return pm;
-}
-
-QPixmap designPicture(const QString &name)
-{
-    return QPixmap(QDir(AppPaths::designFolder()).filePath(name));
-}
-
-void fillBackground(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    return static_cast<std::size_t>(id);
 }
 
 } // namespace
@@ -111,6 +57,7 @@ void fillBackground(QWidget *w, const QColor &color)
 FrmMain::FrmMain(QWidget *parent)
     : QWidget(parent)
     , m_db(std::make_unique<Database>())
+    , m_skinLook(DesignLook::initialSkinLook())
 {
     setObjectName(QStringLiteral("frmMain"));
     // The frame, title bar and title buttons are the skin's pictures.
@@ -124,25 +71,23 @@ FrmMain::FrmMain(QWidget *parent)
     buildStatusBar();
     buildSectionBar();
 
-    picPhrases = new QWidget(this);
-    picPhrases->setObjectName(QStringLiteral("picPhrases"));
-    picVocabulary = new QWidget(this);
-    picVocabulary->setObjectName(QStringLiteral("picVocabulary"));
-    picDifference = new QWidget(this);
-    picDifference->setObjectName(QStringLiteral("picDifference"));
-    for (QWidget *pane : {picPhrases, picVocabulary, picDifference})
-        pane->hide();
-
-    loadDesignTemplates();
-    m_words = new WordsSection(this);
-    m_phrases = new PhrasesSection(this);
-    m_words->lstWords->viewport()->setMouseTracking(true);
+    // The sections, one line each, in the order of the section bar.
+    m_sections[slot(SectionId::Words)] = new WordsSection(this);
+    m_sections[slot(SectionId::Phrases)] = new PhrasesSection(this);
+    m_sections[slot(SectionId::Vocabulary)] = new VocabularySection(this);
+    m_sections[slot(SectionId::Differences)] = new DifferencesSection(this);
+    for (Section *s : m_sections) {
+        if (s->pane())
+            s->pane()->hide();
+    }
 
     m_look = new Appearance(this);
-    imgWindowBottom = m_look->chrome()->imgWindowBottom;
+    m_look->skins()->setBaseLook(m_skinLook);
+    connect(m_look->skins(), &SkinManager::lookChanged, this, &FrmMain::applyLook);
 
     FrmMsg::setMainWindow(this);
-    registerConfirmActions();
+    ConfirmActions::registerAction(ConfirmCode::None, this, [] { command_1(); });
+    ConfirmActions::registerAction(ConfirmCode::FileExport, this, [this] { exportCommand(); });
 }
 
 FrmMain::~FrmMain()
@@ -153,72 +98,21 @@ FrmMain::~FrmMain()
         m_flash->close();
 }
 
-void FrmMain::loadDesignTemplates()
-{
-    // The look before any skin is applied: drawn tabs and the window design's grid bars.
-    const int width = twipsToPixels(465);
-    for (int look = 0; look < 3; ++look) {
-        for (int i = 0; i < 26; ++i) {
-            const QString letter(QChar(u'A' + i));
-            imgLetter[i][look] = fallbackTab(letter, look, width);
-        }
-        imgOther[look] = fallbackTab(QStringLiteral("其它"), look, width * 2 + twipsToPixels(65));
-        imgAll[look] = fallbackTab(QStringLiteral("全部"), look, width * 2 + twipsToPixels(65));
-    }
-    const QDir back(QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic")));
-    imgShuBar = QPixmap(back.filePath(QStringLiteral("ShuBar.jpg")));
-    imgHengBar = QPixmap(back.filePath(QStringLiteral("HengBar.jpg")));
-    if (imgShuBar.isNull())
-        imgShuBar = fallbackBar(true);
-    if (imgHengBar.isNull())
-        imgHengBar = fallbackBar(false);
-}
-
-void FrmMain::RefreshLetterTabs()
-{
-    m_words->refreshTabs();
-    m_phrases->refreshTiles();
-}
-
-void FrmMain::CutText()
-{
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendCut();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->cut();
-}
-
-void FrmMain::CopyText()
-{
-    QApplication::clipboard()->clear();
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendCopy();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->copy();
-}
-
-void FrmMain::PasteText()
-{
-    if (auto *box = qobject_cast<RichTextBox *>(editTarget.data()))
-        box->sendPaste();
-    else if (auto *line = qobject_cast<QLineEdit *>(editTarget.data()))
-        line->paste();
-}
+// ---- Building ----
 
 void FrmMain::loadDesignPictures()
 {
     for (int i = 0; i < kToolCount; ++i) {
-        imgBarNormal[i] = designPicture(QStringLiteral("BarNormal%1.bmp").arg(i));
-        imgBarDown[i] = designPicture(QStringLiteral("BarDown%1.bmp").arg(i));
-        if (imgBarNormal[i].isNull())
-            imgBarNormal[i] = fallbackToolPicture(i, false);
-        if (imgBarDown[i].isNull())
-            imgBarDown[i] = fallbackToolPicture(i, true);
+        const QString caption = QString::fromUtf8(kToolCaptions[i]);
+        imgBarNormal[i] = DesignLook::pictureOr(QStringLiteral("BarNormal%1.bmp").arg(i),
+                                                DesignLook::fallbackToolPicture(caption, false));
+        imgBarDown[i] = DesignLook::pictureOr(QStringLiteral("BarDown%1.bmp").arg(i),
+                                              DesignLook::fallbackToolPicture(caption, true));
     }
-    imgTipWords = designPicture(QStringLiteral("TipWords.bmp"));
-    imgTipPhrases = designPicture(QStringLiteral("TipPhrases.bmp"));
-    imgTipVocabulary = designPicture(QStringLiteral("TipVocabulary.bmp"));
-    imgTipDifferences = designPicture(QStringLiteral("TipDifferences.bmp"));
+    const char *const tips[kSectionCount] = {"TipWords.bmp", "TipPhrases.bmp", "TipVocabulary.bmp",
+                                             "TipDifferences.bmp"};
+    for (int i = 0; i < kSectionCount; ++i)
+        imgTip[std::size_t(i)] = DesignLook::picture(QString::fromLatin1(tips[i]));
 }
 
 ClickLabel *FrmMain::makeTool(QWidget *bar, int index, const QString &caption)
@@ -240,7 +134,7 @@ ClickLabel *FrmMain::makeTool(QWidget *bar, int index, const QString &caption)
     const int lowered = twipsToPixels(90);
     connect(img, &ClickLabel::MouseMove, this, [this, index, img, raised] {
         img->move(img->x(), raised);
-        hoveredToolIndex = index;
+        m_hoveredToolIndex = index;
     });
     connect(img, &ClickLabel::MouseDown, this, [this, index, img, lowered](Qt::MouseButton) {
         img->setPixmap(imgBarDown[index]);
@@ -253,8 +147,8 @@ ClickLabel *FrmMain::makeTool(QWidget *bar, int index, const QString &caption)
     connect(img, &ClickLabel::Click, this, [this, index] { ToolbarCommand(index); });
     connect(cap, &ClickLabel::Click, this, [this, index] { ToolbarCommand(index); });
     connect(cap, &ClickLabel::MouseMove, this, [this, lowered] {
-        if (hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
-            imgToolBar[hoveredToolIndex]->move(imgToolBar[hoveredToolIndex]->x(), lowered);
+        if (m_hoveredToolIndex >= 0 && imgToolBar[m_hoveredToolIndex])
+            imgToolBar[m_hoveredToolIndex]->move(imgToolBar[m_hoveredToolIndex]->x(), lowered);
     });
     return img;
 }
@@ -266,7 +160,7 @@ void FrmMain::buildToolbars()
     picToolBar2 = new QWidget(this);
     picToolBar2->setObjectName(QStringLiteral("picToolBar2"));
     for (QWidget *bar : {picToolBar, picToolBar2}) {
-        fillBackground(bar, kBackColor);
+        DesignLook::fillBackground(bar, DesignLook::backColour());
         bar->setMouseTracking(true);
         bar->installEventFilter(this);
     }
@@ -289,7 +183,7 @@ void FrmMain::buildToolbars()
 
     picTip = new QLabel(this);
     picTip->setObjectName(QStringLiteral("picTip"));
-    picTip->setPixmap(imgTipWords);
+    picTip->setPixmap(imgTip[slot(SectionId::Words)]);
     picTip->adjustSize();
     picToolBar2->hide();
 }
@@ -299,7 +193,7 @@ void FrmMain::buildSectionBar()
     picClass = new QWidget(this);
     picClass->setObjectName(QStringLiteral("picClass"));
     picClass->resize(picClass->width(), kClassBarHeight);
-    fillBackground(picClass, QColor(240, 234, 222));
+    DesignLook::fillBackground(picClass, DesignLook::backColour());
     picClass->setMouseTracking(true);
 
     imgClassTool = new QLabel(picClass);
@@ -324,15 +218,14 @@ void FrmMain::buildSectionBar()
     const QFont sectionFont(QStringLiteral("宋体"), 11, QFont::Bold);
     const struct
     {
-        ClickLabel **label;
+        SectionId id;
         const char *name;
         const char *text;
-        const char *section;
     } sections[] = {
-        {&lblWords, "lblWords", "词语解释", "Words"},
-        {&lblPhrases, "lblPhrases", "短语收集", "Phrases"},
-        {&lblVocabulary, "lblVocabulary", "词汇表", "Vocabulary"},
-        {&lblDifference, "lblDifference", "词语辨析", "Differences"},
+        {SectionId::Words, "lblWords", "词语解释"},
+        {SectionId::Phrases, "lblPhrases", "短语收集"},
+        {SectionId::Vocabulary, "lblVocabulary", "词汇表"},
+        {SectionId::Differences, "lblDifference", "词语辨析"},
     };
     int left = twipsToPixels(600);
     for (const auto &s : sections) {
@@ -343,17 +236,21 @@ void FrmMain::buildSectionBar()
         label->adjustSize();
         label->move(left, (kClassBarHeight - label->height()) / 2);
         left += 96;
-        *s.label = label;
-        const QString section = QString::fromLatin1(s.section);
-        connect(label, &ClickLabel::Click, this, [this, section] { sectionClick(section); });
+        m_sectionLabels[slot(s.id)] = label;
+        const SectionId id = s.id;
+        connect(label, &ClickLabel::Click, this, [this, id] { sectionClick(id); });
         connect(label, &ClickLabel::MouseMove, this, [this, label] { sectionHover(label); });
     }
-    ToolLeft1 = ToolLeft2 = twipsToPixels(0) + (84 - lblWords->width()) / 2 * kTwipsPerPixel;
-    ToolTop1 = ToolTop2 = 3 * kTwipsPerPixel;
+    // The markers' design offsets, until a skin gives its own.
+    const int designLeft = (84 - sectionLabel(SectionId::Words)->width()) / 2 * kTwipsPerPixel;
+    m_skinLook.toolLeft1 = m_skinLook.toolLeft2 = designLeft;
+    m_skinLook.toolTop1 = m_skinLook.toolTop2 = 3 * kTwipsPerPixel;
 
     cmbSearch = new QComboBox(picClass);
     cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
     cmbSearch->setEditable(true);
+    cmbSearch->setInsertPolicy(QComboBox::NoInsert);
+    cmbSearch->lineEdit()->installEventFilter(this);
     picSearch = new ClickLabel(picClass);
     picSearch->setObjectName(QStringLiteral("picSearch"));
     picSearch->setFixedSize(56, 24);
@@ -366,6 +263,8 @@ void FrmMain::buildSectionBar()
     cmbSearch->move(0, picSearch->y());
     cmbSearch->hide();
     picSearch->hide();
+    connect(picSearch, &ClickLabel::Click, this, &FrmMain::submitSearch);
+    connect(lblSearch, &ClickLabel::Click, this, &FrmMain::submitSearch);
 }
 
 void FrmMain::buildStatusBar()
@@ -389,10 +288,87 @@ void FrmMain::buildStatusBar()
             [this] { QMessageBox::information(this, windowTitle(), QString::number(m_liveTotal)); });
 }
 
-void FrmMain::registerConfirmActions()
+StatusLabels FrmMain::statusLabels() const
 {
-    ConfirmActions::registerAction(-1, this, [] { command_1(); });
+    return {lblRecordNum1, lblRecordNum, lblTotalNumber, lblState};
 }
+
+ClickLabel *FrmMain::sectionLabel(SectionId id) const
+{
+    return m_sectionLabels[slot(id)];
+}
+
+// ---- The skin ----
+
+void FrmMain::applyLook(const SkinLook &look)
+{
+    m_skinLook = look;
+    for (QLabel *l : {lblRecordNum1, lblRecordNum, static_cast<QLabel *>(lblTotalNumber)})
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(look.recordColour.name()));
+    lblRecordNum1->move(look.recordLeft, lblRecordNum1->y());
+
+    picClass->resize(picClass->width(), look.classToolHeight);
+    if (!look.classTool.isNull()) {
+        imgClassTool->setGeometry(0, 0, imgClassTool->width(), picClass->height());
+        imgClassTool->setPixmap(look.classTool);
+    }
+    for (const auto &[marker, picture] :
+         {std::pair{imgToolOver, &look.classToolOver}, std::pair{imgToolDown, &look.classToolDown}}) {
+        if (picture->isNull())
+            continue;
+        marker->setStyleSheet(QString());
+        marker->setPixmap(*picture);
+        marker->setFixedSize(picture->size());
+    }
+    if (look.classLabelTop >= 0) {
+        for (ClickLabel *label : m_sectionLabels)
+            label->move(label->x(), look.classLabelTop);
+    }
+    if (look.searchTop >= 0) {
+        picSearch->move(picSearch->x(), look.searchTop);
+        cmbSearch->move(cmbSearch->x(), look.searchTop);
+    }
+    if (!look.searchButton.isNull()) {
+        picSearch->setStyleSheet(QString());
+        picSearch->setPixmap(look.searchButton);
+        picSearch->setFixedSize(look.searchButton.size());
+        lblSearch->setGeometry(picSearch->rect());
+        lblSearch->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(look.buttonFore.name()));
+    }
+    if (imgToolDown->isVisible())
+        placeSectionMarker(m_currentSection);
+    for (Section *s : m_sections)
+        s->applySkin(look);
+}
+
+// ---- Clipboard commands ----
+
+void FrmMain::cutText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(m_editTarget.data()))
+        box->sendCut();
+    else if (auto *line = qobject_cast<QLineEdit *>(m_editTarget.data()))
+        line->cut();
+}
+
+void FrmMain::copyText()
+{
+    QApplication::clipboard()->clear();
+    if (auto *box = qobject_cast<RichTextBox *>(m_editTarget.data()))
+        box->sendCopy();
+    else if (auto *line = qobject_cast<QLineEdit *>(m_editTarget.data()))
+        line->copy();
+}
+
+void FrmMain::pasteText()
+{
+    if (auto *box = qobject_cast<RichTextBox *>(m_editTarget.data()))
+        box->sendPaste();
+    else if (auto *line = qobject_cast<QLineEdit *>(m_editTarget.data()))
+        line->paste();
+}
+
+// ---- Live connection and total ----
 
 bool FrmMain::openLiveConnection()
 {
@@ -432,9 +408,6 @@ void FrmMain::totalNum()
             total += count;
     }
     m_rs.Close();
-    if (currentWordTable.isEmpty())
-        currentWordTable = QStringLiteral("A");
-    m_rs.Open(*m_db, currentWordTable, {QStringLiteral("WordName"), QStringLiteral("Lexdata")});
     setLiveTotal(total);
 }
 
@@ -442,9 +415,11 @@ void FrmMain::MeasureScreen()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
-    screenWidth = desk.width();
-    screenHeight = desk.height();
+    m_screenWidth = desk.width();
+    m_screenHeight = desk.height();
 }
+
+// ---- Start-up ----
 
 bool FrmMain::load(QString *error)
 {
@@ -458,18 +433,17 @@ bool FrmMain::loadWithoutSplash(QString *error)
 
 bool FrmMain::runLoadSequence(QString *error, bool withSplash)
 {
-    // 1: the splash stands in for the hidden main window.
+    // The splash stands in for the hidden main window.
     hide();
     if (withSplash) {
         m_flash = new FrmFlash(this);
         m_flash->show();
         QCoreApplication::processEvents();
     }
-    // 2
-    fillBackground(this, kBackColor);
-    // 3
+    DesignLook::fillBackground(this, DesignLook::backColour());
     m_look->menu()->raisePanels();
-    // 4: without the database nothing else can run.
+
+    // Without the library nothing else can run.
     QString openError;
     const bool opened =
         m_readOnly ? Library::openReadOnly(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError)
@@ -483,55 +457,45 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
             *error = openError;
         return false;
     }
-    // 5
+
     MeasureScreen();
-    minFormWidth = ScreenRules::minFormWidth(screenWidth);
-    minFormHeight = ScreenRules::minFormHeight(screenWidth);
-    // 6
+    m_minFormWidth = ScreenRules::minFormWidth(m_screenWidth);
+    m_minFormHeight = ScreenRules::minFormHeight(m_screenWidth);
     const QString ini = AppPaths::settingsFile();
     if (!QFileInfo::exists(ini))
         IniFile::writeDefaultSettings(ini);
-    // 7
     QCoreApplication::processEvents();
-    // 8 on: a failing step leaves its setting at the design value.
+
+    // From here on a failing step leaves its setting at the design value.
     const QString formWide = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormWide"), ini);
     const QString formHeight = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormHeight"), ini);
-    resize(twipsToPixels(ScreenRules::formWidth(screenWidth, formWide)),
-           twipsToPixels(ScreenRules::formHeight(screenHeight, formHeight)));
+    resize(twipsToPixels(ScreenRules::formWidth(m_screenWidth, formWide)),
+           twipsToPixels(ScreenRules::formHeight(m_screenHeight, formHeight)));
     // A window without a frame of the system's has no placement of its own: it opens centred.
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + qMax(0, (area.width() - width()) / 2), area.y() + qMax(0, (area.height() - height()) / 2));
     }
-    // 9
-    m_words->applyScreenFontSize(screenWidth);
-    // 10
+    section<WordsSection>()->applyScreenFontSize(m_screenWidth);
     setWindowTitle(m_look->chrome()->lblTitle->text());
-    // 11: the skin lays the frame out; without one the design frame is placed here.
+    // The skin lays the frame out; without one the design frame is placed here.
     m_look->chrome()->PlaceChrome();
     m_look->buildSkinMenu();
-    // 12
-    isAdding = false;
-    isEditing = false;
+
+    // Browsing, the record total, then each section's first listing.
+    m_adding = false;
+    m_editing = false;
     totalNum();
     QCoreApplication::processEvents();
-    // 13
-    m_phrases->prepareGrid();
-    m_phrases->PhraseLoad();
-    // 14
-    m_words->FillWordList();
+    section(SectionId::Phrases)->load();
+    section(SectionId::Words)->load();
+    for (SectionId id : {SectionId::Vocabulary, SectionId::Differences})
+        section(id)->load();
     QCoreApplication::processEvents();
-    m_words->selectListIndex(0);
-    // 15, 16
-    m_words->arrangeTabs();
-    m_phrases->arrangeTiles();
-    m_words->setStartTab();
-    formLoaded = true;
-    currentSection = QStringLiteral("Words");
-    imgToolDown->move(lblWords->x() - twipsToPixels(ToolLeft2), twipsToPixels(ToolTop2));
-    imgToolDown->show();
-    imgToolDown->lower();
-    imgClassTool->lower();
+
+    m_formLoaded = true;
+    m_currentSection = SectionId::Words;
+    placeSectionMarker(SectionId::Words);
     if (m_readOnly) {
         lblState->setText(QStringLiteral("只读：修改无法保存"));
         lblState->adjustSize();
@@ -552,8 +516,10 @@ void FrmMain::afterShown()
     ShowMessage(QStringLiteral("数据库文件已损坏，以下数据表无法读取：%1\n记录总数中未计入这些表。资料库文件未作改动，"
                                "请从备份恢复。")
                     .arg(m_unreadableTables.join(QStringLiteral("、"))),
-                -1, 9, QStringLiteral("数据库出错"), this);
+                ConfirmCode::None, MessageStyle::Critical, QStringLiteral("数据库出错"), this);
 }
+
+// ---- Section bar ----
 
 void FrmMain::CloseMenus()
 {
@@ -561,17 +527,63 @@ void FrmMain::CloseMenus()
         m_look->menu()->leaveMenuMode();
 }
 
+void FrmMain::placeSectionMarker(SectionId id)
+{
+    ClickLabel *label = sectionLabel(id);
+    imgToolDown->move(label->x() - twipsToPixels(m_skinLook.toolLeft2), twipsToPixels(m_skinLook.toolTop2));
+    imgToolDown->show();
+    imgToolDown->lower();
+    imgClassTool->lower();
+}
+
 void FrmMain::sectionHover(ClickLabel *label)
 {
     // The marker of the current section blocks the hover picture, except over 词汇表.
-    if (label != lblVocabulary && imgToolDown->isVisible())
+    if (label != sectionLabel(SectionId::Vocabulary) && imgToolDown->isVisible())
         return;
-    if (label == lblDifference)
+    if (label == sectionLabel(SectionId::Differences))
         imgToolDown->hide();
-    imgToolOver->move(label->x() - twipsToPixels(ToolLeft1), twipsToPixels(ToolTop1));
+    imgToolOver->move(label->x() - twipsToPixels(m_skinLook.toolLeft1), twipsToPixels(m_skinLook.toolTop1));
     imgToolOver->show();
     imgToolOver->lower();
     imgClassTool->lower();
+}
+
+void FrmMain::hideSectionHover()
+{
+    imgToolOver->hide();
+}
+
+void FrmMain::sectionClick(SectionId id)
+{
+    CloseMenus();
+    Section *entered = section(id);
+    for (Section *s : m_sections) {
+        if (s != entered)
+            s->leave();
+    }
+    picTip->setPixmap(imgTip[slot(id)]);
+    setSearchBoxVisible(entered->usesSearchBox());
+    cmbSearch->setCurrentText(QString());
+    m_currentSection = id;
+    entered->enter();
+    showRecordNumber(entered->recordCount());
+
+    placeSectionMarker(id);
+    imgToolOver->hide();
+    Q_EMIT sectionChanged(id);
+}
+
+void FrmMain::setSearchBoxVisible(bool visible)
+{
+    cmbSearch->setVisible(visible);
+    picSearch->setVisible(visible);
+}
+
+void FrmMain::submitSearch()
+{
+    CloseMenus();
+    section(m_currentSection)->search(cmbSearch->currentText());
 }
 
 void FrmMain::showRecordNumber(int count)
@@ -588,138 +600,60 @@ void FrmMain::showHelp()
         QDesktopServices::openUrl(QUrl::fromLocalFile(help));
         return;
     }
-    ShowMessage(QStringLiteral("暂无帮助文档！"), -1, 5, QStringLiteral("提示"), this);
+    ShowMessage(QStringLiteral("暂无帮助文档！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
+                this);
+}
+
+// ---- Tool bars ----
+
+void FrmMain::showEditBar(bool edit)
+{
+    picToolBar2->setVisible(edit);
+    picToolBar->setVisible(!edit);
+}
+
+bool FrmMain::editBarShown() const
+{
+    return !picToolBar2->isHidden();
 }
 
 void FrmMain::ToolbarCommand(int index)
 {
+    if (index >= 0 && index < kToolCount)
+        ToolbarCommand(static_cast<ToolCommand>(index));
+}
+
+void FrmMain::ToolbarCommand(ToolCommand command)
+{
     CloseMenus();
-    if (index == 9 || index == 10) {
+    switch (command) {
+    case ToolCommand::Help:
+    case ToolCommand::EditHelp:
         showHelp();
         return;
-    }
-    auto toEditBar = [this] {
-        picToolBar2->show();
-        picToolBar->hide();
-    };
-    switch (index) {
-    case 3:
-        CutText();
+    case ToolCommand::Cut:
+        cutText();
         return;
-    case 4:
-        CopyText();
+    case ToolCommand::Copy:
+        copyText();
         return;
-    case 5:
-        PasteText();
+    case ToolCommand::Paste:
+        pasteText();
         return;
     default:
         break;
     }
-    if (currentSection == QLatin1String("Words")) {
-        switch (index) {
-        case 0:
-            toEditBar();
-            isAdding = true;
-            m_words->Newdata();
-            break;
-        case 1:
-            toEditBar();
-            cmbSearch->hide();
-            picSearch->hide();
-            m_words->Editdata();
-            break;
-        case 2:
-            m_words->DelSure();
-            break;
-        case 6:
-            m_words->ReturnData();
-            break;
-        case 7:
-            m_words->SaveData();
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    if (currentSection == QLatin1String("Phrases")) {
-        switch (index) {
-        case 0:
-            toEditBar();
-            isAdding = true;
-            m_phrases->PhraseEditOpen();
-            break;
-        case 1:
-            toEditBar();
-            cmbSearch->hide();
-            picSearch->hide();
-            isEditing = true;
-            m_phrases->PhraseEditOpen();
-            break;
-        case 2:
-            m_phrases->PhraseDelAsk();
-            break;
-        case 6:
-            m_phrases->PhraseEditClose();
-            break;
-        case 7:
-            m_phrases->lblSavePhrase_Click();
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    // The other sections are routed as they are built.
-    if (index == 6) {
-        isAdding = false;
-        isEditing = false;
-        picToolBar->show();
-        picToolBar2->hide();
-    }
+    section(m_currentSection)->toolbarCommand(command);
 }
 
-void FrmMain::sectionClick(const QString &section)
+void FrmMain::exitProgram()
 {
-    CloseMenus();
-    const bool words = section == QLatin1String("Words");
-    picPhrases->setVisible(section == QLatin1String("Phrases"));
-    picVocabulary->setVisible(section == QLatin1String("Vocabulary"));
-    picDifference->setVisible(section == QLatin1String("Differences"));
-    const QPixmap &tip = words                                    ? imgTipWords
-                         : section == QLatin1String("Phrases")    ? imgTipPhrases
-                         : section == QLatin1String("Vocabulary") ? imgTipVocabulary
-                                                                  : imgTipDifferences;
-    picTip->setPixmap(tip);
-    cmbSearch->setVisible(!words);
-    picSearch->setVisible(!words);
-    cmbSearch->setCurrentText(QString());
-    m_words->setWordsControlsVisible(words);
-    currentSection = section;
-    if (words)
-        m_words->resetTypeAhead();
-    if (words)
-        showRecordNumber(m_words->wordCount);
-    else if (section == QLatin1String("Phrases"))
-        showRecordNumber(m_phrases->gridRecordCount());
-    else
-        showRecordNumber(0);
-    ToolbarCommand(6);
-
-    ClickLabel *label = words                                    ? lblWords
-                        : section == QLatin1String("Phrases")    ? lblPhrases
-                        : section == QLatin1String("Vocabulary") ? lblVocabulary
-                                                                 : lblDifference;
-    imgToolDown->move(label->x() - twipsToPixels(ToolLeft2), twipsToPixels(ToolTop2));
-    imgToolDown->show();
-    imgToolOver->hide();
-    imgToolDown->lower();
-    imgClassTool->lower();
-
-    if (words)
-        m_words->reenter();
-    Q_EMIT sectionChanged(section);
+    // Ends at once, without the close routine.
+    hide();
+    QCoreApplication::quit();
 }
+
+// ---- Layout ----
 
 void FrmMain::placeToolbarButtons()
 {
@@ -753,10 +687,10 @@ void FrmMain::FormResize()
         return;
     const bool outer = !m_laying;
     m_laying = true;
-    // 1
+    // Never below the screen's minimum.
     if (isVisible()) {
-        const int minW = twipsToPixels(minFormWidth);
-        const int minH = twipsToPixels(minFormHeight);
+        const int minW = twipsToPixels(m_minFormWidth);
+        const int minH = twipsToPixels(m_minFormHeight);
         if (minW > 0 && width() < minW)
             resize(minW, height());
         if (minH > 0 && height() < minH)
@@ -772,38 +706,41 @@ void FrmMain::FormResize()
     const int rightW = ch.imgWindowRightMiddle->width();
     const QLabel *bottom = ch.imgWindowBottom;
 
-    // 2 to 5: tool bars and the section tip.
+    // Tool bars and the section tip.
     const int barTop = titleH + menubarH;
     const int barWidth = rightL - ch.imgWindowLeftMiddle->x() - leftW;
     picToolBar->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
     picToolBar2->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
-    const int wordTop = barTop + picToolBar->height() + 20;
     placeToolbarButtons();
     picTip->move(300, barTop + (kToolBarHeight - picTip->height()) / 2);
     picTip->raise();
 
-    // 6: section bar above the bottom frame bar.
+    // The section bar above the bottom frame bar.
     picClass->setGeometry(leftW, bottom->y() - picClass->height(),
                           scaleWidth - ch.imgWindowLeftBottom->width() - rightW, picClass->height());
     imgClassTool->setGeometry(0, 0, picClass->width(), picClass->height());
     picSearch->move(picClass->width() - picSearch->width() - twipsToPixels(200), picSearch->y());
-    const int searchLeft = lblDifference->x() + lblDifference->width() + 40;
+    const ClickLabel *last = sectionLabel(SectionId::Differences);
+    const int searchLeft = last->x() + last->width() + 40;
     cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, picSearch->x() - searchLeft - twipsToPixels(200)),
                            picSearch->height());
 
-    // 7, 12, 13: Words section.
-    m_words->layout(wordTop, picClass->y());
-
-    // 8 to 10: the other section panes share one place.
+    // The sections: Words on the window itself, the others in one shared place.
+    SectionGeometry g;
+    g.windowWidth = scaleWidth;
+    g.windowHeight = scaleHeight;
+    g.leftFrameWidth = m_chrome.leftWidth;
+    g.rightFrameWidth = m_chrome.rightWidth;
+    g.bottomBarHeight = m_chrome.bottomHeight;
+    g.contentTop = barTop + picToolBar->height() + 20;
+    g.sectionBarTop = picClass->y();
     const int paneTop = barTop + picToolBar->height();
     const int paneLeft = leftW + 2;
-    const QRect pane(paneLeft, paneTop, rightL - paneLeft,
-                     scaleHeight - bottom->height() - picClass->height() - paneTop);
-    for (QWidget *p : {picPhrases, picVocabulary, picDifference})
-        p->setGeometry(pane);
-    m_phrases->layout();
+    g.pane = QRect(paneLeft, paneTop, rightL - paneLeft, scaleHeight - bottom->height() - picClass->height() - paneTop);
+    for (Section *s : m_sections)
+        s->layout(g);
 
-    // 11: bottom bar texts.
+    // The bottom bar's texts.
     lblRecordNum1->move(lblRecordNum1->x(), bottom->y() + (bottom->height() - lblRecordNum1->height()) / 2);
     lblRecordNum->move(lblRecordNum1->x() + lblRecordNum1->width(), lblRecordNum1->y());
     lblTotalNumber->move(lblRecordNum->x() + lblRecordNum->width() + 16, lblRecordNum1->y());
@@ -811,9 +748,6 @@ void FrmMain::FormResize()
     for (QWidget *l : {static_cast<QWidget *>(lblRecordNum1), static_cast<QWidget *>(lblRecordNum),
                        static_cast<QWidget *>(lblTotalNumber), static_cast<QWidget *>(lblState)})
         l->raise();
-
-    // 14
-    m_look->frames()->PlaceContentFrames();
     if (outer)
         m_laying = false;
 }
@@ -823,7 +757,7 @@ void FrmMain::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The window system may change the size on its own (a maximise it carries out
     // later, a keyboard resize); the frame and panes follow.
-    if (formLoaded && !m_laying && !isMinimized()) {
+    if (m_formLoaded && !m_laying && !isMinimized()) {
         m_laying = true;
         m_look->chrome()->PlaceChrome();
         m_laying = false;
@@ -831,11 +765,13 @@ void FrmMain::resizeEvent(QResizeEvent *event)
     }
 }
 
+// ---- Events ----
+
 void FrmMain::mouseMoveEvent(QMouseEvent *event)
 {
     unsetCursor();
-    if (hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
-        imgToolBar[hoveredToolIndex]->setPixmap(imgBarNormal[hoveredToolIndex]);
+    if (m_hoveredToolIndex >= 0 && imgToolBar[m_hoveredToolIndex])
+        imgToolBar[m_hoveredToolIndex]->setPixmap(imgBarNormal[m_hoveredToolIndex]);
     imgToolOver->hide();
     QWidget::mouseMoveEvent(event);
 }
@@ -847,10 +783,17 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         imgToolDown->hide();
     }
     if (watched == picToolBar || watched == picToolBar2) {
-        if (event->type() == QEvent::MouseMove && hoveredToolIndex >= 0 && imgToolBar[hoveredToolIndex])
-            imgToolBar[hoveredToolIndex]->move(imgToolBar[hoveredToolIndex]->x(), twipsToPixels(90));
+        if (event->type() == QEvent::MouseMove && m_hoveredToolIndex >= 0 && imgToolBar[m_hoveredToolIndex])
+            imgToolBar[m_hoveredToolIndex]->move(imgToolBar[m_hoveredToolIndex]->x(), twipsToPixels(90));
         else if (event->type() == QEvent::MouseButtonPress)
             CloseMenus();
+    }
+    if (cmbSearch && watched == cmbSearch->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            submitSearch();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,7 +2,8 @@
 
 #include <QObject>
 
-class FrmMain;
+class QFrame;
+class QWidget;
 
 // Dragging the splitter fraSpliter between the word list and the explanation. The
 // splitter follows the pointer while the list stays wider than 130 pixels and the
@@ -15,12 +16,16 @@ class SplitterDrag final : public QObject
 public:
     static constexpr int kMinimumListWidth = 130;
 
-    explicit SplitterDrag(FrmMain *main);
+    SplitterDrag(QFrame *splitter, QWidget *list, QObject *parent);
 
     // Whether moving a splitter at splitterLeft by d pixels is allowed; gap is the
     // distance between the list's right edge and the splitter.
     static bool allows(int splitterLeft, int d, int gap, int listLeft, int scaleWidth);
     bool dragging() const { return m_dragging; }
+
+Q_SIGNALS:
+    // The list took its new width: the window lays itself out again.
+    void released();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,7 +33,8 @@ protected:
 private:
     void setDragLook(bool dragging);
 
-    FrmMain *m_main;
+    QFrame *m_splitter;
+    QWidget *m_list;
     bool m_dragging = false;
     int m_gap = 0;
 };

@@ -1,19 +1,17 @@
-#include "appearance/splitterdrag.h"
+#include "words/splitterdrag.h"
 
-#include "core/frmmain.h"
+#include "core/designlook.h"
 #include "core/twips.h"
-#include "words/wordssection.h"
 
 #include <QFrame>
-#include <QListWidget>
 #include <QMouseEvent>
 
-SplitterDrag::SplitterDrag(FrmMain *main)
-    : QObject(main)
-    , m_main(main)
+SplitterDrag::SplitterDrag(QFrame *splitter, QWidget *list, QObject *parent)
+    : QObject(parent)
+    , m_splitter(splitter)
+    , m_list(list)
 {
     setObjectName(QStringLiteral("SplitterDrag"));
-    QFrame *splitter = main->words()->fraSpliter;
     splitter->installEventFilter(this);
     splitter->setAutoFillBackground(true);
     setDragLook(false);
@@ -26,23 +24,20 @@ bool SplitterDrag::allows(int splitterLeft, int d, int gap, int listLeft, int sc
 
 void SplitterDrag::setDragLook(bool dragging)
 {
-    QFrame *splitter = m_main->words()->fraSpliter;
-    QPalette pal = splitter->palette();
-    pal.setColor(QPalette::Window, dragging ? QColor(160, 160, 160) : QColor(254, 255, 249));
-    splitter->setPalette(pal);
+    QPalette pal = m_splitter->palette();
+    pal.setColor(QPalette::Window, dragging ? QColor(160, 160, 160) : DesignLook::backColour());
+    m_splitter->setPalette(pal);
 }
 
 bool SplitterDrag::eventFilter(QObject *watched, QEvent *event)
 {
-    WordsSection *words = m_main->words();
-    QFrame *splitter = words->fraSpliter;
-    if (watched != splitter)
+    if (watched != m_splitter)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_dragging = true;
-            m_gap = splitter->x() - (words->lstWords->x() + words->lstWords->width());
+            m_gap = m_splitter->x() - (m_list->x() + m_list->width());
             setDragLook(true);
             return true;
         }
@@ -53,17 +48,16 @@ bool SplitterDrag::eventFilter(QObject *watched, QEvent *event)
             break;
         // The pointer's offset from the splitter's left edge, through twips as ever.
         const int d = twipsToPixels(pixelsToTwips(mouse->position().toPoint().x()) + 1);
-        if (allows(splitter->x(), d, m_gap, words->lstWords->x(), m_main->width()))
-            splitter->move(splitter->x() + d, splitter->y());
+        if (allows(m_splitter->x(), d, m_gap, m_list->x(), m_splitter->window()->width()))
+            m_splitter->move(m_splitter->x() + d, m_splitter->y());
         return true;
     }
     case QEvent::MouseButtonRelease:
         if (m_dragging && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            QListWidget *list = words->lstWords;
-            list->resize(splitter->x() - m_gap - list->x(), list->height());
-            m_main->FormResize();
+            m_list->resize(m_splitter->x() - m_gap - m_list->x(), m_list->height());
             m_dragging = false;
             setDragLook(false);
+            Q_EMIT released();
             return true;
         }
         break;

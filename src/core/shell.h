@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/section.h"
+
+#include <QStringList>
+
+class Database;
+class QWidget;
+struct SkinLook;
+
+// What a section may ask of the main window: the narrow face the shell shows its sections.
+// Sections never include the shell's own header.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+
+    // The main window: parent of the Words controls and of every pane, owner of messages.
+    virtual QWidget *window() = 0;
+
+    // The live connection, opened once and kept while it answers.
+    virtual Database &db() = 0;
+    virtual bool openLiveConnection() = 0;
+    virtual bool isReadOnly() const = 0;
+    // Tables whose records could not be counted at start-up: damaged, never to be written.
+    virtual QStringList unreadableTables() const = 0;
+
+    // The live record total, shown as "记录总数：".
+    virtual int liveTotal() const = 0;
+    virtual void setLiveTotal(int total) = 0;
+    // The count shown in lblRecordNum.
+    virtual void showRecordNumber(int count) = 0;
+
+    // The edit mode: browsing (both false), adding (isAdding), changing (isEditing only).
+    virtual bool isAdding() const = 0;
+    virtual bool isEditing() const = 0;
+    virtual void setAdding(bool adding) = 0;
+    virtual void setEditing(bool editing) = 0;
+    // Shows the edit tool bar (true) or the browse tool bar (false).
+    virtual void showEditBar(bool edit) = 0;
+    virtual bool editBarShown() const = 0;
+
+    // The search box of the section bar.
+    virtual void setSearchBoxVisible(bool visible) = 0;
+
+    // The text box the clipboard commands and the palettes act on: the one last pressed.
+    virtual QWidget *editTarget() const = 0;
+    virtual void setEditTarget(QWidget *box) = 0;
+    virtual void cutText() = 0;
+    virtual void copyText() = 0;
+    virtual void pasteText() = 0;
+
+    virtual SectionId currentSection() const = 0;
+    // Runs a tool bar command as if its button were pressed (keyboard shortcuts).
+    virtual void toolbarCommand(ToolCommand command) = 0;
+    // Closes the drop-down menus; nearly every press in the window does.
+    virtual void closeMenus() = 0;
+    // Takes the hover picture off the section bar (the pointer left it).
+    virtual void hideSectionHover() = 0;
+    // Lays the whole window out again (after a section changed a size that others follow).
+    virtual void formResize() = 0;
+
+    virtual int screenWidth() const = 0;
+    virtual const SkinLook &look() const = 0;
+
+protected:
+    Shell() = default;
+    Shell(const Shell &) = default;
+    Shell &operator=(const Shell &) = default;
+};

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "appearance/chromehost.h"
+#include "core/section.h"
+#include "core/shell.h"
+#include "core/skinlook.h"
+#include "data/recordset.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class Appearance;
+class ClickLabel;
+class Database;
+class FrmFlash;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+// The main window, a shell around its sections: it owns the live connection, the shared
+// record set, the edit mode, the live record total and the current section, holds the
+// sections and routes the section bar, the tool bars and the skin to them.
+class FrmMain final : public QWidget, public Shell, public ChromeHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmMain)
+
+public:
+    static constexpr int kToolCount = 12;
+
+    explicit FrmMain(QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    // Runs the load sequence behind the splash. False when the database could not be
+    // opened (the message is in *error); the window then stays hidden.
+    bool load(QString *error);
+    // The load sequence without the splash (the window is shown at once).
+    bool loadWithoutSplash(QString *error);
+    // Works on the library without writing (its folder cannot be written); set before load.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool formLoaded() const { return m_formLoaded; }
+    // Runs once the window is first shown: reports what start-up found wrong.
+    void afterShown();
+
+    // Live connection and record total.
+    bool openLiveConnection() override;
+    void totalNum();
+    int liveTotal() const override { return m_liveTotal; }
+    void setLiveTotal(int total) override;
+
+    // Commands.
+    void MeasureScreen();
+    void ToolbarCommand(int index);
+    void ToolbarCommand(ToolCommand command);
+    void sectionClick(SectionId section);
+    void CloseMenus();
+    void FormResize();
+    void closeRoutine() override;
+    void showHelp() override;
+    void showRecordNumber(int count) override;
+
+    // The sections, in the order of the section bar.
+    Section *section(SectionId id) const { return m_sections[static_cast<std::size_t>(id)]; }
+    template <class T> T *section() const
+    {
+        for (Section *s : m_sections) {
+            if (auto *typed = qobject_cast<T *>(s))
+                return typed;
+        }
+        return nullptr;
+    }
+    Appearance *appearance() const { return m_look; }
+
+    // Shell.
+    QWidget *window() override { return this; }
+    Database &db() override { return *m_db; }
+    Recordset &rs() { return m_rs; }
+    bool isReadOnly() const override { return m_readOnly; }
+    QStringList unreadableTables() const override { return m_unreadableTables; }
+    bool isAdding() const override { return m_adding; }
+    bool isEditing() const override { return m_editing; }
+    void setAdding(bool adding) override { m_adding = adding; }
+    void setEditing(bool editing) override { m_editing = editing; }
+    void showEditBar(bool edit) override;
+    bool editBarShown() const override;
+    void setSearchBoxVisible(bool visible) override;
+    QWidget *editTarget() const override { return m_editTarget; }
+    void setEditTarget(QWidget *box) override { m_editTarget = box; }
+    void cutText() override;
+    void copyText() override;
+    void pasteText() override;
+    SectionId currentSection() const override { return m_currentSection; }
+    void toolbarCommand(ToolCommand command) override { ToolbarCommand(command); }
+    void closeMenus() override { CloseMenus(); }
+    void hideSectionHover() override;
+    void formResize() override { FormResize(); }
+    int screenWidth() const override { return m_screenWidth; }
+    const SkinLook &look() const override { return m_skinLook; }
+
+    // ChromeHost.
+    void exitProgram() override;
+    int minFormWidth() const override { return m_minFormWidth; }
+    int minFormHeight() const override { return m_minFormHeight; }
+    void setMinFormSize(int widthTwips, int heightTwips)
+    {
+        m_minFormWidth = widthTwips;
+        m_minFormHeight = heightTwips;
+    }
+    void setChromeMetrics(const ChromeMetrics &metrics) override { m_chrome = metrics; }
+    StatusLabels statusLabels() const override;
+    void exportCommand() override { ToolbarCommand(ToolCommand::Export); }
+
+Q_SIGNALS:
+    void sectionChanged(SectionId section);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void buildToolbars();
+    void buildSectionBar();
+    void buildStatusBar();
+    void loadDesignPictures();
+    ClickLabel *makeTool(QWidget *bar, int index, const QString &caption);
+    void placeToolbarButtons();
+    void sectionHover(ClickLabel *label);
+    ClickLabel *sectionLabel(SectionId id) const;
+    void placeSectionMarker(SectionId id);
+    void applyLook(const SkinLook &look);
+    void submitSearch();
+    bool runLoadSequence(QString *error, bool withSplash);
+
+    // Controls.
+    QWidget *picToolBar = nullptr;
+    QWidget *picToolBar2 = nullptr;
+    std::array<ClickLabel *, kToolCount> imgToolBar{};
+    std::array<ClickLabel *, kToolCount> lblTool{};
+    std::array<QPixmap, kToolCount> imgBarNormal;
+    std::array<QPixmap, kToolCount> imgBarDown;
+    QRadioButton *optNow = nullptr;
+    QRadioButton *optSelect = nullptr;
+    QLabel *picTip = nullptr;
+    std::array<QPixmap, kSectionCount> imgTip; // imgTipWords, imgTipPhrases, imgTipVocabulary, imgTipDifferences
+
+    QWidget *picClass = nullptr;
+    QLabel *imgClassTool = nullptr;
+    std::array<ClickLabel *, kSectionCount> m_sectionLabels{}; // lblWords, lblPhrases, lblVocabulary, lblDifference
+    QLabel *imgToolDown = nullptr;
+    QLabel *imgToolOver = nullptr;
+    QComboBox *cmbSearch = nullptr;
+    ClickLabel *picSearch = nullptr;
+    ClickLabel *lblSearch = nullptr;
+
+    QLabel *lblRecordNum1 = nullptr;
+    QLabel *lblRecordNum = nullptr;
+    ClickLabel *lblTotalNumber = nullptr;
+    QLabel *lblState = nullptr;
+
+    // State.
+    std::unique_ptr<Database> m_db;
+    Recordset m_rs;
+    std::array<Section *, kSectionCount> m_sections{};
+    Appearance *m_look = nullptr;
+    SkinLook m_skinLook;
+    ChromeMetrics m_chrome;
+    QPointer<FrmFlash> m_flash;
+    QPointer<QWidget> m_editTarget;
+    SectionId m_currentSection = SectionId::Words;
+    int m_liveTotal = 0;
+    int m_hoveredToolIndex = -1;
+    int m_screenWidth = 0;  // pixels
+    int m_screenHeight = 0; // pixels
+    int m_minFormWidth = 0; // twips; 0 when unset
+    int m_minFormHeight = 0;
+    bool m_adding = false;
+    bool m_editing = false;
+    bool m_formLoaded = false;
+    bool m_closing = false;
+    bool m_laying = false;
+    bool m_readOnly = false;
+    // Tables whose count failed at start-up: reported once the window is shown.
+    QStringList m_unreadableTables;
+};
