@@ -173,6 +173,14 @@ QVariant Statement::value(int column) const
     }
 }
 
+QByteArrayView Statement::utf8(int column) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 // ---------------------------------------------------------------------------
 // Database
 
@@ -264,6 +272,9 @@ bool Database::openWithFlags(const QString &path, const QString &key, int flags)
         m_lastErrorCode = code;
         return false;
     }
+    // Pages are decrypted on every read from the file: a page cache that holds the indexes a
+    // search scans (the default holds 2 MB) keeps searches of large libraries fast.
+    exec(QStringLiteral("PRAGMA cache_size = -32768"));
     m_path = path;
     m_readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     m_lastError.clear();

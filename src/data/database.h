@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -34,6 +35,9 @@ public:
 
     int columnCount() const;
     QVariant value(int column) const; // NULL reads as a null QVariant; text as QString; integers as qlonglong
+    // A column as UTF-8 text without a copy, valid until the next step or reset; NULL reads as
+    // empty. For reads of many rows, where a QVariant per value costs more than the read.
+    QByteArrayView utf8(int column) const;
 
 private:
     Database &m_db;

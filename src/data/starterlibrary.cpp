@@ -1,6 +1,7 @@
 #include "data/starterlibrary.h"
 
 #include "data/database.h"
+#include "data/differencesplit.h"
 #include "data/schema.h"
 
 #include <QStringList>
@@ -89,6 +90,50 @@ QList<Comparison> comparisons()
           {false, QStringLiteral("意为“观看；注视”，指较长时间地注意看活动的事物，如看电视、看比赛。")},
           {false, QStringLiteral("例：They are watching a football match.")}}},
     };
+}
+
+// A comparison with its explanation as stored: the name and the RTF text.
+struct StoredComparison
+{
+    QString name;
+    QString rtf;
+};
+
+// A comparison as a rich-edit box saves it, to show what an explanation can look like:
+// colours, bold, italic, underline, a second Chinese font and a Latin font for the examples.
+StoredComparison fewLittle()
+{
+    return {
+        QStringLiteral("few, a few, little, a little"),
+        QString::fromLatin1(
+            R"rtf({\rtf1\ansi\ansicpg936\deff0\deflang1033\deflangfe2052{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fnil\fcharset134 \'bf\'ac\'cc\'e5;}{\f2\fswiss\fcharset0 Arial;}})rtf"
+            "\r\n"
+            R"rtf({\colortbl ;\red0\green70\blue160;\red192\green0\blue0;\red0\green128\blue64;})rtf"
+            "\r\n"
+            R"rtf(\viewkind4\uc1\pard\lang2052\f0\fs24 \cf1\b\f2\fs28 few, a few, little, a little\cf0\b0\f0\fs24\par)rtf"
+            "\r\n"
+            R"rtf(\b \'d2\'bb\'a1\'a2\'d0\'de\'ca\'ce\'bf\'c9\'ca\'fd\'c3\'fb\'b4\'ca\'b8\'b4\'ca\'fd\b0\par)rtf"
+            "\r\n"
+            R"rtf(\cf2\b\f2 few\cf0\b0\f0 \'a3\'ba\'bc\'b8\'ba\'f5\'c3\'bb\'d3\'d0\'a3\'ac\'b1\'ed\'ca\'be\'b7\'f1\'b6\'a8\'a1\'a3\par)rtf"
+            "\r\n"
+            R"rtf(\cf2\b\f2 a few\cf0\b0\f0 \'a3\'ba\'d3\'d0\'d2\'bb\'d0\'a9\'a3\'ac\'b1\'ed\'ca\'be\'bf\'cf\'b6\'a8\'a1\'a3\par)rtf"
+            "\r\n"
+            R"rtf(\f2\i Few students knew the answer, but a few of them tried.\i0\f0\par)rtf"
+            "\r\n"
+            R"rtf(\b \'b6\'fe\'a1\'a2\'d0\'de\'ca\'ce\'b2\'bb\'bf\'c9\'ca\'fd\'c3\'fb\'b4\'ca\b0\par)rtf"
+            "\r\n"
+            R"rtf(\cf2\b\f2 little\cf0\b0\f0 \'a3\'ba\'bc\'b8\'ba\'f5\'c3\'bb\'d3\'d0\'a3\'ac\'b1\'ed\'ca\'be\'b7\'f1\'b6\'a8\'a1\'a3\par)rtf"
+            "\r\n"
+            R"rtf(\cf2\b\f2 a little\cf0\b0\f0 \'a3\'ba\'d3\'d0\'d2\'bb\'b5\'e3\'a3\'ac\'b1\'ed\'ca\'be\'bf\'cf\'b6\'a8\'a1\'a3\par)rtf"
+            "\r\n"
+            R"rtf(\f2\i There is little milk left, but we still have a little tea.\i0\f0\par)rtf"
+            "\r\n"
+            R"rtf(\cf3\f1\fs28 \'bf\'da\'be\'f7\'a3\'ba\'d3\'d0 a \'bf\'cf\'b6\'a8\'a3\'ac\'ce\'de a \'b7\'f1\'b6\'a8\'a3\'bb\'bf\'c9\'ca\'fd\'d3\'c3 few\'a3\'ac\'b2\'bb\'bf\'c9\'ca\'fd\'d3\'c3 little\'a1\'a3\cf0\f0\fs24\par)rtf"
+            "\r\n"
+            R"rtf(\ul \'d7\'a2\'d2\'e2\ulnone \'a3\'baquite a few \'d2\'e2\'ce\'aa\'a1\'b0\'cf\'e0\'b5\'b1\'b6\'e0\'a1\'b1\'a3\'ac\'b1\'ed\'ca\'be\'bf\'cf\'b6\'a8\'a3\'bbonly a few \'d2\'e2\'ce\'aa\'a1\'b0\'d6\'bb\'d3\'d0\'bc\'b8\'b8\'f6\'a1\'b1\'a3\'ac\'c7\'bf\'b5\'f7\'c9\'d9\'a1\'a3\par)rtf"
+            "\r\n"
+            R"rtf(})rtf"
+            "\r\n")};
 }
 
 struct Row
@@ -301,6 +346,30 @@ QList<Row> vocabularyEntries()
              {"measure", "5meVE", QStringLiteral("n. 措施；方法 vt. 测量；衡量"), false, false},
              {"official", "E5fIFl", QStringLiteral("adj. 官方的；正式的 n. 官员"), false, false},
          }},
+        // Expressions without a transcription, and one long enough for a taller row.
+        {QStringLiteral("SeniorIII"),
+         QStringLiteral("人教版（选择性必修）"),
+         QStringLiteral("Unit 1"),
+         {
+             {"reflect", "rI5flekt", QStringLiteral("vi. & vt. 反映；反射；思考"), false, false},
+             {"appreciate", "E5pri:FieIt", QStringLiteral("vt. 欣赏；感激；领会"), false, false},
+             {"be accustomed to", "", QStringLiteral("习惯于"), false, false},
+             {"etiquette", "5etIket", QStringLiteral("n. 礼节；礼仪"), true, true},
+             {"superstition", "7su:pE5stIFn", QStringLiteral("n. 迷信；迷信观念"), true, false},
+             {"parade", "pE5reId", QStringLiteral("n. 游行；检阅 vi. 游行"), false, true},
+             {"in honour of", "", QStringLiteral("为了纪念；为向……表示敬意"), false, false},
+         }},
+        {QStringLiteral("SeniorIII"),
+         QStringLiteral("人教版（选择性必修）"),
+         QStringLiteral("Unit 2"),
+         {
+             {"distinguish", "dI5stINgwIF", QStringLiteral("vi. & vt. 区别；辨别；使出众"), false, false},
+             {"biography", "baI5CgrEfi", QStringLiteral("n. 传记"), false, false},
+             {"worthwhile", "7w\\:P5waIl", QStringLiteral("adj. 值得做的；值得花时间的"), false, true},
+             {"mercy", "5m\\:si", QStringLiteral("n. 仁慈；宽恕"), true, false},
+             {"apart from", "", QStringLiteral("除……之外；此外"), false, false},
+             {"outstanding", "aut5stAndIN", QStringLiteral("adj. 杰出的；优秀的；显著的"), true, true},
+         }},
     };
 
     QList<Row> rows;
@@ -309,7 +378,9 @@ QList<Row> vocabularyEntries()
             rows.append({unit.table,
                          {unit.edition, unit.unit, w.marked ? QStringLiteral("△") : QString(QLatin1String("")),
                           QString::fromLatin1(w.word), w.secondLevel ? QStringLiteral("1") : QStringLiteral("0"),
-                          QStringLiteral("/ ") + QString::fromLatin1(w.sound) + QLatin1Char('/'), w.meaning}});
+                          *w.sound ? QStringLiteral("/ ") + QString::fromLatin1(w.sound) + QLatin1Char('/')
+                                   : QString(QLatin1String("")),
+                          w.meaning}});
         }
     }
     return rows;
@@ -317,13 +388,17 @@ QList<Row> vocabularyEntries()
 
 QList<Row> comparisonEntries()
 {
-    QList<Row> rows;
+    QList<StoredComparison> all;
     for (const Comparison &c : comparisons())
-        rows.append({QStringLiteral("LightTell"), {c.name, explainRtf(c.lines)}});
+        all.append({c.name, explainRtf(c.lines)});
+    all.append(fewLittle());
+    QList<Row> rows;
+    for (const StoredComparison &c : all)
+        rows.append({QStringLiteral("LightTell"), {c.name, c.rtf}});
     // One keyword row per compared expression, in name order.
-    for (const Comparison &c : comparisons()) {
-        for (const QString &keyword : c.name.split(QLatin1Char(',')))
-            rows.append({QStringLiteral("LightIndex"), {keyword.trimmed(), c.name}});
+    for (const StoredComparison &c : all) {
+        for (const QString &keyword : DifferenceSplit::run(c.name).keywords)
+            rows.append({QStringLiteral("LightIndex"), {keyword, c.name}});
     }
     return rows;
 }

@@ -339,7 +339,7 @@ void TestLibrary::starterComparisons()
 {
     QVERIFY(createLibrary());
     const auto entries = rows(m_db, QStringLiteral("LightTell"), {"Light_Items", "Light_Explain"});
-    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.size(), 4);
 
     QList<QStringList> expectedIndex;
     for (const QStringList &entry : entries) {

@@ -1,0 +1,156 @@
+// Generates a library whose grade SeniorI holds N vocabulary entries (default 10000) in
+// units of 500 and times the vocabulary store's reads beside the bare SQL read of the
+// same rows.
+
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/settings.h"
+#include "data/vocabularyrules.h"
+#include "data/vocabularystore.h"
+
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 9;
+constexpr int kStepWidth = 46;
+constexpr int kUnitSize = 500;
+
+// Meanings of two lengths, so that rows take both heights; every fifth word is
+// second-level, every seventh marked.
+bool generate(Database &db, int count)
+{
+    Transaction transaction(db);
+    Statement insert(db, QStringLiteral("INSERT INTO SeniorI (Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, "
+                                        "Vo_Sound, Vo_Meaning) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        insert.reset();
+        insert.bindAll({QStringLiteral("人教版（必修）"), VocabularyRules::unitLabel(i / kUnitSize + 1),
+                        i % 7 == 0 ? QStringLiteral("△") : QString(QLatin1String("")), benchWord(i),
+                        i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("/ 5s\\:veI/"),
+                        i % 2 ? QStringLiteral("n. 调查；民意调查 vt. 调查；审视") : QStringLiteral("n. 调查")});
+        if (!insert.exec())
+            return false;
+    }
+    return transaction.commit();
+}
+
+// Median processor time of several runs after a warm-up, in milliseconds: steadier than the
+// wall clock on a busy machine.
+double cpuMs(const std::function<void()> &work, int runs = kRuns)
+{
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const std::clock_t start = std::clock();
+        work();
+        times.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = sizeArgument(argc, argv, kUnitSize * 2, 10000);
+
+    QTemporaryDir dir;
+    AppPaths::setAppFolder(dir.path());
+    const QString path = AppPaths::databaseFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Database db;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (!db.create(path, Settings::defaultDatabaseKey()) || !Schema::create(db) || !generate(db, count)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(db.lastError()));
+            return 1;
+        }
+        std::printf("%d entries in SeniorI (units of %d) generated in %lld ms\n\n", count, kUnitSize, timer.elapsed());
+    }
+
+    VocabularyStore store(db);
+    sqlite3 *handle = db.handle();
+    const QByteArray fields = "rowid, Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, Vo_Sound, Vo_Meaning";
+    std::vector<VocabularyRow> rows;
+    qint64 sink = 0;
+    std::printf("%-*s %12s %12s %7s   %12s %12s %7s\n", kStepWidth, "step", "wall", "bare wall", "ratio", "cpu",
+                "bare cpu", "ratio");
+
+    auto step = [&](const QString &name, const std::function<void()> &work, const std::function<void()> &bareWork) {
+        const double ms = timeMs(work, kRuns);
+        const double bareMs = timeMs(bareWork, kRuns);
+        const double cpu = cpuMs(work);
+        const double bareCpu = cpuMs(bareWork);
+        std::printf("%-*s %9.2f ms %9.2f ms %7.2f   %9.2f ms %9.2f ms %7.2f\n", kStepWidth, qPrintable(name), ms,
+                    bareMs, ms / bareMs, cpu, bareCpu, cpu / bareCpu);
+    };
+    auto bare = [handle](const QByteArray &sql) { return [handle, sql] { bareRead(handle, sql); }; };
+
+    const auto gradeBare = bare("SELECT " + fields + " FROM SeniorI ORDER BY rowid");
+    step(
+        QStringLiteral("grade, store rows (%1)").arg(count), [&] { store.gradeRows(QStringLiteral("SeniorI"), &rows); },
+        gradeBare);
+    // What a grid fill computes besides the read: word cells, heights, the unit list.
+    step(
+        QStringLiteral("grade, rows + cells, heights, units"),
+        [&] {
+            store.gradeRows(QStringLiteral("SeniorI"), &rows);
+            for (const VocabularyRow &row : rows) {
+                sink += VocabularyRules::wordCell(row, VocabularyRules::ListKind::Grade).size();
+                sink += VocabularyRules::rowHeight(row);
+            }
+            sink += VocabularyRules::unitsOf(rows).size();
+        },
+        gradeBare);
+
+    const QString unit = VocabularyRules::unitLabel(count / kUnitSize / 2 + 1);
+    store.unitRows(QStringLiteral("SeniorI"), unit, &rows);
+    step(
+        QStringLiteral("unit, store rows (%1)").arg(rows.size()),
+        [&] { store.unitRows(QStringLiteral("SeniorI"), unit, &rows); },
+        bare("SELECT " + fields + " FROM SeniorI WHERE trim(coalesce(Vo_Unit, '')) = '" + unit.toUtf8() +
+             "' ORDER BY rowid"));
+    std::printf(
+        "%-*s %9.2f ms\n", kStepWidth, "  bare indexed exact-label read, for scale",
+        timeMs(bare("SELECT " + fields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "' ORDER BY rowid"),
+               kRuns));
+
+    QStringList units;
+    step(
+        QStringLiteral("unit list (%1 units)").arg(count / kUnitSize),
+        [&] { store.units(QStringLiteral("SeniorI"), &units); }, bare("SELECT Vo_Unit FROM SeniorI ORDER BY rowid"));
+
+    std::vector<RecitationItem> recitation;
+    const QList<int> three{1, 2, 3};
+    store.recitationList(QStringLiteral("SeniorI"), three, &recitation);
+    step(
+        QStringLiteral("recitation list, 3 units (%1 words)").arg(recitation.size()),
+        [&] { store.recitationList(QStringLiteral("SeniorI"), three, &recitation); },
+        [&] {
+            for (const int n : three)
+                bareRead(handle, "SELECT Vo_Word, Vo_Meaning, Vo_Signal FROM SeniorI WHERE Vo_Unit = 'Unit " +
+                                     QByteArray::number(n) + "'");
+        });
+
+    const QString word = benchWord(count / 2);
+    step(
+        QStringLiteral("search one word in three grades"), [&] { store.findWord(word, &rows); },
+        bare("SELECT " + fields + " FROM SeniorI WHERE Vo_Word = '" + word.toUtf8() + "' COLLATE NOCASE"));
+    return sink == 0 ? 1 : 0;
+}
