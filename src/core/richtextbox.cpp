@@ -1,8 +1,11 @@
 #include "core/richtextbox.h"
 
+#include "rtf/rtfreader.h"
+#include "rtf/rtftextdocument.h"
+#include "rtf/rtfwriter.h"
+
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -28,214 +31,6 @@ QString plainFromSelection(QString text)
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     return text;
-}
-
-QString rtfEscape(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 4);
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit == u'\\' || unit == u'{' || unit == u'}') {
-            out += QLatin1Char('\\');
-            out += ch;
-        } else if (unit == u'\n') {
-            out += QStringLiteral("\\par\r\n");
-        } else if (unit == u'\t') {
-            out += QStringLiteral("\\tab ");
-        } else if (unit < 0x20) {
-            continue;
-        } else if (unit < 0x80) {
-            out += ch;
-        } else {
-            // \uN takes a signed 16-bit number; "?" is the fallback for old readers.
-            out += QStringLiteral("\\u%1?").arg(int(static_cast<qint16>(unit)));
-        }
-    }
-    return out;
-}
-
-bool isRtfLetter(QChar ch)
-{
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
-}
-
-// Groups whose content is not text of the document.
-bool isSkippedDestination(const QString &word)
-{
-    static const QStringList destinations{
-        QStringLiteral("fonttbl"),
-        QStringLiteral("colortbl"),
-        QStringLiteral("stylesheet"),
-        QStringLiteral("info"),
-        QStringLiteral("pict"),
-        QStringLiteral("object"),
-        QStringLiteral("header"),
-        QStringLiteral("headerl"),
-        QStringLiteral("headerr"),
-        QStringLiteral("headerf"),
-        QStringLiteral("footer"),
-        QStringLiteral("footerl"),
-        QStringLiteral("footerr"),
-        QStringLiteral("footerf"),
-        QStringLiteral("fldinst"),
-        QStringLiteral("listtable"),
-        QStringLiteral("listoverridetable"),
-        QStringLiteral("rsidtbl"),
-        QStringLiteral("themedata"),
-        QStringLiteral("latentstyles"),
-        QStringLiteral("datastore"),
-        QStringLiteral("xmlnstbl"),
-        QStringLiteral("generator"),
-        QStringLiteral("footnote"),
-    };
-    return destinations.contains(word);
-}
-
-QString specialCharacter(const QString &word)
-{
-    if (word == QLatin1String("par") || word == QLatin1String("line"))
-        return QStringLiteral("\n");
-    if (word == QLatin1String("tab"))
-        return QStringLiteral("\t");
-    if (word == QLatin1String("emdash"))
-        return QString(QChar(0x2014));
-    if (word == QLatin1String("endash"))
-        return QString(QChar(0x2013));
-    if (word == QLatin1String("lquote"))
-        return QString(QChar(0x2018));
-    if (word == QLatin1String("rquote"))
-        return QString(QChar(0x2019));
-    if (word == QLatin1String("ldblquote"))
-        return QString(QChar(0x201C));
-    if (word == QLatin1String("rdblquote"))
-        return QString(QChar(0x201D));
-    if (word == QLatin1String("bullet"))
-        return QString(QChar(0x2022));
-    return QString();
-}
-
-// The text of an RTF document; formatting is not kept.
-QString rtfToPlain(const QString &rtf)
-{
-    struct GroupState
-    {
-        int unicodeSkip = 1;
-        bool skipped = false;
-    };
-    QList<GroupState> stack;
-    GroupState state;
-    QString out;
-    QByteArray bytes; // text in the document's code page, waiting to be decoded
-    int pendingSkip = 0;
-    QStringDecoder decoder("GB18030");
-    auto flush = [&] {
-        if (bytes.isEmpty())
-            return;
-        out += decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
-        bytes.clear();
-    };
-    auto emitText = [&](const QString &text) {
-        if (state.skipped)
-            return;
-        flush();
-        out += text;
-    };
-
-    const qsizetype n = rtf.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar ch = rtf.at(i);
-        if (ch == u'{') {
-            flush();
-            stack.append(state);
-            pendingSkip = 0;
-            ++i;
-        } else if (ch == u'}') {
-            flush();
-            if (!stack.isEmpty())
-                state = stack.takeLast();
-            pendingSkip = 0;
-            ++i;
-        } else if (ch == u'\\') {
-            ++i;
-            if (i >= n)
-                break;
-            const QChar next = rtf.at(i);
-            if (isRtfLetter(next)) {
-                const qsizetype wordStart = i;
-                while (i < n && isRtfLetter(rtf.at(i)))
-                    ++i;
-                const QString word = rtf.mid(wordStart, i - wordStart);
-                const qsizetype paramStart = i;
-                if (i < n && rtf.at(i) == u'-')
-                    ++i;
-                while (i < n && rtf.at(i).isDigit())
-                    ++i;
-                bool hasParam = false;
-                const int param = rtf.mid(paramStart, i - paramStart).toInt(&hasParam);
-                if (i < n && rtf.at(i) == u' ')
-                    ++i;
-                if (pendingSkip > 0) {
-                    --pendingSkip;
-                    continue;
-                }
-                if (isSkippedDestination(word)) {
-                    state.skipped = true;
-                } else if (word == QLatin1String("uc") && hasParam) {
-                    state.unicodeSkip = std::max(param, 0);
-                } else if (word == QLatin1String("u") && hasParam) {
-                    emitText(QString(QChar(char16_t(param < 0 ? param + 0x10000 : param))));
-                    pendingSkip = state.unicodeSkip;
-                } else if (const QString special = specialCharacter(word); !special.isEmpty()) {
-                    emitText(special);
-                }
-            } else if (next == u'\'') {
-                const bool ok = i + 2 < n;
-                const int value = ok ? rtf.mid(i + 1, 2).toInt(nullptr, 16) : 0;
-                i += ok ? 3 : 1;
-                if (pendingSkip > 0) {
-                    --pendingSkip;
-                } else if (!state.skipped) {
-                    bytes.append(char(value));
-                }
-            } else {
-                ++i;
-                if (next == u'*') {
-                    state.skipped = true;
-                } else if (pendingSkip > 0) {
-                    --pendingSkip;
-                } else if (next == u'\\' || next == u'{' || next == u'}') {
-                    emitText(QString(next));
-                } else if (next == u'~') {
-                    emitText(QString(QChar::Nbsp));
-                } else if (next == u'_') {
-                    emitText(QStringLiteral("-"));
-                } else if (next == u'\r' || next == u'\n') {
-                    emitText(QStringLiteral("\n"));
-                }
-            }
-        } else {
-            ++i;
-            if (ch == u'\r' || ch == u'\n' || state.skipped)
-                continue;
-            if (pendingSkip > 0) {
-                --pendingSkip;
-                continue;
-            }
-            if (ch.unicode() < 0x80) {
-                bytes.append(char(ch.unicode()));
-            } else {
-                flush();
-                out += ch;
-            }
-        }
-    }
-    flush();
-    // The closing paragraph mark is not part of the text.
-    if (out.endsWith(QLatin1Char('\n')))
-        out.chop(1);
-    return out;
 }
 
 // Calls check(format) for each stretch of text; stops at the first true.
@@ -289,25 +84,26 @@ void RichTextBox::setText(const QString &text)
 
 QString RichTextBox::TextRTF() const
 {
-    const QFont boxFont = font();
-    const double points = boxFont.pointSizeF() > 0 ? boxFont.pointSizeF() : 12.0;
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052"
-                                 "{\\fonttbl{\\f0\\fnil\\fcharset134 ");
-    rtf += rtfEscape(boxFont.family());
-    rtf += QStringLiteral(";}}\r\n\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs");
-    rtf += QString::number(qRound(points * 2));
-    rtf += QLatin1Char(' ');
-    rtf += rtfEscape(Text());
-    rtf += QStringLiteral("\\par\r\n}\r\n");
-    return rtf;
+    return RtfWriter::writeText(RtfTextDocument::capture(document(), font()));
 }
 
 void RichTextBox::setTextRTF(const QString &rtf)
 {
-    if (rtf.trimmed().startsWith(QLatin1String("{\\rtf")))
-        setText(rtfToPlain(rtf));
-    else
+    if (!RtfReader::isRtf(rtf)) {
         setText(rtf);
+        return;
+    }
+    const RtfDocument content = RtfReader::read(rtf);
+    // As with setText: the caret's attributes do not leak into the new text,
+    // and loading is not a step the user can undo.
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    cursor.setCharFormat(QTextCharFormat());
+    setTextCursor(cursor);
+    document()->setUndoRedoEnabled(false);
+    RtfTextDocument::fill(document(), content);
+    document()->setUndoRedoEnabled(true);
+    setTextCursor(QTextCursor(document()));
 }
 
 int RichTextBox::textLength() const
@@ -430,6 +226,21 @@ void RichTextBox::setSelUnderline(bool underline)
 {
     QTextCharFormat format;
     format.setFontUnderline(underline);
+    mergeSelection(format);
+}
+
+bool RichTextBox::SelStrikeThru() const
+{
+    const QTextCharFormat format = selectionFormat();
+    if (format.hasProperty(QTextFormat::FontStrikeOut))
+        return format.fontStrikeOut();
+    return font().strikeOut();
+}
+
+void RichTextBox::setSelStrikeThru(bool strikeOut)
+{
+    QTextCharFormat format;
+    format.setFontStrikeOut(strikeOut);
     mergeSelection(format);
 }
 

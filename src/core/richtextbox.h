@@ -25,6 +25,9 @@ public:
     // box's own font; the caret goes to the start.
     void setText(const QString &text);
 
+    // The whole content as RTF with its fonts, sizes, colours, bold, italic,
+    // underline and strike-out. Text that is not RTF is shown as plain text;
+    // like setText, loading puts the caret at the start and cannot be undone.
     QString TextRTF() const;
     void setTextRTF(const QString &rtf);
 
@@ -43,6 +46,8 @@ public:
     void setSelItalic(bool italic);
     bool SelUnderline() const;
     void setSelUnderline(bool underline);
+    bool SelStrikeThru() const;
+    void setSelStrikeThru(bool strikeOut);
     QString SelFontName() const;
     void setSelFontName(const QString &family);
     double SelFontSize() const;

@@ -1,7 +1,9 @@
 #include "core/richtextbox.h"
+#include "rtf/rtfreader.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -22,6 +24,11 @@ private Q_SLOTS:
     void rtfRoundTrip();
     void rtfReading_data();
     void rtfReading();
+    void rtfKeepsFormats_data();
+    void rtfKeepsFormats();
+    void rtfShowsFilesOfWordProcessors_data();
+    void rtfShowsFilesOfWordProcessors();
+    void rtfLoadIsNotAnEdit();
     void pasteTakesPlainText_data();
     void pasteTakesPlainText();
     void copyCutClearUndo();
@@ -166,6 +173,156 @@ void TestRichTextBox::rtfReading()
     QFETCH(QString, text);
     m_box->setTextRTF(rtf);
     QCOMPARE(m_box->Text(), text);
+}
+
+namespace {
+
+// The attributes of a stretch as the box reports them: "B I U S #colour family size".
+QString lookOf(RichTextBox &box, int start, int length)
+{
+    box.setSelStart(start);
+    box.setSelLength(length);
+    QStringList parts;
+    if (box.SelBold())
+        parts << QStringLiteral("B");
+    if (box.SelItalic())
+        parts << QStringLiteral("I");
+    if (box.SelUnderline())
+        parts << QStringLiteral("U");
+    if (box.SelStrikeThru())
+        parts << QStringLiteral("S");
+    if (box.SelColor() != QColor(Qt::black))
+        parts << box.SelColor().name();
+    parts << box.SelFontName() << QString::number(box.SelFontSize());
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestRichTextBox::rtfKeepsFormats_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("bold") << "bold" << 0 << 4;
+    QTest::newRow("italic") << "italic" << 5 << 1;
+    QTest::newRow("underline") << "underline" << 7 << 2;
+    QTest::newRow("strike-out") << "strike" << 10 << 4;
+    QTest::newRow("colour") << "colour" << 0 << 9;
+    QTest::newRow("Chinese font") << "隶书" << 5 << 9;
+    QTest::newRow("Latin font") << "Arial" << 15 << 9;
+    QTest::newRow("size") << "size" << 3 << 5;
+    QTest::newRow("everything") << "everything" << 2 << 12;
+}
+
+void TestRichTextBox::rtfKeepsFormats()
+{
+    QFETCH(QString, attribute);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    const QString text = QStringLiteral("make 和 do 的区别\nexplained {here}\t①★ \U0001F600");
+    m_box->setText(text);
+    m_box->setSelStart(start);
+    m_box->setSelLength(length);
+    const bool all = attribute == QLatin1String("everything");
+    if (all || attribute == QLatin1String("bold"))
+        m_box->setSelBold(true);
+    if (all || attribute == QLatin1String("italic"))
+        m_box->setSelItalic(true);
+    if (all || attribute == QLatin1String("underline"))
+        m_box->setSelUnderline(true);
+    if (all || attribute == QLatin1String("strike"))
+        m_box->setSelStrikeThru(true);
+    if (all || attribute == QLatin1String("colour"))
+        m_box->setSelColor(QColor(0, 128, 255));
+    if (all || attribute == QLatin1String("size"))
+        m_box->setSelFontSize(22);
+    if (all || attribute == QLatin1String("隶书") || attribute == QLatin1String("Arial"))
+        m_box->setSelFontName(all ? QStringLiteral("仿宋_GB2312") : attribute);
+
+    const QString rtf = m_box->TextRTF();
+    RichTextBox other;
+    other.setTextRTF(rtf);
+    QCOMPARE(other.Text(), text);
+    // Before, inside and after the formatted stretch, character by character.
+    for (int i = 0; i < int(text.size()); ++i)
+        QCOMPARE(lookOf(other, i, 1), lookOf(*m_box, i, 1));
+    QCOMPARE(lookOf(other, start, length), lookOf(*m_box, start, length));
+    QCOMPARE(other.TextRTF(), rtf);
+}
+
+void TestRichTextBox::rtfShowsFilesOfWordProcessors_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("look");
+
+    QTest::newRow("RichEdit 4.1 heading") << "richedit-gbk-fonts.rtf"
+                                          << "FlashFXP v3.1.5"
+                                          << "B U Arial 10";
+    QTest::newRow("RichEdit 4.1 GBK text")
+        << "richedit-gbk-fonts.rtf" << QStringLiteral("新功能") << QStringLiteral("B 宋体 10");
+    QTest::newRow("RichEdit 4.1 bullet") << "richedit-gbk-fonts.rtf" << QStringLiteral("•") << "Symbol 10";
+    QTest::newRow("word processor") << "word-ansicpg936.rtf" << QStringLiteral("测试") << QStringLiteral("宋体 10.5");
+    QTest::newRow("RichEdit 2.0 accents")
+        << "richedit-surrogates.rtf" << QStringLiteral("Iñtërnâtiônàlizætiøn") << "Calibri 11";
+    QTest::newRow("RichEdit 2.0 emoji") << "richedit-surrogates.rtf" << QStringLiteral("☃\U0001F4A9")
+                                        << "Segoe UI Symbol 11";
+    QTest::newRow("RichEdit 2.0 colour") << "richedit-colors.rtf"
+                                         << "Colored Line"
+                                         << "#00ff00 Courier New 8.5";
+    QTest::newRow("RichEdit 2.0 white") << "richedit-colors.rtf"
+                                        << "Colored & Highlighted"
+                                        << "#ffffff Courier New 8.5";
+}
+
+void TestRichTextBox::rtfShowsFilesOfWordProcessors()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, phrase);
+    QFETCH(QString, look);
+    QFile source(QFINDTESTDATA(QStringLiteral("../data/rtf/") + file));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    // A database field holds the RTF as text.
+    const QString rtf = QString::fromLatin1(source.readAll());
+
+    m_box->setTextRTF(rtf);
+    QCOMPARE(m_box->Text(), RtfReader::plainText(rtf));
+    const int at = int(m_box->Text().indexOf(phrase));
+    QVERIFY(at >= 0);
+    QCOMPARE(lookOf(*m_box, at, int(phrase.size())), look);
+
+    // Saved and shown again, it looks the same.
+    const QString saved = m_box->TextRTF();
+    RichTextBox other;
+    other.setTextRTF(saved);
+    QCOMPARE(other.Text(), m_box->Text());
+    QCOMPARE(lookOf(other, at, int(phrase.size())), look);
+    QCOMPARE(other.TextRTF(), saved);
+}
+
+void TestRichTextBox::rtfLoadIsNotAnEdit()
+{
+    m_box->setText(QStringLiteral("typed"));
+    m_box->setSelStart(5);
+    m_box->setSelBold(true); // the caret carries bold
+    QSignalSpy changes(m_box.get(), &RichTextBox::Change);
+    m_box->setTextRTF(QStringLiteral("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}plain \\cf1 red\\par next}"));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!m_box->document()->isUndoAvailable());
+    QCOMPARE(m_box->SelStart(), 0);
+    QCOMPARE(m_box->Text(), QStringLiteral("plain red\nnext"));
+    // No font named: the box's own font; no size: the size RTF assumes.
+    QCOMPARE(lookOf(*m_box, 0, 5), QStringLiteral("宋体 12"));
+    QCOMPARE(lookOf(*m_box, 6, 3), QStringLiteral("#ff0000 宋体 12"));
+
+    // What the box writes names the box font for text that has none of its own.
+    m_box->setText(QStringLiteral("abc"));
+    const QString rtf = m_box->TextRTF();
+    QVERIFY(rtf.contains(QLatin1String("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;")));
+    QVERIFY(rtf.contains(QLatin1String("\\fs21 abc\\par")));
 }
 
 void TestRichTextBox::pasteTakesPlainText_data()

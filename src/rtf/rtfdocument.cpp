@@ -1,0 +1,36 @@
+#include "rtf/rtfdocument.h"
+
+QString RtfDocument::plainText() const
+{
+    qsizetype size = paragraphs.size();
+    for (const Paragraph &paragraph : paragraphs) {
+        for (const Run &run : paragraph)
+            size += run.text.size();
+    }
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        for (const Run &run : paragraphs.at(i))
+            text += run.text;
+    }
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
+RtfDocument RtfDocument::fromPlainText(const QString &text, const RtfCharFormat &format)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    RtfDocument document;
+    for (const QString &line : lines.split(QLatin1Char('\n'))) {
+        Paragraph paragraph;
+        if (!line.isEmpty())
+            paragraph.append(Run{line, format});
+        document.paragraphs.append(paragraph);
+    }
+    return document;
+}

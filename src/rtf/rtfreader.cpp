@@ -1,0 +1,1195 @@
+#include "rtf/rtfreader.h"
+
+#include "rtf/rtfcodepages.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Kind : quint8 {
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Char,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    FontSize,
+    Color,
+    Highlight,
+    Font,
+    Plain,
+    DefaultFont,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCodePage,
+    UnicodeSkip,
+    Unicode,
+    Binary,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    FontTable,
+    ColorTable,
+    Skip,
+};
+
+struct Keyword
+{
+    std::string_view name;
+    Kind kind;
+    char16_t character = 0;
+};
+
+// Sorted by name (byte order). Skip: destinations that hold no document text.
+constexpr Keyword kKeywords[] = {
+    {"aftncn", Kind::Skip},
+    {"aftnsep", Kind::Skip},
+    {"aftnsepc", Kind::Skip},
+    {"annotation", Kind::Skip},
+    {"ansi", Kind::Ansi},
+    {"ansicpg", Kind::AnsiCodePage},
+    {"atnauthor", Kind::Skip},
+    {"atndate", Kind::Skip},
+    {"atnicn", Kind::Skip},
+    {"atnid", Kind::Skip},
+    {"atnparent", Kind::Skip},
+    {"atnref", Kind::Skip},
+    {"atntime", Kind::Skip},
+    {"atrfend", Kind::Skip},
+    {"atrfstart", Kind::Skip},
+    {"author", Kind::Skip},
+    {"b", Kind::Bold},
+    {"background", Kind::Skip},
+    {"bin", Kind::Binary},
+    {"bkmkend", Kind::Skip},
+    {"bkmkstart", Kind::Skip},
+    {"blipuid", Kind::Skip},
+    {"blue", Kind::Blue},
+    {"bullet", Kind::Char, 0x2022},
+    {"buptim", Kind::Skip},
+    {"category", Kind::Skip},
+    {"cell", Kind::Cell},
+    {"cf", Kind::Color},
+    {"colorschememapping", Kind::Skip},
+    {"colortbl", Kind::ColorTable},
+    {"comment", Kind::Skip},
+    {"company", Kind::Skip},
+    {"cpg", Kind::FontCodePage},
+    {"creatim", Kind::Skip},
+    {"datafield", Kind::Skip},
+    {"datastore", Kind::Skip},
+    {"defchp", Kind::Skip},
+    {"deff", Kind::DefaultFont},
+    {"defpap", Kind::Skip},
+    {"do", Kind::Skip},
+    {"doccomm", Kind::Skip},
+    {"docvar", Kind::Skip},
+    {"emdash", Kind::Char, 0x2014},
+    {"emspace", Kind::Char, 0x2003},
+    {"endash", Kind::Char, 0x2013},
+    {"enspace", Kind::Char, 0x2002},
+    {"f", Kind::Font},
+    {"factoidname", Kind::Skip},
+    {"falt", Kind::Skip},
+    {"fchars", Kind::Skip},
+    {"fcharset", Kind::FontCharset},
+    {"ffdeftext", Kind::Skip},
+    {"ffentrymcr", Kind::Skip},
+    {"ffexitmcr", Kind::Skip},
+    {"ffformat", Kind::Skip},
+    {"ffhelptext", Kind::Skip},
+    {"ffl", Kind::Skip},
+    {"ffname", Kind::Skip},
+    {"ffstattext", Kind::Skip},
+    {"fldinst", Kind::Skip},
+    {"fname", Kind::Skip},
+    {"fontemb", Kind::Skip},
+    {"fontfile", Kind::Skip},
+    {"fonttbl", Kind::FontTable},
+    {"footer", Kind::Skip},
+    {"footerf", Kind::Skip},
+    {"footerl", Kind::Skip},
+    {"footerr", Kind::Skip},
+    {"footnote", Kind::Skip},
+    {"formfield", Kind::Skip},
+    {"fs", Kind::FontSize},
+    {"ftncn", Kind::Skip},
+    {"ftnsep", Kind::Skip},
+    {"ftnsepc", Kind::Skip},
+    {"generator", Kind::Skip},
+    {"green", Kind::Green},
+    {"header", Kind::Skip},
+    {"headerf", Kind::Skip},
+    {"headerl", Kind::Skip},
+    {"headerr", Kind::Skip},
+    {"highlight", Kind::Highlight},
+    {"hlinkbase", Kind::Skip},
+    {"htmltag", Kind::Skip},
+    {"i", Kind::Italic},
+    {"info", Kind::Skip},
+    {"keycode", Kind::Skip},
+    {"keywords", Kind::Skip},
+    {"latentstyles", Kind::Skip},
+    {"lchars", Kind::Skip},
+    {"ldblquote", Kind::Char, 0x201C},
+    {"levelnumbers", Kind::Skip},
+    {"leveltext", Kind::Skip},
+    {"line", Kind::Line},
+    {"listname", Kind::Skip},
+    {"listoverridetable", Kind::Skip},
+    {"listpicture", Kind::Skip},
+    {"liststylename", Kind::Skip},
+    {"listtable", Kind::Skip},
+    {"lquote", Kind::Char, 0x2018},
+    {"ltrmark", Kind::Char, 0x200E},
+    {"mac", Kind::Mac},
+    {"mailmerge", Kind::Skip},
+    {"manager", Kind::Skip},
+    {"mmathPr", Kind::Skip},
+    {"nestcell", Kind::Cell},
+    {"nestrow", Kind::Par},
+    {"nesttableprops", Kind::Skip},
+    {"nonesttables", Kind::Skip},
+    {"nonshppict", Kind::Skip},
+    {"objalias", Kind::Skip},
+    {"objclass", Kind::Skip},
+    {"objdata", Kind::Skip},
+    {"objname", Kind::Skip},
+    {"objsect", Kind::Skip},
+    {"objtime", Kind::Skip},
+    {"oldcprops", Kind::Skip},
+    {"oldpprops", Kind::Skip},
+    {"oldsprops", Kind::Skip},
+    {"oldtprops", Kind::Skip},
+    {"operator", Kind::Skip},
+    {"page", Kind::Par},
+    {"panose", Kind::Skip},
+    {"par", Kind::Par},
+    {"password", Kind::Skip},
+    {"passwordhash", Kind::Skip},
+    {"pc", Kind::Pc},
+    {"pca", Kind::Pca},
+    {"pgdsctbl", Kind::Skip},
+    {"picprop", Kind::Skip},
+    {"pict", Kind::Skip},
+    {"plain", Kind::Plain},
+    {"pn", Kind::Skip},
+    {"pntxta", Kind::Skip},
+    {"pntxtb", Kind::Skip},
+    {"printim", Kind::Skip},
+    {"private", Kind::Skip},
+    {"propname", Kind::Skip},
+    {"protusertbl", Kind::Skip},
+    {"pxe", Kind::Skip},
+    {"qmspace", Kind::Char, 0x2005},
+    {"rdblquote", Kind::Char, 0x201D},
+    {"red", Kind::Red},
+    {"revtbl", Kind::Skip},
+    {"revtim", Kind::Skip},
+    {"row", Kind::Par},
+    {"rquote", Kind::Char, 0x2019},
+    {"rsidtbl", Kind::Skip},
+    {"rtlmark", Kind::Char, 0x200F},
+    {"rxe", Kind::Skip},
+    {"sect", Kind::Par},
+    {"shpinst", Kind::Skip},
+    {"sn", Kind::Skip},
+    {"sp", Kind::Skip},
+    {"strike", Kind::Strike},
+    {"striked", Kind::Strike},
+    {"stylesheet", Kind::Skip},
+    {"subject", Kind::Skip},
+    {"sv", Kind::Skip},
+    {"tab", Kind::Tab},
+    {"tc", Kind::Skip},
+    {"tcn", Kind::Skip},
+    {"template", Kind::Skip},
+    {"themedata", Kind::Skip},
+    {"title", Kind::Skip},
+    {"txe", Kind::Skip},
+    {"u", Kind::Unicode},
+    {"uc", Kind::UnicodeSkip},
+    {"ud", Kind::Skip},
+    {"ul", Kind::Underline},
+    {"uld", Kind::Underline},
+    {"uldash", Kind::Underline},
+    {"uldashd", Kind::Underline},
+    {"uldashdd", Kind::Underline},
+    {"uldb", Kind::Underline},
+    {"ulhair", Kind::Underline},
+    {"ulhwave", Kind::Underline},
+    {"ulldash", Kind::Underline},
+    {"ulnone", Kind::UnderlineNone},
+    {"ulth", Kind::Underline},
+    {"ulthd", Kind::Underline},
+    {"ulthdash", Kind::Underline},
+    {"ulthdashd", Kind::Underline},
+    {"ulthdashdd", Kind::Underline},
+    {"ulthldash", Kind::Underline},
+    {"ululdbwave", Kind::Underline},
+    {"ulw", Kind::Underline},
+    {"ulwave", Kind::Underline},
+    {"upr", Kind::Skip},
+    {"userprops", Kind::Skip},
+    {"wgrffmtfilter", Kind::Skip},
+    {"writereservation", Kind::Skip},
+    {"xe", Kind::Skip},
+    {"xform", Kind::Skip},
+    {"xmlattrname", Kind::Skip},
+    {"xmlattrvalue", Kind::Skip},
+    {"xmlnstbl", Kind::Skip},
+    {"zwj", Kind::Char, 0x200D},
+    {"zwnj", Kind::Char, 0x200C},
+};
+static_assert(std::ranges::is_sorted(kKeywords, {}, &Keyword::name));
+
+const Keyword *findKeyword(std::string_view name)
+{
+    const auto it = std::ranges::lower_bound(kKeywords, name, {}, &Keyword::name);
+    return it != std::end(kKeywords) && it->name == name ? &*it : nullptr;
+}
+
+constexpr int kDefaultHalfPoints = 24;
+constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size word processors offer
+constexpr qint64 kParameterLimit = INT_MAX;
+constexpr int kMaxUnicodeSkip = 255;
+constexpr qsizetype kMaxColors = 0x10000;
+
+bool isLetter(uint c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(uint c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(uint c)
+{
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A' + 10);
+    return -1;
+}
+
+// Characters a text box cannot hold as text: most controls, and the
+// non-characters the text document uses internally.
+bool isStrange(char16_t c)
+{
+    return c < 0x20 || c == 0x7F || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
+}
+
+enum class Dest : quint8 { Text, FontTable, ColorTable, Skip };
+
+struct GroupState
+{
+    int font = -1;
+    int halfPoints = kDefaultHalfPoints;
+    int color = -1; // index into the colour table; -1 automatic
+    int highlight = -1;
+    int unicodeSkip = 1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    Dest dest = Dest::Text;
+};
+
+struct RunKey
+{
+    int font = -1;
+    int halfPoints = kDefaultHalfPoints;
+    int color = -1;
+    int highlight = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+
+    friend bool operator==(const RunKey &, const RunKey &) = default;
+};
+
+struct FontEntry
+{
+    QString name;
+    int charset = -1;
+    int codePage = 0; // \cpgN; 0 when the charset decides
+};
+
+// Lone surrogates become U+FFFD; a pair may straddle two runs.
+class SurrogateRepair final
+{
+public:
+    void feed(QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text.at(i);
+            if (ch.isHighSurrogate()) {
+                mendPending();
+                m_pending = &text;
+                m_index = i;
+            } else if (ch.isLowSurrogate()) {
+                if (m_pending)
+                    m_pending = nullptr;
+                else
+                    text[i] = QChar::ReplacementCharacter;
+            } else if (m_pending) {
+                mendPending();
+            }
+        }
+    }
+    void finish() { mendPending(); }
+
+private:
+    void mendPending()
+    {
+        if (m_pending)
+            (*m_pending)[m_index] = QChar::ReplacementCharacter;
+        m_pending = nullptr;
+    }
+
+    QString *m_pending = nullptr;
+    qsizetype m_index = 0;
+};
+
+bool hasSurrogate(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+}
+
+void repairSurrogates(RtfDocument::Paragraph &paragraph)
+{
+    if (std::none_of(paragraph.cbegin(), paragraph.cend(),
+                     [](const RtfDocument::Run &run) { return hasSurrogate(run.text); }))
+        return;
+    SurrogateRepair repair;
+    for (RtfDocument::Run &run : paragraph)
+        repair.feed(run.text);
+    repair.finish();
+}
+
+template <typename Unit> class Parser final
+{
+public:
+    Parser(const Unit *data, qsizetype size, bool plainOnly)
+        : m_data(data)
+        , m_size(size)
+        , m_plainOnly(plainOnly)
+    {
+        m_stack.reserve(16);
+    }
+
+    void parse()
+    {
+        while (m_pos < m_size && !m_done) {
+            if (m_state.dest == Dest::Skip) {
+                skipGroup();
+                continue;
+            }
+            const uint c = at(m_pos);
+            if (c == '{') {
+                ++m_pos;
+                openGroup();
+            } else if (c == '}') {
+                ++m_pos;
+                m_atGroupStart = false;
+                closeGroup();
+            } else if (c == '\\') {
+                ++m_pos;
+                control(std::exchange(m_atGroupStart, false));
+            } else {
+                text(c);
+            }
+        }
+        finish();
+    }
+
+    RtfDocument takeDocument()
+    {
+        RtfDocument document;
+        document.paragraphs = std::move(m_paragraphs);
+        return document;
+    }
+
+    QString takePlainText() { return std::move(m_text); }
+
+private:
+    uint at(qsizetype i) const
+    {
+        if constexpr (sizeof(Unit) == 1)
+            return uchar(m_data[i]);
+        else
+            return uint(m_data[i]);
+    }
+
+    qsizetype depth() const { return qsizetype(m_stack.size()) + m_overflow; }
+
+    // ---- Groups ----
+
+    void openGroup()
+    {
+        m_pendingSkip = 0;
+        if (m_stack.size() < size_t(RtfReader::kMaxGroupDepth))
+            m_stack.push_back(m_state);
+        else
+            ++m_overflow;
+        m_atGroupStart = true;
+    }
+
+    void closeGroup()
+    {
+        m_pendingSkip = 0;
+        const qsizetype closing = depth();
+        if (closing == 0)
+            return; // a stray brace before the document
+        const Dest was = m_state.dest;
+        if (m_overflow > 0) {
+            --m_overflow;
+        } else {
+            m_state = m_stack.back();
+            m_stack.pop_back();
+        }
+        if (m_fontOpen && (closing <= m_fontDepth || m_state.dest != Dest::FontTable))
+            finishFont();
+        if (was == Dest::ColorTable && m_state.dest != Dest::ColorTable && m_colorSet)
+            finishColor();
+        if (depth() == 0)
+            m_done = true;
+    }
+
+    // Inside a destination that holds no text: on to the brace that closes
+    // it, stepping over \binN data, which may hold braces.
+    void skipGroup()
+    {
+        qsizetype level = 0;
+        while (m_pos < m_size) {
+            const uint c = at(m_pos++);
+            if (c == '{') {
+                ++level;
+            } else if (c == '}') {
+                if (level == 0) {
+                    closeGroup();
+                    return;
+                }
+                --level;
+            } else if (c == '\\' && m_pos < m_size) {
+                if (!isLetter(at(m_pos))) {
+                    ++m_pos;
+                    continue;
+                }
+                const qsizetype start = m_pos;
+                while (m_pos < m_size && isLetter(at(m_pos)))
+                    ++m_pos;
+                const bool binary =
+                    m_pos - start == 3 && at(start) == 'b' && at(start + 1) == 'i' && at(start + 2) == 'n';
+                int parameter = 0;
+                const bool hasParameter = readParameter(parameter);
+                if (binary && hasParameter)
+                    skipBinary(parameter);
+            }
+        }
+    }
+
+    void skipBinary(int count)
+    {
+        if (count > 0)
+            m_pos += std::min(qsizetype(count), m_size - m_pos);
+    }
+
+    // ---- Control words and symbols ----
+
+    // After a control word's letters: an optional signed number, then the
+    // one space that belongs to the word.
+    bool readParameter(int &value)
+    {
+        bool hasParameter = false;
+        qsizetype p = m_pos;
+        const bool negative = p < m_size && at(p) == '-';
+        if (negative)
+            ++p;
+        if (p < m_size && isDigit(at(p))) {
+            qint64 number = 0;
+            while (p < m_size && isDigit(at(p))) {
+                if (number <= kParameterLimit)
+                    number = number * 10 + (at(p) - '0');
+                ++p;
+            }
+            number = std::min(number, kParameterLimit);
+            value = int(negative ? -number : number);
+            hasParameter = true;
+            m_pos = p;
+        }
+        if (m_pos < m_size && at(m_pos) == ' ')
+            ++m_pos;
+        return hasParameter;
+    }
+
+    bool skipFallback()
+    {
+        if (m_pendingSkip <= 0)
+            return false;
+        --m_pendingSkip;
+        return true;
+    }
+
+    void control(bool atGroupStart)
+    {
+        if (m_pos >= m_size)
+            return;
+        const uint c = at(m_pos);
+        if (isLetter(c)) {
+            controlWord();
+            return;
+        }
+        ++m_pos;
+        if (c == '\'') {
+            hexByte();
+            return;
+        }
+        if (c == '*') {
+            // Never on the document group itself: that would drop everything.
+            if (atGroupStart && depth() >= 2)
+                m_state.dest = Dest::Skip;
+            return;
+        }
+        if (skipFallback())
+            return;
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            byteText(uchar(c));
+            break;
+        case '~':
+            charText(QChar::Nbsp);
+            break;
+        case '_':
+            charText(u'-');
+            break;
+        case '\r':
+        case '\n':
+            paragraph();
+            break;
+        default: // \- optional hyphen, \: index subentry, \| formula …
+            break;
+        }
+    }
+
+    void controlWord()
+    {
+        char name[32];
+        qsizetype length = 0;
+        while (m_pos < m_size && isLetter(at(m_pos))) {
+            if (length < qsizetype(sizeof name))
+                name[length] = char(at(m_pos));
+            ++length;
+            ++m_pos;
+        }
+        int parameter = 0;
+        const bool hasParameter = readParameter(parameter);
+        const Keyword *keyword =
+            length <= qsizetype(sizeof name) ? findKeyword(std::string_view(name, size_t(length))) : nullptr;
+        if (keyword && keyword->kind == Kind::Binary) {
+            skipBinary(hasParameter ? parameter : 0);
+            skipFallback();
+            return;
+        }
+        if (skipFallback() || !keyword)
+            return;
+        apply(*keyword, hasParameter, parameter);
+    }
+
+    void apply(const Keyword &keyword, bool hasParameter, int parameter)
+    {
+        const bool on = !hasParameter || parameter != 0;
+        switch (keyword.kind) {
+        case Kind::Par:
+            paragraph();
+            break;
+        case Kind::Line:
+            charText(QChar::LineSeparator);
+            break;
+        case Kind::Tab:
+        case Kind::Cell:
+            charText(u'\t');
+            break;
+        case Kind::Char:
+            charText(keyword.character);
+            break;
+        case Kind::Bold:
+            m_state.bold = on;
+            break;
+        case Kind::Italic:
+            m_state.italic = on;
+            break;
+        case Kind::Underline:
+            m_state.underline = on;
+            break;
+        case Kind::UnderlineNone:
+            m_state.underline = false;
+            break;
+        case Kind::Strike:
+            m_state.strikeOut = on;
+            break;
+        case Kind::FontSize: {
+            const int halfPoints = hasParameter ? parameter : kDefaultHalfPoints;
+            if (halfPoints > 0)
+                m_state.halfPoints = std::min(halfPoints, kMaxHalfPoints);
+            break;
+        }
+        case Kind::Color:
+            m_state.color = hasParameter ? std::max(parameter, -1) : 0;
+            break;
+        case Kind::Highlight:
+            m_state.highlight = hasParameter ? std::max(parameter, -1) : 0;
+            break;
+        case Kind::Font:
+            if (m_state.dest == Dest::FontTable)
+                startFont(hasParameter ? parameter : 0);
+            else
+                m_state.font = hasParameter ? parameter : 0;
+            break;
+        case Kind::Plain:
+            m_state.font = m_defaultFont;
+            m_state.halfPoints = kDefaultHalfPoints;
+            m_state.color = -1;
+            m_state.highlight = -1;
+            m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
+            break;
+        case Kind::DefaultFont:
+            m_defaultFont = hasParameter ? parameter : 0;
+            if (m_state.font < 0)
+                m_state.font = m_defaultFont;
+            break;
+        case Kind::Ansi:
+            setDocumentCodePage(1252);
+            break;
+        case Kind::Mac:
+            setDocumentCodePage(10000);
+            break;
+        case Kind::Pc:
+            setDocumentCodePage(437);
+            break;
+        case Kind::Pca:
+            setDocumentCodePage(850);
+            break;
+        case Kind::AnsiCodePage:
+            if (hasParameter && parameter > 0)
+                setDocumentCodePage(parameter);
+            break;
+        case Kind::UnicodeSkip:
+            if (hasParameter)
+                m_state.unicodeSkip = std::clamp(parameter, 0, kMaxUnicodeSkip);
+            break;
+        case Kind::Unicode:
+            if (hasParameter) {
+                // A signed 16-bit number; -1 is U+FFFF.
+                const qint64 value = parameter < 0 ? qint64(parameter) + 0x10000 : parameter;
+                charText(value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(QChar::ReplacementCharacter));
+                m_pendingSkip = m_state.unicodeSkip;
+            }
+            break;
+        case Kind::Binary: // handled by the caller
+            break;
+        case Kind::FontCharset:
+            if (m_fontOpen && hasParameter)
+                m_font.charset = parameter;
+            break;
+        case Kind::FontCodePage:
+            if (m_fontOpen && hasParameter && parameter > 0)
+                m_font.codePage = parameter;
+            break;
+        case Kind::Red:
+            setColorPart(m_red, hasParameter ? parameter : 0);
+            break;
+        case Kind::Green:
+            setColorPart(m_green, hasParameter ? parameter : 0);
+            break;
+        case Kind::Blue:
+            setColorPart(m_blue, hasParameter ? parameter : 0);
+            break;
+        case Kind::FontTable:
+            if (depth() >= 2)
+                m_state.dest = Dest::FontTable;
+            break;
+        case Kind::ColorTable:
+            if (depth() >= 2)
+                m_state.dest = Dest::ColorTable;
+            break;
+        case Kind::Skip:
+            if (depth() >= 2)
+                m_state.dest = Dest::Skip;
+            break;
+        }
+    }
+
+    void hexByte()
+    {
+        if (m_size - m_pos < 2)
+            return;
+        const int high = hexValue(at(m_pos));
+        const int low = hexValue(at(m_pos + 1));
+        if (high < 0 || low < 0)
+            return; // not an escape: what follows stays text
+        m_pos += 2;
+        if (!skipFallback())
+            byteText(uchar(high * 16 + low));
+    }
+
+    // ---- Document-wide state ----
+
+    void setDocumentCodePage(int codePage)
+    {
+        m_documentCodePage = codePage;
+        m_cachedFont = INT_MIN;
+    }
+
+    int codePageOf(const FontEntry &font) const
+    {
+        if (font.codePage > 0)
+            return font.codePage;
+        return RtfCodePages::codePageForCharset(font.charset, m_documentCodePage);
+    }
+
+    // The code page of text in the current font.
+    int textCodePage()
+    {
+        if (m_state.font != m_cachedFont) {
+            m_cachedFont = m_state.font;
+            const auto it = m_fonts.constFind(m_state.font);
+            m_cachedCodePage = it == m_fonts.cend() ? m_documentCodePage : codePageOf(*it);
+            if (m_cachedCodePage == RtfCodePages::kSymbol && it != m_fonts.cend() &&
+                it->name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) != 0)
+                m_cachedCodePage = RtfCodePages::kPrivateSymbol;
+        }
+        return m_cachedCodePage;
+    }
+
+    void startFont(int number)
+    {
+        finishFont();
+        m_fontOpen = true;
+        m_fontNumber = number;
+        m_fontDepth = depth();
+        m_font = FontEntry{};
+        m_fontBytes.clear();
+    }
+
+    void flushFontBytes()
+    {
+        if (m_fontBytes.isEmpty())
+            return;
+        // Names are never in a symbol font's own encoding.
+        int codePage = codePageOf(m_font);
+        if (RtfCodePages::isSymbol(codePage))
+            codePage = 1252;
+        m_font.name += RtfCodePages::decode(codePage, m_fontBytes);
+        m_fontBytes.clear();
+    }
+
+    void finishFont()
+    {
+        if (!m_fontOpen)
+            return;
+        flushFontBytes();
+        m_font.name.removeIf([](QChar ch) { return isStrange(ch.unicode()); });
+        m_font.name = m_font.name.trimmed();
+        m_fonts.insert(m_fontNumber, m_font);
+        m_fontOpen = false;
+        m_cachedFont = INT_MIN;
+    }
+
+    void setColorPart(int &part, int value)
+    {
+        if (m_state.dest != Dest::ColorTable)
+            return;
+        part = std::clamp(value, 0, 255);
+        m_colorSet = true;
+    }
+
+    void finishColor()
+    {
+        if (m_colors.size() < kMaxColors)
+            m_colors.append(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+        m_red = m_green = m_blue = 0;
+        m_colorSet = false;
+    }
+
+    QColor colorAt(int index) const { return index >= 0 && index < m_colors.size() ? m_colors.at(index) : QColor(); }
+
+    // ---- Text ----
+
+    void text(uint c)
+    {
+        m_atGroupStart = false;
+        if (c < 0x20 || c == 0x7F) {
+            ++m_pos;
+            // Line ends and other controls in the file are not text; a raw tab is.
+            if (c == '\t' && !skipFallback())
+                charText(u'\t');
+            return;
+        }
+        if (skipFallback()) {
+            ++m_pos;
+            return;
+        }
+        if constexpr (sizeof(Unit) == 2) {
+            if (c >= 0x80) {
+                ++m_pos;
+                charText(char16_t(c));
+                return;
+            }
+        }
+        const qsizetype begin = m_pos;
+        bool ascii = true;
+        int codePage = 0;
+        bool doubleByte = false;
+        if constexpr (sizeof(Unit) == 1) {
+            if (m_state.dest == Dest::Text) {
+                codePage = textCodePage();
+                doubleByte = RtfCodePages::isDoubleByte(codePage);
+            }
+        }
+        while (m_pos < m_size) {
+            const uint u = at(m_pos);
+            if (u == '\\' || u == '{' || u == '}' || u < 0x20 || u == 0x7F)
+                break;
+            if (u >= 0x80) {
+                if constexpr (sizeof(Unit) == 2)
+                    break;
+                ascii = false;
+                // A raw lead byte takes the next byte as its trail, whatever it is.
+                if (doubleByte && RtfCodePages::isLeadByte(codePage, uchar(u)) && m_pos + 1 < m_size) {
+                    m_pos += 2;
+                    continue;
+                }
+            }
+            ++m_pos;
+        }
+        spanText(begin, m_pos, ascii);
+    }
+
+    void appendSpan(QByteArray &bytes, qsizetype begin, qsizetype end) const
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            bytes.append(reinterpret_cast<const char *>(m_data + begin), end - begin);
+        } else {
+            for (qsizetype i = begin; i < end; ++i)
+                bytes.append(char(m_data[i]));
+        }
+    }
+
+    void spanText(qsizetype begin, qsizetype end, bool ascii)
+    {
+        switch (m_state.dest) {
+        case Dest::Text: {
+            beginText();
+            const int codePage = textCodePage();
+            if (ascii && m_bytes.isEmpty() && !RtfCodePages::isSymbol(codePage)) {
+                if constexpr (sizeof(Unit) == 1)
+                    m_text.append(QLatin1StringView(reinterpret_cast<const char *>(m_data + begin), end - begin));
+                else
+                    m_text.append(QStringView(m_data + begin, end - begin));
+                return;
+            }
+            if (!m_bytes.isEmpty() && m_bytesCodePage != codePage)
+                flushBytes();
+            m_bytesCodePage = codePage;
+            appendSpan(m_bytes, begin, end);
+            return;
+        }
+        case Dest::FontTable:
+            for (qsizetype i = begin; i < end; ++i) {
+                const uint c = at(i);
+                if (c == ';')
+                    finishFont();
+                else if (m_fontOpen)
+                    m_fontBytes.append(char(c));
+            }
+            return;
+        case Dest::ColorTable:
+            for (qsizetype i = begin; i < end; ++i) {
+                if (at(i) == ';')
+                    finishColor();
+            }
+            return;
+        case Dest::Skip:
+            return;
+        }
+    }
+
+    void byteText(uchar byte)
+    {
+        if (m_state.dest == Dest::Text) {
+            beginText();
+            const int codePage = textCodePage();
+            if (!m_bytes.isEmpty() && m_bytesCodePage != codePage)
+                flushBytes();
+            m_bytesCodePage = codePage;
+            m_bytes.append(char(byte));
+        } else if (m_state.dest == Dest::FontTable && m_fontOpen) {
+            m_fontBytes.append(char(byte));
+        }
+    }
+
+    void charText(char16_t c)
+    {
+        if (m_state.dest == Dest::Text) {
+            beginText();
+            flushBytes();
+            appendChar(c);
+        } else if (m_state.dest == Dest::FontTable && m_fontOpen) {
+            flushFontBytes();
+            m_font.name += QChar(c);
+        }
+    }
+
+    void appendChar(char16_t c)
+    {
+        if (!isStrange(c)) {
+            m_text += QChar(c);
+        } else if (c == '\t') {
+            m_text += QLatin1Char('\t');
+        } else if (c == 0x0B || c == 0x2029) {
+            // A break inside a run of text: the line break of a rich-edit control.
+            m_text += QChar::LineSeparator;
+        } else if (c == 0x1A) {
+            // What some converters give for a byte they cannot read.
+            m_text += QChar::ReplacementCharacter;
+        }
+    }
+
+    void flushBytes()
+    {
+        if (m_bytes.isEmpty())
+            return;
+        const QString decoded = RtfCodePages::decode(m_bytesCodePage, m_bytes);
+        m_bytes.clear();
+        if (std::none_of(decoded.cbegin(), decoded.cend(), [](QChar ch) { return isStrange(ch.unicode()); })) {
+            m_text += decoded;
+            return;
+        }
+        for (const QChar ch : decoded)
+            appendChar(ch.unicode());
+    }
+
+    // ---- Runs and paragraphs ----
+
+    RunKey currentKey() const
+    {
+        return RunKey{m_state.font, m_state.halfPoints, m_state.color,     m_state.highlight,
+                      m_state.bold, m_state.italic,     m_state.underline, m_state.strikeOut};
+    }
+
+    // Text in the current format follows: a new run when the format changed.
+    // Bytes before the change are text of the run before, in both readings.
+    void beginText()
+    {
+        const RunKey key = currentKey();
+        if (m_runOpen && key == m_runKey)
+            return;
+        flushBytes();
+        closeRun();
+        m_runKey = key;
+        m_runOpen = true;
+    }
+
+    RtfCharFormat formatOf(const RunKey &key) const
+    {
+        RtfCharFormat format;
+        const auto font = m_fonts.constFind(key.font);
+        if (font != m_fonts.cend()) {
+            format.family = font->name;
+            format.charset = font->charset;
+        }
+        format.pointSize = key.halfPoints / 2.0;
+        format.bold = key.bold;
+        format.italic = key.italic;
+        format.underline = key.underline;
+        format.strikeOut = key.strikeOut;
+        format.color = colorAt(key.color);
+        format.highlight = colorAt(key.highlight);
+        return format;
+    }
+
+    void closeRun()
+    {
+        if (m_plainOnly || m_text.isEmpty())
+            return;
+        RtfCharFormat format = formatOf(m_runKey);
+        // Two font numbers may name the same font: one run, as the reader of
+        // the written file would see it.
+        if (!m_paragraph.isEmpty() && m_paragraph.last().format == format)
+            m_paragraph.last().text += m_text;
+        else
+            m_paragraph.append(RtfDocument::Run{m_text, std::move(format)});
+        m_text.clear();
+    }
+
+    void paragraph()
+    {
+        if (m_state.dest != Dest::Text)
+            return;
+        flushBytes();
+        m_runOpen = false;
+        if (m_plainOnly) {
+            m_text += QLatin1Char('\n');
+            m_paragraphStart = m_text.size();
+            ++m_paragraphCount;
+            return;
+        }
+        closeRun();
+        repairSurrogates(m_paragraph);
+        m_paragraphs.append(std::move(m_paragraph));
+        m_paragraph = RtfDocument::Paragraph();
+    }
+
+    void finish()
+    {
+        flushBytes();
+        finishFont();
+        // The paragraph after the last \par is the document's end unless it has text.
+        if (m_plainOnly) {
+            if (m_paragraphCount > 0 && m_text.size() == m_paragraphStart)
+                m_text.chop(1);
+            if (hasSurrogate(m_text)) {
+                SurrogateRepair repair;
+                repair.feed(m_text);
+                repair.finish();
+            }
+            m_text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            m_text.replace(QChar::Nbsp, QLatin1Char(' '));
+            return;
+        }
+        closeRun();
+        if (!m_paragraph.isEmpty() || m_paragraphs.isEmpty()) {
+            repairSurrogates(m_paragraph);
+            m_paragraphs.append(std::move(m_paragraph));
+        }
+    }
+
+    const Unit *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    const bool m_plainOnly;
+    bool m_done = false;
+    bool m_atGroupStart = false;
+
+    GroupState m_state;
+    std::vector<GroupState> m_stack;
+    qsizetype m_overflow = 0; // groups beyond kMaxGroupDepth, not on the stack
+    int m_pendingSkip = 0;
+
+    int m_documentCodePage = 1252;
+    int m_defaultFont = -1;
+    QHash<int, FontEntry> m_fonts;
+    int m_cachedFont = INT_MIN;
+    int m_cachedCodePage = 1252;
+
+    bool m_fontOpen = false;
+    int m_fontNumber = 0;
+    qsizetype m_fontDepth = 0;
+    FontEntry m_font;
+    QByteArray m_fontBytes;
+
+    QList<QColor> m_colors;
+    int m_red = 0;
+    int m_green = 0;
+    int m_blue = 0;
+    bool m_colorSet = false;
+
+    // Text bytes not yet decoded, all in one code page.
+    QByteArray m_bytes;
+    int m_bytesCodePage = 1252;
+    // The current run's text; the whole text when only the plain text is wanted.
+    QString m_text;
+    bool m_runOpen = false;
+    RunKey m_runKey;
+    RtfDocument::Paragraph m_paragraph;
+    QList<RtfDocument::Paragraph> m_paragraphs;
+    qsizetype m_paragraphStart = 0;
+    qsizetype m_paragraphCount = 0;
+};
+
+template <typename Unit> RtfDocument readDocument(const Unit *data, qsizetype size)
+{
+    Parser<Unit> parser(data, size, false);
+    parser.parse();
+    return parser.takeDocument();
+}
+
+template <typename Unit> QString readPlainText(const Unit *data, qsizetype size)
+{
+    Parser<Unit> parser(data, size, true);
+    parser.parse();
+    return parser.takePlainText();
+}
+
+template <typename Unit> bool startsAsRtf(const Unit *data, qsizetype size)
+{
+    auto unit = [data](qsizetype i) {
+        if constexpr (sizeof(Unit) == 1)
+            return uint(uchar(data[i]));
+        else
+            return uint(data[i]);
+    };
+    qsizetype i = 0;
+    while (i < size && (unit(i) == ' ' || unit(i) == '\t' || unit(i) == '\r' || unit(i) == '\n'))
+        ++i;
+    static constexpr char kStart[] = "{\\rtf";
+    for (qsizetype k = 0; k < qsizetype(sizeof kStart) - 1; ++k, ++i) {
+        if (i >= size || unit(i) != uint(kStart[k]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RtfReader::isRtf(QStringView text)
+{
+    return startsAsRtf(text.utf16(), text.size());
+}
+
+bool RtfReader::isRtf(QByteArrayView data)
+{
+    return startsAsRtf(data.data(), data.size());
+}
+
+RtfDocument RtfReader::read(QByteArrayView rtf)
+{
+    return readDocument(rtf.data(), rtf.size());
+}
+
+RtfDocument RtfReader::read(QStringView rtf)
+{
+    return readDocument(rtf.utf16(), rtf.size());
+}
+
+QString RtfReader::plainText(QByteArrayView rtf)
+{
+    return readPlainText(rtf.data(), rtf.size());
+}
+
+QString RtfReader::plainText(QStringView rtf)
+{
+    return readPlainText(rtf.utf16(), rtf.size());
+}

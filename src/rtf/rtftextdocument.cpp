@@ -1,0 +1,135 @@
+#include "rtf/rtftextdocument.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+
+namespace {
+
+// The font charset read from the document, kept with the family it belongs
+// to: a family chosen later in the box drops it.
+constexpr int kCharsetProperty = QTextFormat::UserProperty + 0x52; // 'R'
+constexpr int kCharsetFamilyProperty = QTextFormat::UserProperty + 0x53;
+
+QString familyOf(const QTextCharFormat &format, const QFont &baseFont)
+{
+    if (format.hasProperty(QTextFormat::FontFamilies)) {
+        const QStringList families = format.fontFamilies().toStringList();
+        if (!families.isEmpty() && !families.first().isEmpty())
+            return families.first();
+    }
+    const QString family = format.stringProperty(QTextFormat::FontFamily);
+    if (!family.isEmpty())
+        return family;
+    return baseFont.family();
+}
+
+} // namespace
+
+QTextCharFormat RtfTextDocument::toCharFormat(const RtfCharFormat &format)
+{
+    QTextCharFormat result;
+    if (!format.family.isEmpty()) {
+        result.setFontFamilies(QStringList{format.family});
+        if (format.charset >= 0) {
+            result.setProperty(kCharsetProperty, format.charset);
+            result.setProperty(kCharsetFamilyProperty, format.family);
+        }
+    }
+    if (format.pointSize > 0)
+        result.setFontPointSize(format.pointSize);
+    if (format.bold)
+        result.setFontWeight(QFont::Bold);
+    if (format.italic)
+        result.setFontItalic(true);
+    if (format.underline)
+        result.setFontUnderline(true);
+    if (format.strikeOut)
+        result.setFontStrikeOut(true);
+    if (format.color.isValid())
+        result.setForeground(format.color);
+    if (format.highlight.isValid())
+        result.setBackground(format.highlight);
+    return result;
+}
+
+RtfCharFormat RtfTextDocument::fromCharFormat(const QTextCharFormat &format, const QFont &baseFont)
+{
+    RtfCharFormat result;
+    result.family = familyOf(format, baseFont);
+    if (format.hasProperty(kCharsetProperty) && format.stringProperty(kCharsetFamilyProperty) == result.family)
+        result.charset = format.intProperty(kCharsetProperty);
+
+    double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : baseFont.pointSizeF();
+    if (points <= 0)
+        points = 12.0;
+    result.pointSize = points;
+
+    const int weight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : baseFont.weight();
+    result.bold = weight > QFont::Medium;
+    result.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : baseFont.italic();
+    result.underline =
+        format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline)
+            ? format.fontUnderline()
+            : baseFont.underline();
+    result.strikeOut = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : baseFont.strikeOut();
+
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        result.color = format.foreground().color();
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        result.highlight = format.background().color();
+    return result;
+}
+
+void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
+{
+    QTextCursor cursor(target);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    QTextCharFormat last;
+    bool first = true;
+    for (const RtfDocument::Paragraph &paragraph : document.paragraphs) {
+        // An empty paragraph takes the format of the text before it, so that
+        // an empty line keeps the height of its neighbours.
+        const QTextCharFormat start = paragraph.isEmpty() ? last : toCharFormat(paragraph.first().format);
+        if (first)
+            cursor.setBlockCharFormat(start);
+        else
+            cursor.insertBlock(QTextBlockFormat(), start);
+        first = false;
+        for (const RtfDocument::Run &run : paragraph) {
+            if (run.text.isEmpty())
+                continue;
+            last = toCharFormat(run.format);
+            cursor.insertText(run.text, last);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+RtfDocument RtfTextDocument::capture(const QTextDocument *source, const QFont &baseFont)
+{
+    RtfDocument document;
+    for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {
+        RtfDocument::Paragraph paragraph;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            QString text = fragment.text();
+            if (text.isEmpty())
+                continue;
+            RtfCharFormat format = fromCharFormat(fragment.charFormat(), baseFont);
+            if (!paragraph.isEmpty() && paragraph.last().format == format)
+                paragraph.last().text += text;
+            else
+                paragraph.append(RtfDocument::Run{std::move(text), std::move(format)});
+        }
+        document.paragraphs.append(std::move(paragraph));
+    }
+    return document;
+}

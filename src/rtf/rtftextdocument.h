@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rtf/rtfdocument.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+// Between RtfDocument and QTextDocument (what a QTextEdit shows and edits):
+// one block per paragraph, one fragment per run. Attributes a document
+// leaves unset (no family, not bold …) are left to the showing box's font.
+class RtfTextDocument final
+{
+public:
+    RtfTextDocument() = delete;
+
+    // Replaces the whole content of `target` by `document`, as one edit.
+    static void fill(QTextDocument *target, const RtfDocument &document);
+    // The content of `source`; what its formats leave unset comes from
+    // `baseFont`, the font of the box that shows it.
+    static RtfDocument capture(const QTextDocument *source, const QFont &baseFont);
+
+    static QTextCharFormat toCharFormat(const RtfCharFormat &format);
+    static RtfCharFormat fromCharFormat(const QTextCharFormat &format, const QFont &baseFont);
+};

@@ -1,0 +1,145 @@
+#include "rtf/rtfreader.h"
+#include "rtf/rtftextdocument.h"
+#include "rtf/rtfwriter.h"
+
+#include "rtftestsupport.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+// Between the codec's document and QTextDocument, what the rich-text box shows.
+class TestRtfTextDocument final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fixturesSurviveTheTextDocument_data();
+    void fixturesSurviveTheTextDocument();
+    void formatsBecomeCharFormats();
+    void unsetAttributesFollowTheBoxFont();
+    void emptyParagraphsKeepTheirNeighboursFormat();
+    void charsetGoesWithItsFamily();
+    void fillIsOneEdit();
+};
+
+namespace {
+
+QFont boxFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    return font;
+}
+
+} // namespace
+
+void TestRtfTextDocument::fixturesSurviveTheTextDocument_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const QString &name : rtfFixtureNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestRtfTextDocument::fixturesSurviveTheTextDocument()
+{
+    QFETCH(QString, fixture);
+    const RtfDocument original = RtfReader::read(readRtfTestData(fixture));
+    QTextDocument document;
+    document.setDefaultFont(boxFont());
+    RtfTextDocument::fill(&document, original);
+    QCOMPARE(document.toPlainText(), original.plainText());
+    QCOMPARE(document.blockCount(), int(original.paragraphs.size()));
+
+    const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
+}
+
+void TestRtfTextDocument::formatsBecomeCharFormats()
+{
+    RtfCharFormat format;
+    format.family = QStringLiteral("隶书");
+    format.charset = 134;
+    format.pointSize = 20;
+    format.bold = format.italic = format.underline = format.strikeOut = true;
+    format.color = QColor(200, 0, 0);
+    format.highlight = QColor(255, 255, 0);
+    const QTextCharFormat chars = RtfTextDocument::toCharFormat(format);
+    QCOMPARE(chars.fontFamilies().toStringList(), QStringList{QStringLiteral("隶书")});
+    QCOMPARE(chars.fontPointSize(), 20.0);
+    QCOMPARE(chars.fontWeight(), int(QFont::Bold));
+    QVERIFY(chars.fontItalic());
+    QVERIFY(chars.fontUnderline());
+    QVERIFY(chars.fontStrikeOut());
+    QCOMPARE(chars.foreground().color(), QColor(200, 0, 0));
+    QCOMPARE(chars.background().color(), QColor(255, 255, 0));
+    QVERIFY(RtfTextDocument::fromCharFormat(chars, boxFont()) == format);
+}
+
+void TestRtfTextDocument::unsetAttributesFollowTheBoxFont()
+{
+    // Text that names no font and is not bold leaves both to the box.
+    const RtfDocument plain = RtfReader::read(QByteArray("{\\rtf1 plain}"));
+    const QTextCharFormat chars = RtfTextDocument::toCharFormat(plain.paragraphs.first().first().format);
+    QVERIFY(!chars.hasProperty(QTextFormat::FontFamilies));
+    QVERIFY(!chars.hasProperty(QTextFormat::FontWeight));
+    QVERIFY(!chars.hasProperty(QTextFormat::ForegroundBrush));
+
+    QFont bold = boxFont();
+    bold.setBold(true);
+    const RtfCharFormat seen = RtfTextDocument::fromCharFormat(chars, bold);
+    QCOMPARE(seen.family, QStringLiteral("宋体"));
+    QVERIFY(seen.bold);
+    QVERIFY(!seen.color.isValid());
+    QCOMPARE(seen.charset, -1);
+}
+
+void TestRtfTextDocument::emptyParagraphsKeepTheirNeighboursFormat()
+{
+    const RtfDocument source =
+        RtfReader::read(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs48 big\\par\\par\\fs20 small}"));
+    QTextDocument document;
+    RtfTextDocument::fill(&document, source);
+    QCOMPARE(document.blockCount(), 3);
+    QCOMPARE(document.findBlockByNumber(1).charFormat().fontPointSize(), 24.0);
+    QCOMPARE(document.findBlockByNumber(2).begin().fragment().charFormat().fontPointSize(), 10.0);
+}
+
+void TestRtfTextDocument::charsetGoesWithItsFamily()
+{
+    // Arial marked GB2312 by the writing program keeps that mark …
+    const RtfDocument source =
+        RtfReader::read(QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 Arial;}}\\f0 \\'d6\\'d0 keep}"));
+    QTextDocument document;
+    RtfTextDocument::fill(&document, source);
+    QVERIFY(RtfWriter::write(RtfTextDocument::capture(&document, boxFont())).contains("\\fcharset134 Arial;"));
+
+    // … until the user gives the text another family, which brings its own.
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat family;
+    family.setFontFamilies(QStringList{QStringLiteral("Times New Roman")});
+    cursor.mergeCharFormat(family);
+    const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(captured.paragraphs.first().first().format.charset, -1);
+    const QByteArray rtf = RtfWriter::write(captured);
+    QVERIFY(rtf.contains("\\fcharset0 Times New Roman;"));
+    QCOMPARE(RtfReader::read(rtf).plainText(), QStringLiteral("中 keep"));
+}
+
+void TestRtfTextDocument::fillIsOneEdit()
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("old text"));
+    int changes = 0;
+    connect(&document, &QTextDocument::contentsChanged, this, [&changes] { ++changes; });
+    RtfTextDocument::fill(&document, RtfReader::read(readRtfTestData(QStringLiteral("richedit-gbk-fonts.rtf"))));
+    QCOMPARE(changes, 1);
+    QVERIFY(!document.toPlainText().contains(QLatin1String("old text")));
+    document.undo();
+    QCOMPARE(document.toPlainText(), QStringLiteral("old text"));
+}
+
+QTEST_MAIN(TestRtfTextDocument)
+#include "tst_rtftextdocument.moc"
