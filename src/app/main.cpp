@@ -17,9 +17,10 @@ QString unwritableFolderText(const QString &folder)
     const QFileInfo info(folder);
     const QString why = info.exists() && !info.isWritable() ? QStringLiteral("该文件夹只读")
                                                             : QStringLiteral("该文件夹无法写入（磁盘已满或没有权限）");
+    const QString which = AppPaths::isPortable() ? QStringLiteral("程序文件夹") : QStringLiteral("个人资料文件夹");
     return QStringLiteral(
-               "无法在程序文件夹中写入文件：\n%1\n%2。\n\n资料库将以只读方式打开：可以浏览和查找，所作修改无法保存。")
-        .arg(QDir::toNativeSeparators(folder), why);
+               "无法在%1中写入文件：\n%2\n%3。\n\n资料库将以只读方式打开：可以浏览和查找，所作修改无法保存。")
+        .arg(which, QDir::toNativeSeparators(folder), why);
 }
 
 } // namespace
@@ -28,14 +29,16 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexmira"));
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.lexmira.Lexmira"));
 
     setupFonts();
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
 
     // A second copy on this machine ends silently while the first runs.
-    const QString folder = AppPaths::appFolder();
-    InstanceLock lock(QDir(folder).filePath(QStringLiteral("Lexmira.lock")));
+    const QString folder = AppPaths::dataFolder();
+    InstanceLock lock(AppPaths::lockFile(QStringLiteral("Lexmira")));
     bool readOnly = false;
     switch (lock.acquire()) {
     case InstanceLock::Status::Acquired:

@@ -141,7 +141,7 @@ QString FrmUpData::failureText()
 
 void FrmUpData::applySkin()
 {
-    m_skin = UpdaterSkin::load(AppPaths::appFolder());
+    m_skin = UpdaterSkin::load();
     const std::pair<QLabel *, const char *> pieces[] = {{imgTL, "TL"}, {imgTM, "TM"}, {imgTR, "TR"}, {imgLT, "LT"},
                                                         {imgLM, "LM"}, {imgLB, "LB"}, {imgRT, "RT"}, {imgRM, "RM"},
                                                         {imgRB, "RB"}, {imgBL, "BL"}, {imgBM, "BM"}, {imgBR, "BR"}};

@@ -51,7 +51,7 @@ bool cancelled(const ImportJob::Options &options)
 
 QString ImportJob::lexmiraLockFile()
 {
-    return QDir(AppPaths::appFolder()).filePath(QStringLiteral("Lexmira.lock"));
+    return AppPaths::lockFile(QStringLiteral("Lexmira"));
 }
 
 bool ImportJob::hasHandOver()

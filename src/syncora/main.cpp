@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Syncora.png"))));
 
     // One updater at a time; a second copy ends silently.
-    InstanceLock own(QDir(AppPaths::appFolder()).filePath(QStringLiteral("Syncora.lock")));
+    InstanceLock own(AppPaths::lockFile(QStringLiteral("Syncora")));
     if (own.acquire(0) == InstanceLock::Status::AnotherCopy)
         return 0;
 

@@ -1,5 +1,6 @@
 #include "syncora/updaterskin.h"
 
+#include "data/apppaths.h"
 #include "data/inifile.h"
 
 #include <QDir>
@@ -27,24 +28,20 @@ bool complete(const QString &folder)
     return QFileInfo::exists(QDir(folder).filePath(QStringLiteral("MsgCloseNormal.bmp")));
 }
 
-QString chooseFolder(const QString &appFolder, QString *skinIni)
+QString chooseFolder(QString *skinIni)
 {
-    const QDir skins(QDir(appFolder).filePath(QStringLiteral("Skin")));
-    QString name = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"),
-                           QDir(appFolder).filePath(QStringLiteral("Lexset.ini")))
-                       .trimmed();
+    QString name = ReadIni(QStringLiteral("skinNum"), QStringLiteral("skinName"), AppPaths::settingsFile()).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("温馨回忆");
-    QStringList candidates{skins.filePath(name)};
-    for (const QString &other : skins.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        candidates << skins.filePath(other);
+    QStringList candidates{AppPaths::skinFolderOf(name)};
+    candidates << AppPaths::skinPaths();
     for (const QString &folder : candidates) {
         if (complete(folder)) {
             *skinIni = QDir(folder).filePath(QStringLiteral("SkinIni.ini"));
             return folder;
         }
     }
-    const QString design = QDir(appFolder).filePath(QStringLiteral("Design/BackPic"));
+    const QString design = QDir(AppPaths::designFolder()).filePath(QStringLiteral("BackPic"));
     return complete(design) ? design : QString();
 }
 
@@ -122,11 +119,11 @@ bool UpdaterSkin::parseColour(const QString &text, QColor *colour)
     return true;
 }
 
-UpdaterSkin UpdaterSkin::load(const QString &appFolder)
+UpdaterSkin UpdaterSkin::load()
 {
     UpdaterSkin skin;
     QString ini;
-    skin.folder = chooseFolder(appFolder, &ini);
+    skin.folder = chooseFolder(&ini);
     if (skin.folder.isEmpty()) {
         drawDefaults(skin);
         return skin;

@@ -26,7 +26,8 @@ struct UpdaterSkin
     QSize corner{10, 10}; // empty: the outline is not clipped
     QString folder;       // where the pictures came from ("" for the drawn ones)
 
-    static UpdaterSkin load(const QString &appFolder);
+    // The skin Lexset.ini names, looked up where AppPaths keeps the skins.
+    static UpdaterSkin load();
     // "&H00BBGGRR" or a decimal system colour value.
     static bool parseColour(const QString &text, QColor *colour);
 };

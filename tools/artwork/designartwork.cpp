@@ -781,6 +781,85 @@ QImage DesignArtwork::headerPicture(bool colour)
     return image;
 }
 
+// The strip above the Differences list: on the left two overlapping circles (what two
+// expressions share and where they part) with the section's caption, on the right a quiet
+// motto in the section's purple.
+QImage DesignArtwork::differenceBanner(int index)
+{
+    const QColor purple = hex("#7a67a8");
+    const QColor teal = hex("#2f8a9a");
+    const int h = 32;
+    if (index == 0) {
+        const int w = 214;
+        QImage image = blankImage(w, h, windowBackground());
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF left(13.5, 16);
+        const QPointF right(24.5, 16);
+        const qreal r = 10;
+        p.setPen(Qt::NoPen);
+        QColor a = purple;
+        a.setAlphaF(0.55);
+        QColor b = teal;
+        b.setAlphaF(0.55);
+        p.setBrush(a);
+        p.drawEllipse(left, r, r);
+        p.setBrush(b);
+        p.drawEllipse(right, r, r);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(mixColors(purple, Qt::white, 0.1), 1.2));
+        p.drawEllipse(left, r, r);
+        p.setPen(QPen(mixColors(teal, Qt::white, 0.1), 1.2));
+        p.drawEllipse(right, r, r);
+
+        const QFont font = cjkFont(14);
+        const QFontMetricsF metrics(font);
+        const QRectF reference = metrics.tightBoundingRect(QStringLiteral("辨"));
+        const qreal baseline = qRound((h - reference.height()) / 2 - reference.top());
+        const QColor ink = hex("#3f4a57");
+        p.setFont(font);
+        qreal x = 44;
+        const QString parts[] = {QStringLiteral("易混词语"), QStringLiteral("辨析对比")};
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(mixColors(purple, Qt::white, 0.2));
+                p.drawEllipse(QPointF(x + 5, baseline - reference.height() / 2 + 0.5), 1.4, 1.4);
+                x += 10;
+            }
+            p.setPen(i == 0 ? ink : purple);
+            p.drawText(QPointF(x, baseline), parts[i]);
+            x += metrics.horizontalAdvance(parts[i]);
+        }
+        return image;
+    }
+
+    const int w = 176;
+    QImage image = blankImage(w, h, windowBackground());
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont font = serifFont(14);
+    QFont italic = font;
+    italic.setItalic(true);
+    italic.setBold(false);
+    const QString motto = QStringLiteral("compare & contrast");
+    const QFontMetricsF metrics(italic);
+    const qreal textWidth = metrics.horizontalAdvance(motto);
+    const qreal x = w - textWidth - 4;
+    const QColor ink = mixColors(purple, windowBackground(), 0.25);
+    // A fading rule leads into the motto.
+    QLinearGradient rule(QPointF(0, 0), QPointF(x - 8, 0));
+    rule.setColorAt(0, windowBackground());
+    rule.setColorAt(1, mixColors(purple, windowBackground(), 0.55));
+    p.setPen(QPen(QBrush(rule), 1));
+    p.drawLine(QPointF(2, h / 2.0 + 0.5), QPointF(x - 8, h / 2.0 + 0.5));
+    p.setFont(italic);
+    p.setPen(ink);
+    const QRectF box = metrics.tightBoundingRect(motto);
+    p.drawText(QPointF(x, qRound((h - box.height()) / 2 - box.top())), motto);
+    return image;
+}
+
 void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
 {
     const auto put = [&](const QString &name, const QImage &image) {
@@ -800,6 +879,8 @@ void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
         put(headers[i] + QStringLiteral("1.bmp"), phraseHeader(i, false));
         put(headers[i] + QStringLiteral("2.bmp"), phraseHeader(i, true));
     }
+    for (int i = 0; i < 2; ++i)
+        put(QStringLiteral("Differ%1.bmp").arg(i + 1), differenceBanner(i));
     const QString icons[] = {QStringLiteral("MsgInformation"), QStringLiteral("MsgQuestion"),
                              QStringLiteral("MsgExclamation"), QStringLiteral("MsgCritical")};
     for (int i = 0; i < 4; ++i)

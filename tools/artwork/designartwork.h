@@ -23,6 +23,8 @@ private:
     static QImage toolButton(int index, bool pressed);
     static QImage sectionTip(int index);
     static QImage phraseHeader(int index, bool hover);
+    // The two pictures of the Differences pane's browsing strip: 0 left, 1 right.
+    static QImage differenceBanner(int index);
     static QImage messageIcon(int index);
     static QImage splash();
     static QImage contentFrame();

@@ -29,6 +29,10 @@ int main(int argc, char *argv[])
     DesignArtwork().write(writer, QStringLiteral("Design"));
     // Dialogs carry a frame before any skin is applied: the default skin's.
     SkinArtwork(palettes.first()).writeDialogPictures(writer, QStringLiteral("Design/BackPic"));
+    // The desktop's menu and task bar take the program icon from the icon theme, drawn
+    // at each size it asks for rather than scaled from one picture.
+    for (const int size : {48, 128, 256})
+        writer.png(QStringLiteral("Icons/Lexmira-%1.png").arg(size), DesignArtwork::programIcon(size));
 
     for (const QString &error : writer.errors())
         err << error << '\n';
