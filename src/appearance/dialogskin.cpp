@@ -1,5 +1,6 @@
 #include "appearance/dialogskin.h"
 
+#include "core/designlook.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
 #include "appearance/skinmanager.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QColor kBackColor(254, 255, 249);
 
 // Dialog title buttons sit this far from the right edge when no skin says otherwise.
 struct ButtonPlaces
@@ -63,8 +63,8 @@ void setTemplate(QPixmap *target, const QPixmap &picture)
 void paintBackground(QWidget *w)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, kBackColor);
-    pal.setColor(QPalette::Button, kBackColor);
+    pal.setColor(QPalette::Window, DesignLook::backColour());
+    pal.setColor(QPalette::Button, DesignLook::backColour());
     w->setPalette(pal);
 }
 

@@ -1,5 +1,6 @@
 #include "appearance/frmauthor.h"
 
+#include "core/designlook.h"
 #include "appearance/skinmanager.h"
 #include "core/dialogframe.h"
 #include "data/apppaths.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QColor kBackColor(254, 255, 249);
 constexpr int kWidth = 380;
 constexpr int kHeight = 236;
 
@@ -44,7 +44,7 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     setObjectName(QStringLiteral("frmAuthor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于 Lexmira"));
-    DialogFrame::fillBackground(this, kBackColor);
+    DialogFrame::fillBackground(this, DesignLook::backColour());
     DialogFrame::makePieces(this);
     const QColor band(92, 104, 118);
     for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {

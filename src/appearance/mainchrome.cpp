@@ -269,7 +269,7 @@ void MainChrome::PlaceChrome()
     c.recordLabelLeft = status.recordNum1->x();
     m_host->setChromeMetrics(c);
 
-    // 1: status labels centred in the bottom bar.
+    // The status labels centred in the bottom bar.
     QLabel *const record1 = status.recordNum1;
     record1->move(record1->x(), Bottom->y() + (Bottom->height() - record1->height()) / 2);
     status.recordNum->move(status.recordNum->x(), record1->y());
@@ -278,7 +278,7 @@ void MainChrome::PlaceChrome()
                        static_cast<QWidget *>(status.totalNumber), static_cast<QWidget *>(status.state)})
         l->raise();
 
-    // 2: frames, option buttons and command buttons on the window background.
+    // Frames, option buttons and command buttons on the window background.
     const auto paint = [](QWidget *w) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, DesignLook::backColour());
@@ -292,7 +292,7 @@ void MainChrome::PlaceChrome()
     for (QPushButton *w : m_main->findChildren<QPushButton *>())
         paint(w);
 
-    // 3
+    // The rounded outline.
     SetMainRegion();
 }
 

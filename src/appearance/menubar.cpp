@@ -166,8 +166,10 @@ MenuBar::MenuBar(ChromeHost *host, MainChrome *chrome)
     // 文件
     makeItem(0, 0, QStringLiteral("    导  出   "), 18, 90);
     imgSplit[0]->move(0, 26);
-    makeItem(0, 1, QStringLiteral("     退  出    "), 15, 480);
-    setPanelHeight(0, 52);
+    makeItem(0, 1, QStringLiteral("     退  出    "), 15, 870);
+    // Beyond the two items of the window design: a backup can be put back from here.
+    makeItem(0, 2, QStringLiteral("  恢复备份…  "), 18, 480);
+    setPanelHeight(0, 78);
     // 界面: the design item until the skins are listed.
     makeItem(1, 0, QStringLiteral("     时代永恒"), 12, kFirstItemTop);
     setPanelHeight(1, kSkinPanelDesignHeight);
@@ -383,6 +385,11 @@ void MenuBar::placeTitles(int firstLeft, int titleBarHeight, int menubarHeight)
         title->raise();
 }
 
+void MenuBar::setRestoreAction(std::function<void()> action)
+{
+    m_restoreAction = std::move(action);
+}
+
 void MenuBar::setToolAction(int index, std::function<void()> action)
 {
     if (index >= 0 && index < 4)
@@ -466,6 +473,9 @@ void MenuBar::item_Click(int panel, int item)
         if (item == 0) {
             m_host->exportCommand();
             leaveMenuMode();
+        } else if (item == 2) {
+            if (m_restoreAction)
+                m_restoreAction();
         } else {
             // Ends at once, without the close routine.
             m_host->exitProgram();

@@ -58,6 +58,8 @@ public:
 
     // Operations that later parts of the program provide (工具 items 0 to 3).
     void setToolAction(int index, std::function<void()> action);
+    // 文件 › 恢复备份….
+    void setRestoreAction(std::function<void()> action);
 
     // Event handlers, also reached through the widgets.
     void lblMenu_MouseMove(int index);
@@ -101,5 +103,6 @@ private:
     MainChrome *m_chrome;
     QColor m_fore{40, 59, 91};
     std::array<std::function<void()>, 4> m_toolActions;
+    std::function<void()> m_restoreAction;
     QPixmap m_split;
 };

@@ -129,19 +129,19 @@ void SkinManager::selectSkin(int index)
     if (index < 0 || index >= m_menu->lblMenuItem1.size())
         return;
     const QString caption = m_menu->lblMenuItem1.at(index)->text();
-    // 1 to 3
+    // The chosen item gets the check mark and the menus close.
     m_menu->placeCheckMark(index);
     currentSkinName = caption;
     m_chrome->skinIniFile = skinIniFile();
     m_menu->leaveMenuMode();
     m_menu->Shape1->hide();
-    // 4 to 8: a failed load still leaves a laid-out, usable window.
+    // Load, place and hand on the look: a failed load still leaves a laid-out, usable window.
     ApplySkin();
     m_chrome->PlaceChrome();
     LoadButtonPic();
     Q_EMIT lookChanged(m_look);
     m_host->formResize();
-    // 9
+    // Remembered for the next start.
     IniFile(AppPaths::settingsFile()).write(QStringLiteral("skinNum"), QStringLiteral("skinName"), caption.trimmed());
     restyleDialogs();
     Q_EMIT skinApplied();
@@ -167,7 +167,7 @@ void SkinManager::applySteps(SkinLook &look)
 {
     MainChrome *c = m_chrome;
     MenuBar *menu = m_menu;
-    // 1
+    // The skin's settings file and folder.
     const QString ini = skinIniFile();
     const QString folder = skinFolder();
     // A missing file or key is named, with the skin and the file, rather than reported as a
@@ -202,7 +202,7 @@ void SkinManager::applySteps(SkinLook &look)
         return colour;
     };
 
-    // 2: in order; a value that fails stops the load there, the earlier ones stay applied.
+    // The settings, in order; a value that fails stops the load there, the earlier ones stay applied.
     {
         const QColor title = SkinValue::toColour(read("ForeColor"), key("ForeColor"));
         QPalette pal = c->lblTitle->palette();
@@ -232,7 +232,7 @@ void SkinManager::applySteps(SkinLook &look)
     look.toolLeft2 = whole("ClassToolL2", -3000, 3000);
     look.searchTop = twipsToPixels(twips("SearchBtnTop", 0, 3000));
 
-    // 3
+    // The title buttons.
     c->imgCloseNormal = loadSkinPicture(folder, QStringLiteral("CloseNormal.bmp"));
     c->imgCloseDown = loadSkinPicture(folder, QStringLiteral("CloseDown.bmp"));
     c->imgHelpNormal = loadSkinPicture(folder, QStringLiteral("HelpNormal.bmp"));
@@ -243,12 +243,12 @@ void SkinManager::applySteps(SkinLook &look)
     showPicture(c->imgTitleHelp, c->imgHelpNormal);
     showPicture(c->imgTitleClose, c->imgCloseNormal);
 
-    // 4
+    // The stretched pieces show their pictures at their own size while loading.
     for (QLabel *piece : {c->imgWindowLeftTop, c->imgWindowLeftMiddle, c->imgWindowRightMiddle, c->imgWindowBottom,
                           c->imgTitleMain, c->imgMenubarMiddle})
         piece->setScaledContents(false);
 
-    // 5
+    // The frame pieces, the menu pictures and the button faces.
     const struct
     {
         QLabel *label;
@@ -282,22 +282,22 @@ void SkinManager::applySteps(SkinLook &look)
     imgButton3_0 = loadSkinPicture(folder, QStringLiteral("Button3_0.bmp"));
     imgButton3_1 = loadSkinPicture(folder, QStringLiteral("Button3_1.bmp"));
 
-    // 6: the end pieces keep their own sizes, which the chrome placement reads.
+    // The end pieces keep their own sizes, which the chrome placement reads.
     for (QLabel *piece :
          {c->imgWindowLeftMiddle, c->imgWindowRightMiddle, c->imgMenubarMiddle, c->imgTitleMain, c->imgWindowBottom})
         piece->setScaledContents(true);
 
-    // 7
+    // The menu panels.
     menu->applyPanelPictures(imgBackSmall, imgChoose);
 
-    // 8
+    // The menu titles.
     menu->placeTitles(menu->lblMenu[0]->x(), c->imgTitleLeft->height(), c->imgMenubarLeft->height());
     menu->setColors(MenuForeColor, MenuBackColor);
 
-    // 9
+    // The dialogs' pictures.
     FrmBackPic::instance()->loadSkin(folder);
 
-    // 10
+    // The letter tabs.
     const QString classFolder = QDir(folder).filePath(QStringLiteral("Class"));
     for (int i = 0; i < 26; ++i) {
         const QChar letter(u'A' + i);
@@ -309,19 +309,19 @@ void SkinManager::applySteps(SkinLook &look)
     for (int l = 0; l < 3; ++l)
         look.other[l] = loadSkinPicture(classFolder, QStringLiteral("Other%1.bmp").arg(l + 1));
 
-    // 11
+    // The section bar.
     look.classTool = loadSkinPicture(classFolder, QStringLiteral("ClassTool.bmp"));
     look.classToolOver = loadSkinPicture(classFolder, QStringLiteral("ClassToolOver.bmp"));
     look.classToolDown = loadSkinPicture(classFolder, QStringLiteral("ClassToolDown.bmp"));
 
-    // 12
+    // The section labels' height in the bar.
     look.classLabelTop = twipsToPixels(twips("ClassToolMT", 0, 3000));
 }
 
 void SkinManager::LoadButtonPic()
 {
     const FrmBackPic *bp = FrmBackPic::instance();
-    // 1: every custom button takes the small face; the phrase editor keeps both looks.
+    // Every custom button takes the small face; the phrase editor keeps both looks.
     if (!bp->imgButton3_0.isNull()) {
         static const char *const kSmallFaces[] = {
             "picOutCancel", "picOutCertain", "picDSave",   "picDCancel",      "picSoundCancel",  "picSoundSave",
@@ -351,10 +351,10 @@ void SkinManager::LoadButtonPic()
     }
     if (!bp->SearchB1.isNull())
         m_look.searchButton = bp->SearchB1;
-    // 2
+    // The menu separators.
     if (!bp->imgSplit.isNull())
         m_menu->setSplitPicture(bp->imgSplit);
-    // 3, 4: the grids take them when the look is applied.
+    // The grid bars: the grids take them when the look is applied.
     if (!bp->imgHengBar.isNull())
         m_look.hengBar = bp->imgHengBar;
     if (!bp->imgShuBar.isNull())

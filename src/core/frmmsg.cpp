@@ -1,5 +1,6 @@
 #include "core/frmmsg.h"
 
+#include "core/designlook.h"
 #include "core/confirmactions.h"
 #include "core/dialogframe.h"
 #include "core/twips.h"
@@ -31,7 +32,6 @@ FrmMsg::Preparer s_preparer;
 // boxes, so a message that replaces another never strands the earlier owner.
 QList<QPointer<QWidget>> s_disabledOwners;
 
-const QColor kBackground(254, 255, 249);
 const QColor kBandLight(112, 136, 156);
 const QColor kBandDark(84, 106, 128);
 const QColor kEdge(84, 106, 128);
@@ -227,7 +227,7 @@ FrmMsg::FrmMsg()
 {
     setObjectName(QStringLiteral("frmMsg"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    DialogFrame::fillBackground(this, kBackground);
+    DialogFrame::fillBackground(this, DesignLook::backColour());
 
     // Frame pieces first, so that everything else lies above them.
     DialogFrame::makePieces(this);

@@ -1,5 +1,6 @@
 #include "exchange/frmrestore.h"
 
+#include "core/designlook.h"
 #include "appearance/skinmanager.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor kBackColor(254, 255, 249);
 constexpr int kWidth = 540;
 constexpr int kHeight = 340;
 
@@ -47,7 +47,7 @@ FrmRestore::FrmRestore(QWidget *owner)
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("恢复备份"));
     setWindowModality(Qt::ApplicationModal);
-    DialogFrame::fillBackground(this, kBackColor);
+    DialogFrame::fillBackground(this, DesignLook::backColour());
     DialogFrame::makePieces(this);
     // Used only until the skin's pictures are copied in.
     const QColor band(196, 160, 124);

@@ -1,5 +1,6 @@
 #include "output/frmoutput.h"
 
+#include "core/designlook.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/skinmanager.h"
 #include "core/clicklabel.h"
@@ -35,7 +36,6 @@ namespace {
 
 FrmOutput *s_instance = nullptr;
 
-const QColor kBackColor(254, 255, 249);
 const QColor kMenuColor(255, 255, 192);  // &H00C0FFFF
 const QColor kPanelColor(224, 224, 224); // &H00E0E0E0
 const QColor kPanelCaption(192, 64, 0);  // &H000040C0
@@ -103,7 +103,7 @@ QPixmap designPicture(const QString &file)
 QPixmap plainTool(int index, int look)
 {
     QPixmap pixmap(kToolSize, kToolSize);
-    pixmap.fill(kBackColor);
+    pixmap.fill(DesignLook::backColour());
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = look == 2 ? QColor(180, 184, 190) : look == 1 ? QColor(50, 60, 74) : QColor(74, 86, 102);
@@ -185,7 +185,7 @@ FrmOutput::FrmOutput()
     setObjectName(QStringLiteral("frmOutput"));
     setWindowTitle(QStringLiteral("Lexmira－导出"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    DialogFrame::fillBackground(this, kBackColor);
+    DialogFrame::fillBackground(this, DesignLook::backColour());
     loadDesignPictures();
 
     DialogFrame::makePieces(this);
@@ -323,7 +323,7 @@ void FrmOutput::buildToolBox()
     picToolBox2->setObjectName(QStringLiteral("picToolBox2"));
     picToolBox2->setMouseTracking(true);
     picToolBox2->installEventFilter(this);
-    DialogFrame::fillBackground(picToolBox2, kBackColor);
+    DialogFrame::fillBackground(picToolBox2, DesignLook::backColour());
 
     for (int i = 0; i < 4; ++i) {
         auto *tool = new ClickLabel(picToolBox2);
@@ -369,7 +369,7 @@ void FrmOutput::buildToolBox()
     for (QRadioButton *option : {optBlack, optColor}) {
         option->setFont(uiFont(9));
         option->setToolTip(QStringLiteral("导出到 Word 时页眉使用的图片"));
-        DialogFrame::fillBackground(option, kBackColor);
+        DialogFrame::fillBackground(option, DesignLook::backColour());
         option->adjustSize();
     }
 }
@@ -505,7 +505,7 @@ void FrmOutput::buildIndexPanel()
     lstOrder->setAttribute(Qt::WA_TransparentForMouseEvents);
     lstOrder->setUniformItemSizes(true);
     QPalette orderColours = lstOrder->palette();
-    orderColours.setColor(QPalette::Base, kBackColor);
+    orderColours.setColor(QPalette::Base, DesignLook::backColour());
     lstOrder->setPalette(orderColours);
     lstOrder->setGeometry(10, 28, 46, 150);
 
@@ -653,15 +653,15 @@ void FrmOutput::Resize()
 {
     const int w = width();
     const int h = height();
-    // 1
+    // The tool box under the title bar.
     const int boxLeft = imgLM->width();
     picToolBox2->setGeometry(boxLeft, imgTM->height(), w - boxLeft - imgRM->width(), kToolBoxHeight);
     placeToolBox();
-    // 2
+    // The buffer fills the rest.
     const int top = picToolBox2->y() + picToolBox2->height();
     rtfOutPut->setGeometry(imgLM->width() + 2, top, w - (imgLT->width() + imgRT->width()) - 4,
                            h - imgBM->height() - top);
-    // 3
+    // The right-click menu's pictures from the skin.
     if (SkinManager *skins = SkinManager::active()) {
         if (!skins->imgBackBig.isNull())
             imgBackBig = skins->imgBackBig;

@@ -521,16 +521,17 @@ void PhrasesSection::refreshTiles()
         setTilePicture(k, k == phraseClassIndex ? 2 : 0);
 }
 
-void PhrasesSection::arrangeTiles()
+void PhrasesSection::arrangeTiles(int perRow)
 {
+    m_tilesPerRow = perRow;
     const int margin = twipsToPixels(kTileMargin);
     const int gap = twipsToPixels(kTileGap);
     int top = imgClass[0]->y() + imgClass[0]->height() + gap;
     int right = imgClass[0]->x() + imgClass[0]->width();
-    for (int k = 1; k < kTileCount; k += 3) {
+    for (int k = 1; k < kTileCount; k += perRow) {
         int left = margin;
         int rowHeight = 0;
-        for (int j = k; j < k + 3 && j < kTileCount; ++j) {
+        for (int j = k; j < k + perRow && j < kTileCount; ++j) {
             imgClass[j]->move(left, top);
             left += imgClass[j]->width() + gap;
             rowHeight = qMax(rowHeight, imgClass[j]->height());
@@ -547,7 +548,17 @@ void PhrasesSection::layout()
     const int paneWidth = pane->width();
     const int paneHeight = pane->height();
 
-    const int gridLeft = imgVerbA->width() + twipsToPixels(kGridGap);
+    // Rows of three tiles; a pane too low for them takes wider rows, and the grid moves
+    // right to make room, rather than leave letters below the pane.
+    int perRow = 3;
+    arrangeTiles(perRow);
+    placeAccordion();
+    while (picPhrase->y() + picPhrase->height() > paneHeight && perRow < 6) {
+        arrangeTiles(++perRow);
+        placeAccordion();
+    }
+    const int accordionRight = qMax(imgVerbA->x() + imgVerbA->width(), picPhrase->x() + picPhrase->width());
+    const int gridLeft = qMax(imgVerbA->width() + twipsToPixels(kGridGap), accordionRight + twipsToPixels(60));
     MSFlexGrid1->move(gridLeft, 0);
     MSFlexGrid1->resize(qMax(0, paneWidth - gridLeft), MSFlexGrid1->height());
 
@@ -656,7 +667,6 @@ bool PhrasesSection::readRows(PhraseTable table, const QString &classFilter, std
     if (store.list(table, classFilter, rows))
         return true;
     // A table that cannot be read is damaged, never an empty listing.
-    window()->setEnabled(false);
     ShowMessage(QStringLiteral("无法读取短语：%1\n资料库文件未作改动。").arg(store.lastError()), ConfirmCode::None,
                 MessageStyle::Critical, QStringLiteral("读取出错"), window());
     return false;

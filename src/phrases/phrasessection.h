@@ -50,7 +50,7 @@ public:
     // Start-up.
     void prepareGrid();
     void PhraseLoad();
-    void arrangeTiles();
+    void arrangeTiles(int perRow = 3);
     void refreshTiles();
     // Lays out the pane's controls for the pane's current size.
     void layout();
@@ -181,4 +181,5 @@ private:
     int m_hoverTile = -1;
     bool m_headerHovered = false;
     int m_listHeight = 0; // pixels
+    int m_tilesPerRow = 3;
 };

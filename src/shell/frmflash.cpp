@@ -1,5 +1,6 @@
 #include "shell/frmflash.h"
 
+#include "core/designlook.h"
 #include "core/twips.h"
 #include "data/apppaths.h"
 #include "shell/frmmain.h"
@@ -17,7 +18,7 @@ QPixmap splashPicture(const QSize &size)
         return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Without the design picture the splash still reads as the program's own.
     QPixmap plain(size);
-    plain.fill(QColor(254, 255, 249));
+    plain.fill(DesignLook::backColour());
     QPainter p(&plain);
     p.setPen(QColor(90, 70, 50));
     QFont f(QStringLiteral("DejaVu Sans"), 22, QFont::Bold);

@@ -20,6 +20,8 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "differences/differencessection.h"
+#include "exchange/dataexchange.h"
+#include "exchange/frmrestore.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmflash.h"
 #include "vocabulary/vocabularysection.h"
@@ -84,6 +86,14 @@ FrmMain::FrmMain(QWidget *parent)
     m_look = new Appearance(this);
     m_look->skins()->setBaseLook(m_skinLook);
     connect(m_look->skins(), &SkinManager::lookChanged, this, &FrmMain::applyLook);
+
+    // The 工具 menu and 文件 › 恢复备份….
+    m_exchange = new DataExchange(this, this);
+    MenuBar *menu = m_look->menu();
+    menu->setToolAction(0, [this] { m_exchange->ExportPackage(); });
+    menu->setToolAction(1, [this] { m_exchange->ImportPackage(); });
+    menu->setToolAction(2, [this] { m_exchange->CompactData(); });
+    menu->setRestoreAction([this] { m_exchange->showRestoreDialog(); });
 
     FrmMsg::setMainWindow(this);
     ConfirmActions::registerAction(ConfirmCode::None, this, [] { command_1(); });
@@ -419,6 +429,26 @@ void FrmMain::MeasureScreen()
     m_screenHeight = desk.height();
 }
 
+// ---- Data exchange ----
+
+void FrmMain::closeLiveConnection()
+{
+    m_rs.Close();
+    m_db->close();
+}
+
+void FrmMain::reloadLibrary()
+{
+    // Everything shown came from the old file: count and list anew.
+    m_db->close();
+    openLiveConnection();
+    m_liveTotal = 0;
+    totalNum();
+    for (Section *s : m_sections)
+        s->load();
+    sectionClick(m_currentSection);
+}
+
 // ---- Start-up ----
 
 bool FrmMain::load(QString *error)
@@ -512,7 +542,6 @@ void FrmMain::afterShown()
 {
     if (m_unreadableTables.isEmpty())
         return;
-    setEnabled(false);
     ShowMessage(QStringLiteral("数据库文件已损坏，以下数据表无法读取：%1\n记录总数中未计入这些表。资料库文件未作改动，"
                                "请从备份恢复。")
                     .arg(m_unreadableTables.join(QStringLiteral("、"))),
@@ -668,7 +697,11 @@ void FrmMain::placeToolbarButtons()
         left = place(i, left);
     const int w = picToolBar->width();
     place(9, w - 80);
-    optNow->move(w - 80 - optNow->width() - 12, 2);
+    // The two scope options stack inside the bar's height.
+    const int optH = qMin(optNow->sizeHint().height(), picToolBar->height() / 2 - 1);
+    optNow->setFixedHeight(optH);
+    optSelect->setFixedHeight(optH);
+    optNow->move(w - 80 - optNow->width() - 12, (picToolBar->height() - 2 * optH) / 2);
     optSelect->move(optNow->x(), optNow->y() + optNow->height());
     place(8, optNow->x() - 80);
 
@@ -687,14 +720,18 @@ void FrmMain::FormResize()
         return;
     const bool outer = !m_laying;
     m_laying = true;
-    // Never below the screen's minimum.
+    // Never below the screen's minimum; the frame follows the enlarged size at once (the
+    // resize event that would place it is held off while laying out).
     if (isVisible()) {
         const int minW = twipsToPixels(m_minFormWidth);
         const int minH = twipsToPixels(m_minFormHeight);
+        const QSize before = size();
         if (minW > 0 && width() < minW)
             resize(minW, height());
         if (minH > 0 && height() < minH)
             resize(width(), minH);
+        if (size() != before)
+            m_look->chrome()->PlaceChrome();
     }
     const MainChrome &ch = *m_look->chrome();
     const int scaleWidth = width();
@@ -712,7 +749,12 @@ void FrmMain::FormResize()
     picToolBar->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
     picToolBar2->setGeometry(leftW, barTop, barWidth, kToolBarHeight);
     placeToolbarButtons();
-    picTip->move(300, barTop + (kToolBarHeight - picTip->height()) / 2);
+    // The section tip sits in the room between the left buttons and 导出; where the bar is
+    // too narrow for it, it gives way rather than cover a button.
+    const int tipLeft = qMax(300 - leftW, lblTool[2]->x() + lblTool[2]->width() + 24);
+    const int tipRight = imgToolBar[8]->x() - 16;
+    picTip->move(leftW + tipLeft, barTop + (kToolBarHeight - picTip->height()) / 2);
+    picTip->setVisible(tipLeft + picTip->width() <= tipRight);
     picTip->raise();
 
     // The section bar above the bottom frame bar.

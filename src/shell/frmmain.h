@@ -5,6 +5,7 @@
 #include "core/shell.h"
 #include "core/skinlook.h"
 #include "data/recordset.h"
+#include "exchange/exchangehost.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class Appearance;
+class DataExchange;
 class ClickLabel;
 class Database;
 class FrmFlash;
@@ -24,7 +26,7 @@ class QRadioButton;
 // The main window, a shell around its sections: it owns the live connection, the shared
 // record set, the edit mode, the live record total and the current section, holds the
 // sections and routes the section bar, the tool bars and the skin to them.
-class FrmMain final : public QWidget, public Shell, public ChromeHost
+class FrmMain final : public QWidget, public Shell, public ChromeHost, public ExchangeHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmMain)
@@ -114,6 +116,14 @@ public:
     StatusLabels statusLabels() const override;
     void exportCommand() override { ToolbarCommand(ToolCommand::Export); }
 
+    // ExchangeHost.
+    QWidget *messageOwner() override { return this; }
+    void closeLiveConnection() override;
+    bool reopenLiveConnection() override { return openLiveConnection(); }
+    void reloadLibrary() override;
+    void quitProgram() override { closeRoutine(); }
+    DataExchange *exchange() const { return m_exchange; }
+
 Q_SIGNALS:
     void sectionChanged(SectionId section);
 
@@ -169,6 +179,7 @@ private:
     Recordset m_rs;
     std::array<Section *, kSectionCount> m_sections{};
     Appearance *m_look = nullptr;
+    DataExchange *m_exchange = nullptr;
     SkinLook m_skinLook;
     ChromeMetrics m_chrome;
     QPointer<FrmFlash> m_flash;

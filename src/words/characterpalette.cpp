@@ -1,5 +1,6 @@
 #include "words/characterpalette.h"
 
+#include "core/designlook.h"
 #include "core/clicklabel.h"
 #include "core/twips.h"
 
@@ -91,6 +92,6 @@ void CharacterPalette::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(214, 200, 180));
-    p.setBrush(QColor(254, 255, 249));
+    p.setBrush(DesignLook::backColour());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }

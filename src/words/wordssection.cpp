@@ -85,7 +85,7 @@ WordsSection::WordsSection(Shell *host)
     picWordClass->setMouseTracking(true);
     picWordClass->installEventFilter(this);
     QPalette pal = picWordClass->palette();
-    pal.setColor(QPalette::Window, QColor(254, 255, 249));
+    pal.setColor(QPalette::Window, DesignLook::backColour());
     picWordClass->setPalette(pal);
     picWordClass->setAutoFillBackground(true);
 
@@ -235,21 +235,27 @@ void WordsSection::setTabPicture(int index, int look)
     imgClass1[index]->resize(tabPicture(index, look).size());
 }
 
-void WordsSection::arrangeTabs()
+void WordsSection::arrangeTabs(int columns)
 {
-    const int left1 = twipsToPixels(30);
-    const int left2 = twipsToPixels(530);
+    // Two columns (A B, C D, … Y Z) with 其它 at the foot; a window too low for them takes
+    // a third or fourth column rather than hide tabs behind the search box.
+    m_tabColumns = qBound(2, columns, 4);
+    const int left = twipsToPixels(30);
+    const int step = twipsToPixels(500);
     const int gap = twipsToPixels(30);
-    imgClass1[1]->move(left1, gap);
-    imgClass1[2]->move(left2, gap);
-    for (int k = 3; k < kTabCount; k += 2) {
-        const int top = imgClass1[k - 2]->geometry().bottom() + 1 + gap;
-        imgClass1[k]->move(left1, top);
-        if (k + 1 < kTabCount)
-            imgClass1[k + 1]->move(left2, top);
+    int top = gap;
+    int rowBottom = 0;
+    for (int k = 1; k < kTabCount; ++k) {
+        const int column = (k - 1) % m_tabColumns;
+        if (column == 0 && k > 1)
+            top = rowBottom + 1 + gap;
+        imgClass1[k]->move(left + column * step, top);
+        rowBottom = qMax(column == 0 ? 0 : rowBottom, imgClass1[k]->geometry().bottom());
     }
-    imgClass1[0]->move(left1, imgClass1[25]->geometry().bottom() + 1 + gap);
-    picWordClass->resize(left2 + imgClass1[2]->width() + left1, imgClass1[0]->geometry().bottom() + 1 + gap);
+    imgClass1[0]->move(left, rowBottom + 1 + gap);
+    const int right = left + (m_tabColumns - 1) * step + imgClass1[2]->width();
+    picWordClass->resize(qMax(right, imgClass1[0]->geometry().right() + 1) + left,
+                         imgClass1[0]->geometry().bottom() + 1 + gap);
 }
 
 void WordsSection::setStartTab()
@@ -345,7 +351,6 @@ void WordsSection::FillWordList()
         // A table that cannot be read is damaged, not empty.
         m_damagedTables.insert(currentWordTable);
         rtfExplain->setText(QString());
-        window()->setEnabled(false);
         ShowMessage(readFailure(store.lastError()), ConfirmCode::None, MessageStyle::Critical,
                     QStringLiteral("读取出错"), window());
         return;
@@ -363,7 +368,6 @@ void WordsSection::FillWordList()
         rtfExplain->setBoxFont(QStringLiteral("宋体"), 12, 400);
     } else {
         rtfExplain->setText(QString());
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("无记录！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
                     window());
     }
@@ -397,7 +401,6 @@ bool WordsSection::loadShown(int index)
         m_shownRowid = 0;
         rtfExplain->setText(QString());
         if (!store.lastError().isEmpty()) {
-            window()->setEnabled(false);
             ShowMessage(readFailure(store.lastError()), ConfirmCode::None, MessageStyle::Critical,
                         QStringLiteral("读取出错"), window());
         }
@@ -516,6 +519,12 @@ void WordsSection::layout(const SectionGeometry &g)
     // The splitter sits in the gap between the list's frame and the explanation's.
     constexpr int kSplitterGap = 25;
 
+    // The tabs take as many columns as the height above the search box needs.
+    const int tabRoom = sectionBarTop - 24 - 4 - 20 - top;
+    int columns = 2;
+    arrangeTabs(columns);
+    while (picWordClass->height() > tabRoom && columns < 4)
+        arrangeTabs(++columns);
     picWordClass->move(g.leftFrameWidth + 20, top);
     lstWords->move(picWordClass->x() + picWordClass->width() + 3, top);
     // The list keeps the width the splitter gave it; the design width until then.
@@ -682,7 +691,6 @@ bool WordsSection::eventFilter(QObject *watched, QEvent *event)
 
 void WordsSection::refuseBrowsingKey()
 {
-    window()->setEnabled(false);
     ShowMessage(QStringLiteral("编辑模式下才能修改！"), ConfirmCode::None, MessageStyle::Critical,
                 QStringLiteral("提示"), window());
 }
@@ -858,7 +866,6 @@ void WordsSection::Editdata()
     if (!hasShownEntry()) {
         // Nothing is shown, so there is no record the save could address.
         shell()->showEditBar(false);
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("当前没有可修改的词条！"), ConfirmCode::None, MessageStyle::Information,
                     QStringLiteral("提示"), window());
         return;
@@ -881,7 +888,6 @@ void WordsSection::SaveData()
     const QString classText = cmbClass->currentText();
     QWidget *main = window();
     auto reportInput = [main](const QString &message) {
-        main->setEnabled(false);
         ShowMessage(message, ConfirmCode::SaveCertain, MessageStyle::Critical, QStringLiteral("添加出错"), main);
     };
     if (name.trimmed().isEmpty()) {
@@ -909,7 +915,6 @@ void WordsSection::SaveData()
         return;
     }
     if (!adding && m_editRowid == 0) {
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("当前没有可修改的词条！"), ConfirmCode::None, MessageStyle::Information,
                     QStringLiteral("提示"), window());
         return;
@@ -931,7 +936,6 @@ void WordsSection::SaveData()
     const QString table = target->name;
     // Nothing is written into a table known to be damaged: the file stays as it was.
     if (m_damagedTables.contains(table) || shell()->unreadableTables().contains(table)) {
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n“%1”类数据已损坏，请先从备份恢复资料库。").arg(table),
                     ConfirmCode::None, MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
@@ -946,18 +950,15 @@ void WordsSection::SaveData()
         break;
     case WordStore::Outcome::Duplicate:
         txtWordName->setFocus();
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("列表中已有此条记录，请更名！"), ConfirmCode::None, MessageStyle::Information,
                     QStringLiteral("提示"), window());
         return;
     case WordStore::Outcome::Missing:
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("保存失败：此词条已不在资料库中，数据库未作改动。"), ConfirmCode::None,
                     MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
     case WordStore::Outcome::Failed:
         // The editor stays open with everything typed; nothing else has changed.
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("保存失败，数据库未作改动：\n") + store.lastError(), ConfirmCode::None,
                     MessageStyle::Critical, QStringLiteral("添加出错"), window());
         return;
@@ -965,7 +966,6 @@ void WordsSection::SaveData()
 
     if (!adding && table != m_editTable)
         dropListedEntry(m_editRowid);
-    window()->setEnabled(false);
     ShowMessage(QStringLiteral("数据保存完成"), ConfirmCode::SaveCertain, MessageStyle::Information,
                 QStringLiteral("提示"), window());
     if (adding)
@@ -1046,7 +1046,6 @@ void WordsSection::DelSure()
 {
     if (m_rows.empty())
         return;
-    window()->setEnabled(false);
     if (!hasShownEntry()) {
         // Only the entry that is shown and selected can be meant.
         ShowMessage(QStringLiteral("当前没有可删除的词条！"), ConfirmCode::None, MessageStyle::Information,
@@ -1060,13 +1059,11 @@ void WordsSection::DelSure()
 void WordsSection::DelData()
 {
     if (m_rows.empty()) {
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("No records"), ConfirmCode::SaveCertain, MessageStyle::Critical,
                     QStringLiteral("删除错误"), window());
         return;
     }
     if (!hasShownEntry()) {
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("当前没有可删除的词条！"), ConfirmCode::None, MessageStyle::Information,
                     QStringLiteral("提示"), window());
         return;
@@ -1077,7 +1074,6 @@ void WordsSection::DelData()
     if (outcome != WordStore::Outcome::Saved) {
         const QString reason =
             outcome == WordStore::Outcome::Missing ? QStringLiteral("此词条已不在资料库中。") : store.lastError();
-        window()->setEnabled(false);
         ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n") + reason, ConfirmCode::None, MessageStyle::Critical,
                     QStringLiteral("删除错误"), window());
         return;

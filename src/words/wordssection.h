@@ -65,7 +65,7 @@ public:
 
     // Start-up and section switching.
     void applyScreenFontSize(int screenWidthPx);
-    void arrangeTabs();
+    void arrangeTabs(int columns = 2);
     void setStartTab();
     void setWordsControlsVisible(bool visible);
     void resetTypeAhead();
@@ -134,6 +134,7 @@ private:
     QString m_savedName;           // the name a save stored, selected again after the requery
     QSet<QString> m_damagedTables; // tables whose reading failed
     int m_listWidth = 180;
+    int m_tabColumns = 2;
     int m_itemHeight = 17;
     int m_hoverTab = -1;
     bool m_ready = false;

@@ -151,6 +151,70 @@ private Q_SLOTS:
                         frm->findChild<QWidget *>(QStringLiteral("picDifference"))->height() - 1));
     }
 
+    // At the smallest size of each screen class every control is whole and reachable: no
+    // tab under the search box or the section bar, no tool under the section tip.
+    void smallestWindowsKeepEveryControlWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("800x600 screen") << twipsToPixels(9000) << twipsToPixels(7000);
+        QTest::newRow("1024x768 screen") << twipsToPixels(11185) << twipsToPixels(9010);
+        QTest::newRow("1280x1024 screen") << twipsToPixels(12645) << twipsToPixels(9195);
+    }
+    void smallestWindowsKeepEveryControlWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        SkinWindow w(installDefault);
+        QVERIFY2(w.loaded, qPrintable(w.error));
+        layOut(w, width, height);
+        FrmMain *frm = w.frm.get();
+        const auto inWindow = [frm](QWidget *c) {
+            return QRect(c->mapTo(frm, QPoint(0, 0)), c->size());
+        };
+        QWidget *sectionBar = frm->findChild<QWidget *>(QStringLiteral("picClass"));
+        WordsSection *words = frm->section<WordsSection>();
+        // Every letter tab lies inside its pane, above the type-ahead box.
+        for (ClickLabel *tab : words->imgClass1) {
+            QVERIFY2(words->picWordClass->rect().contains(tab->geometry()), qPrintable(tab->objectName()));
+            QVERIFY(inWindow(tab).bottom() < words->txtSearch->y());
+        }
+        QVERIFY(words->txtSearch->geometry().bottom() < sectionBar->y());
+        QVERIFY(words->rtfExplain->geometry().right() < frm->width());
+        // Tools, their captions and the scope options lie inside the bar and clear of each other
+        // and of the section tip.
+        QWidget *bar = frm->findChild<QWidget *>(QStringLiteral("picToolBar"));
+        QList<QRect> parts;
+        for (int i : {0, 1, 2, 8, 9}) {
+            parts << frm->findChild<QWidget *>(QStringLiteral("imgToolBar(%1)").arg(i))->geometry()
+                  << frm->findChild<QWidget *>(QStringLiteral("lblTool(%1)").arg(i))->geometry();
+        }
+        for (const char *name : {"optNow", "optSelect"})
+            parts << frm->findChild<QWidget *>(QString::fromLatin1(name))->geometry();
+        for (int i = 0; i < parts.size(); ++i) {
+            QVERIFY2(bar->rect().contains(parts[i]),
+                     qPrintable(QStringLiteral("part %1 at %2,%3 %4x%5 outside the bar %6x%7").arg(i).arg(parts[i].x()).arg(parts[i].y()).arg(parts[i].width()).arg(parts[i].height()).arg(bar->width()).arg(bar->height())));
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!parts[i].intersects(parts[j]), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        }
+        QLabel *tip = frm->findChild<QLabel *>(QStringLiteral("picTip"));
+        if (tip->isVisible()) {
+            const QRect tipInBar(bar->mapFrom(frm, tip->pos()), tip->size());
+            for (const QRect &part : parts)
+                QVERIFY(!tipInBar.intersects(part));
+        }
+        // The section bar and the panes fit the window.
+        QVERIFY(QRect(0, 0, frm->width(), frm->height()).contains(sectionBar->geometry()));
+        for (const char *label : {"lblWords", "lblPhrases", "lblVocabulary", "lblDifference", "picSearch"})
+            QVERIFY(sectionBar->rect().contains(sectionBar->findChild<QWidget *>(QString::fromLatin1(label))->geometry()));
+        QWidget *phrases = frm->findChild<QWidget *>(QStringLiteral("picPhrases"));
+        QVERIFY(phrases->geometry().bottom() < sectionBar->y());
+        for (const char *name : {"MSFlexGrid1", "imgVerbA", "imgVerbB", "imgVerbC", "picPhrase"}) {
+            QWidget *c = phrases->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(phrases->rect().contains(c->geometry()), name);
+        }
+    }
+
     void sectionBarHover()
     {
         SkinWindow w(installDefault);

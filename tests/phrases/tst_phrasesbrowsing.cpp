@@ -217,6 +217,23 @@ private Q_SLOTS:
         QCOMPARE(s->lstVerbA->currentRow(), -1);
     }
 
+    // A click on the class already highlighted lists it again, after another listing (a
+    // save relists the saved phrase's class) left list and grid apart.
+    void clickOnTheHighlightedClassListsItAgain()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        clickItem(s->lstVerbA, QStringLiteral("look"));
+        s->groupClassFilter = QStringLiteral("take");
+        s->VerbALoad();
+        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
+        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
+        // The keys pick too.
+        QTest::keyClick(s->lstVerbA, Qt::Key_Down);
+        QCOMPARE(s->groupClassFilter, QStringLiteral("take"));
+    }
+
     void openingTheCollectionResetsTheTiles()
     {
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton);

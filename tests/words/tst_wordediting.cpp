@@ -359,6 +359,27 @@ private Q_SLOTS:
         QCOMPARE(palette->lblCharacters.at(19)->text(), QStringLiteral("⑽"));
         QCOMPARE(palette->lblCharacters4.at(9)->text(), QStringLiteral("—"));
         QCOMPARE(palette->lblCharacters5.at(0)->text(), QStringLiteral("……"));
+        // Every symbol is drawn whole in its cell, the six-dot ellipsis included.
+        for (const auto *array : {&palette->lblCharacters, &palette->lblCharacters3, &palette->lblCharacters4,
+                                  &palette->lblCharacters5}) {
+            for (const QLabel *label : *array)
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                         qPrintable(label->text()));
+        }
+    }
+
+    // The window design's colours: the section bar on the common background, the type-ahead
+    // box on its own light blue-grey.
+    void designColours()
+    {
+        QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picClass"))->palette().color(QPalette::Window),
+                 QColor(254, 255, 249));
+        QCOMPARE(words->txtSearch->palette().color(QPalette::Base), QColor(251, 251, 253));
+        for (const char *pane : {"picVocabulary", "picDifference"}) {
+            QWidget *w = frm->findChild<QWidget *>(QString::fromLatin1(pane));
+            QVERIFY(w->autoFillBackground());
+            QCOMPARE(w->palette().color(QPalette::Window), QColor(254, 255, 249));
+        }
     }
 
     void copyWithoutSelectionEmptiesTheClipboard()
