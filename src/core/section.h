@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class Shell;
 class QWidget;
@@ -27,6 +30,23 @@ enum class ToolCommand : int {
     Help = 9,
     EditHelp = 10,
     Font = 11,
+};
+
+// The two scopes of the export command: all the section shows, or only the selection.
+enum class ExportScope { Shown, Selected };
+
+// What a section hands to the export: the lines of its grid, a text, or one word item
+// for the numbered list of the output window.
+struct ExportContent
+{
+    enum class Kind { Nothing, Lines, Text, WordItem };
+    Kind kind = Kind::Nothing;
+    QStringList lines;    // Lines: one per grid row, top to bottom
+    QString text;         // Text, WordItem: lines separated by CR LF
+    QString entryName;    // WordItem: the name for the table of contents
+    bool selection = false;
+    // WordItem: the section's source controls, disabled while the numbering dialog is open.
+    std::function<void(bool)> setSourceEnabled;
 };
 
 // Where a section may lay itself out, in pixels of the main window.
@@ -71,6 +91,12 @@ public:
     virtual bool usesSearchBox() const { return true; }
     // The search box's text was submitted (Enter, the search button).
     virtual void search(const QString &text) { Q_UNUSED(text); }
+    // What the export command takes from the section in the given scope.
+    virtual ExportContent exportContent(ExportScope scope) const
+    {
+        Q_UNUSED(scope);
+        return {};
+    }
 
     // "Words", "Phrases", "Vocabulary", "Differences".
     static QString name(SectionId id);

@@ -415,6 +415,23 @@ int PhrasesSection::recordCount() const
     return gridRecordCount();
 }
 
+ExportContent PhrasesSection::exportContent(ExportScope scope) const
+{
+    ExportContent content;
+    content.kind = ExportContent::Kind::Lines;
+    const FlexGrid *g = MSFlexGrid1;
+    int first = 1;
+    int last = g->Rows() - 1;
+    if (scope == ExportScope::Selected) {
+        first = qMin(g->Row(), g->RowSel());
+        last = qMax(g->Row(), g->RowSel());
+    }
+    // Row 0 is the header, never material.
+    for (int row = qMax(first, 1); row <= last; ++row)
+        content.lines << g->TextMatrix(row, 2) + QLatin1Char(' ') + g->TextMatrix(row, 3);
+    return content;
+}
+
 void PhrasesSection::applySkin(const SkinLook &look)
 {
     setButtonColors(look.buttonFore, look.buttonDown);

@@ -22,6 +22,9 @@
 #include "differences/differencessection.h"
 #include "exchange/dataexchange.h"
 #include "exchange/frmrestore.h"
+#include "help/frmhelp.h"
+#include "output/exportcomposer.h"
+#include "output/frmoutput.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmflash.h"
 #include "vocabulary/vocabularysection.h"
@@ -89,6 +92,8 @@ FrmMain::FrmMain(QWidget *parent)
 
     // The 工具 menu and 文件 › 恢复备份….
     m_exchange = new DataExchange(this, this);
+    m_composer = new ExportComposer(this);
+    m_composer->applySkin(look());
     MenuBar *menu = m_look->menu();
     menu->setToolAction(0, [this] { m_exchange->ExportPackage(); });
     menu->setToolAction(1, [this] { m_exchange->ImportPackage(); });
@@ -349,6 +354,8 @@ void FrmMain::applyLook(const SkinLook &look)
         placeSectionMarker(m_currentSection);
     for (Section *s : m_sections)
         s->applySkin(look);
+    if (m_composer)
+        m_composer->applySkin(look);
 }
 
 // ---- Clipboard commands ----
@@ -629,6 +636,8 @@ void FrmMain::showHelp()
         QDesktopServices::openUrl(QUrl::fromLocalFile(help));
         return;
     }
+    if (FrmHelp::open(this))
+        return;
     ShowMessage(QStringLiteral("暂无帮助文档！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
                 this);
 }
@@ -668,6 +677,10 @@ void FrmMain::ToolbarCommand(ToolCommand command)
         return;
     case ToolCommand::Paste:
         pasteText();
+        return;
+    case ToolCommand::Export:
+        m_composer->compose(
+            section(m_currentSection)->exportContent(optSelect->isChecked() ? ExportScope::Selected : ExportScope::Shown));
         return;
     default:
         break;
@@ -852,6 +865,7 @@ void FrmMain::closeRoutine()
         return;
     m_closing = true;
     m_rs.Close();
+    FrmOutput::unload();
     FrmBackPic::unload();
     FrmMsg::unload();
     if (FrmAuthor *about = m_look->about())

@@ -16,6 +16,7 @@
 
 class Appearance;
 class DataExchange;
+class ExportComposer;
 class ClickLabel;
 class Database;
 class FrmFlash;
@@ -179,6 +180,7 @@ private:
     Recordset m_rs;
     std::array<Section *, kSectionCount> m_sections{};
     Appearance *m_look = nullptr;
+    ExportComposer *m_composer = nullptr;
     DataExchange *m_exchange = nullptr;
     SkinLook m_skinLook;
     ChromeMetrics m_chrome;

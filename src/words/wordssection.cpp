@@ -638,6 +638,25 @@ int WordsSection::recordCount() const
     return wordCount;
 }
 
+ExportContent WordsSection::exportContent(ExportScope scope) const
+{
+    // The buffer keeps the library's CR LF line ends.
+    const auto crlf = [](QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); };
+    ExportContent content;
+    content.selection = scope == ExportScope::Selected;
+    content.text = crlf(content.selection ? rtfExplain->SelText() : rtfExplain->Text());
+    if (content.selection && content.text.isEmpty())
+        return {};
+    content.kind = ExportContent::Kind::WordItem;
+    const QListWidgetItem *item = lstWords->currentItem();
+    content.entryName = item ? item->text() : QString();
+    content.setSourceEnabled = [box = rtfExplain, list = lstWords](bool enabled) {
+        box->setEnabled(enabled);
+        list->setEnabled(enabled);
+    };
+    return content;
+}
+
 void WordsSection::applySkin(const SkinLook &)
 {
     refreshTabs();

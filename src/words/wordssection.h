@@ -40,6 +40,7 @@ public:
     void layout(const SectionGeometry &geometry) override;
     void toolbarCommand(ToolCommand command) override;
     int recordCount() const override;
+    ExportContent exportContent(ExportScope scope) const override;
     void applySkin(const SkinLook &look) override;
     bool usesSearchBox() const override { return false; }
 
