@@ -91,6 +91,9 @@ public:
     virtual bool usesSearchBox() const { return true; }
     // The search box's text was submitted (Enter, the search button).
     virtual void search(const QString &text) { Q_UNUSED(text); }
+    // A name picked from the search box's drop-down list (it may be picked while another
+    // section is on screen).
+    virtual void pickFound(const QString &name) { Q_UNUSED(name); }
     // What the export command takes from the section in the given scope.
     virtual ExportContent exportContent(ExportScope scope) const
     {

@@ -42,6 +42,9 @@ public:
 
     // The search box of the section bar.
     virtual void setSearchBoxVisible(bool visible) = 0;
+    // A keyword search's entry names in the box's drop-down list, opened, the box reading
+    // the count; an empty list only empties it.
+    virtual void showFoundNames(const QStringList &names) = 0;
 
     // The text box the clipboard commands and the palettes act on: the one last pressed.
     virtual QWidget *editTarget() const = 0;

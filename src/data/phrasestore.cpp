@@ -89,6 +89,22 @@ bool PhraseStore::contains(PhraseTable table, const QString &phrase, bool *found
     return true;
 }
 
+bool PhraseStore::find(PhraseTable table, const QString &phrase, qint64 *rowid)
+{
+    *rowid = 0;
+    m_error.clear();
+    Statement query(m_db, sql("SELECT rowid FROM $T WHERE $P = ? COLLATE NOCASE ORDER BY rowid LIMIT 1", table));
+    query.bind(1, phrase);
+    if (query.step())
+        *rowid = query.value(0).toLongLong();
+    if (!query.isValid() || !query.error().isEmpty()) {
+        *rowid = 0;
+        failed();
+        return false;
+    }
+    return true;
+}
+
 PhraseStore::Outcome PhraseStore::saveCollection(bool adding, qint64 rowid, const QString &phrase,
                                                  const QString &explanation, qint64 *newRowid)
 {

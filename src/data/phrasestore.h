@@ -61,6 +61,8 @@ public:
     bool list(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
     // Whether the collection holds the phrase (equality ignoring case).
     bool contains(PhraseTable table, const QString &phrase, bool *found);
+    // The first record of the collection holding the phrase (equality ignoring case); 0 when none.
+    bool find(PhraseTable table, const QString &phrase, qint64 *rowid);
 
     // The phrase collection: adds (refusing a duplicate) or changes one record; the class is
     // the phrase's first character, upper-cased.

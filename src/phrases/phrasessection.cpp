@@ -9,6 +9,8 @@
 #include "core/shell.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
+#include "core/waitcursor.h"
+#include "data/searchservice.h"
 #include "phrases/phrasesplit.h"
 
 #include <QApplication>
@@ -1072,11 +1074,67 @@ bool PhrasesSection::reportSaveOutcome(PhraseStore::Outcome outcome, const Phras
     return false;
 }
 
+PhraseTable PhrasesSection::openTable() const
+{
+    return groupAOpen() ? PhraseTable::GroupA : groupBOpen() ? PhraseTable::GroupB : PhraseTable::Collection;
+}
+
 qint64 PhrasesSection::editedRecord() const
 {
-    // A change reaches the record of the grid's current row, in the table the grid lists.
-    const int row = MSFlexGrid1->Row();
-    return row >= 1 && row < MSFlexGrid1->Rows() ? MSFlexGrid1->RowData(row) : 0;
+    // A change reaches the record of the grid's current row in the collection that is open.
+    // Search results may come from another collection: there the phrase shown is looked up.
+    const FlexGrid *g = MSFlexGrid1;
+    const int row = g->Row();
+    if (row < 1 || row >= g->Rows())
+        return 0;
+    if (m_gridTable == openTable())
+        return g->RowData(row);
+    PhraseStore store(shell()->db());
+    qint64 rowid = 0;
+    store.find(openTable(), g->TextMatrix(row, 2).trimmed(), &rowid);
+    return rowid;
+}
+
+void PhrasesSection::search(const QString &text)
+{
+    if (SearchPattern::parse(text).isEmpty())
+        return;
+    PhraseSearchResult result;
+    {
+        WaitCursor wait;
+        SearchService service(shell()->db());
+        if (!service.phraseSearch(text, &result)) {
+            ShowMessage(QStringLiteral("查找失败：\n") + service.lastError(), ConfirmCode::None, MessageStyle::Critical,
+                        QStringLiteral("查找结果"), window());
+            return;
+        }
+    }
+    FlexGrid *g = MSFlexGrid1;
+    const int count = int(result.rows.size());
+    g->setRedraw(false);
+    g->setRows(1);
+    if (count > 0) {
+        m_gridTable = result.table == PhraseStore::tableName(PhraseTable::GroupA)   ? PhraseTable::GroupA
+                      : result.table == PhraseStore::tableName(PhraseTable::GroupB) ? PhraseTable::GroupB
+                                                                                     : PhraseTable::Collection;
+        g->setRows(count + 1);
+        for (int row = 1; row <= count; ++row) {
+            const PhraseMatch &m = result.rows[std::size_t(row - 1)];
+            g->setRowHeight(row, listedRowHeight(m.explanation));
+            g->setTextMatrix(row, 0, QString::number(row));
+            g->setTextMatrix(row, 2, m.phrase);
+            g->setTextMatrix(row, 3, m.explanation);
+            g->setRowData(row, m.rowid);
+            setRowLook(row);
+        }
+        g->setRow(1);
+        g->setTopRow(1);
+    }
+    g->setRedraw(true);
+    showListedCount(count);
+    if (count == 0)
+        ShowMessage(QStringLiteral("没有找到相关记录。"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("查找结果"), window());
 }
 
 void PhrasesSection::PhraseSave()
@@ -1092,7 +1150,7 @@ void PhrasesSection::PhraseSave()
     const bool adding = shell()->isAdding();
     const int row = g->Row();
     const qint64 rowid = adding ? 0 : editedRecord();
-    if (!adding && (rowid == 0 || m_gridTable != PhraseTable::Collection)) {
+    if (!adding && rowid == 0) {
         // Nothing listed of this collection is selected: there is no record to change.
         clearEditor();
         PhraseEditClose();
@@ -1166,7 +1224,7 @@ void PhrasesSection::saveGroup(Group group)
     const bool adding = shell()->isAdding();
     const int row = g->Row();
     const qint64 rowid = adding ? 0 : editedRecord();
-    if (!adding && (rowid == 0 || m_gridTable != ownTable)) {
+    if (!adding && rowid == 0) {
         clearEditor();
         PhraseEditClose();
         return;
@@ -1245,14 +1303,14 @@ void PhrasesSection::phraseDel()
 {
     FlexGrid *g = MSFlexGrid1;
     const int row = g->Row();
-    const qint64 rowid = row >= 1 && row < g->Rows() ? g->RowData(row) : 0;
+    const qint64 rowid = editedRecord();
     if (rowid == 0) {
         window()->setEnabled(true);
         return;
     }
-    // Exactly the record of the selected row, in the table the grid lists.
+    // Exactly the record of the selected row, in the collection that is open.
     PhraseStore store(shell()->db());
-    const PhraseStore::Outcome outcome = store.remove(m_gridTable, rowid);
+    const PhraseStore::Outcome outcome = store.remove(openTable(), rowid);
     if (outcome != PhraseStore::Outcome::Saved) {
         window()->setEnabled(true);
         if (outcome == PhraseStore::Outcome::Failed)

@@ -46,6 +46,7 @@ public:
     void toolbarCommand(ToolCommand command) override;
     int recordCount() const override;
     ExportContent exportContent(ExportScope scope) const override;
+    void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
 
     // Start-up.
@@ -95,6 +96,8 @@ public:
     bool groupAOpen() const;
     bool groupBOpen() const;
     bool collectionOpen() const;
+    // The collection the editor's saves and Delete act on.
+    PhraseTable openTable() const;
     bool editorOpen() const;
 
     // State.

@@ -266,6 +266,14 @@ void FrmMain::buildSectionBar()
     cmbSearch->setEditable(true);
     cmbSearch->setInsertPolicy(QComboBox::NoInsert);
     cmbSearch->lineEdit()->installEventFilter(this);
+    cmbSearch->setToolTip(QStringLiteral("在文字前后加 * 可查找结尾、开头或包含的内容，如 look*、*after、*look*"));
+    // The names of the last keyword search stay in the list; picking one shows that entry
+    // in the Differences pane, whichever section is on screen.
+    connect(cmbSearch, &QComboBox::activated, this, [this](int index) {
+        const QString name = cmbSearch->itemText(index);
+        if (!name.isEmpty())
+            section(SectionId::Differences)->pickFound(name);
+    });
     picSearch = new ClickLabel(picClass);
     picSearch->setObjectName(QStringLiteral("picSearch"));
     picSearch->setFixedSize(56, 24);
@@ -614,6 +622,17 @@ void FrmMain::setSearchBoxVisible(bool visible)
 {
     cmbSearch->setVisible(visible);
     picSearch->setVisible(visible);
+}
+
+void FrmMain::showFoundNames(const QStringList &names)
+{
+    cmbSearch->clear();
+    if (names.isEmpty())
+        return;
+    cmbSearch->addItems(names);
+    cmbSearch->setCurrentIndex(-1);
+    cmbSearch->setEditText(QStringLiteral("找到相关记录：%1").arg(names.size()));
+    cmbSearch->showPopup();
 }
 
 void FrmMain::submitSearch()

@@ -91,6 +91,7 @@ public:
     void showEditBar(bool edit) override;
     bool editBarShown() const override;
     void setSearchBoxVisible(bool visible) override;
+    void showFoundNames(const QStringList &names) override;
     QWidget *editTarget() const override { return m_editTarget; }
     void setEditTarget(QWidget *box) override { m_editTarget = box; }
     void cutText() override;
