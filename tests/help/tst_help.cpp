@@ -1,0 +1,308 @@
+#include "core/section.h"
+#include "data/phoneticipa.h"
+#include "help/frmhelp.h"
+#include "mainwindowfixture.h"
+#include "shell/frmmain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// The guide as the build puts it into the application folder.
+QString builtGuide()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Help"));
+}
+
+bool copyGuide(const QString &to)
+{
+    const QString from = builtGuide();
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString unescape(const QString &html)
+{
+    QTextDocument d;
+    d.setHtml(html);
+    return d.toPlainText();
+}
+
+FrmHelp *helpWindow(FrmMain *frm)
+{
+    return frm->findChild<FrmHelp *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// A loaded main window whose application folder holds the guide.
+struct GuideWindow
+{
+    MainWindowFixture fixture{{{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("n. 苹果")}}};
+    bool ready = false;
+
+    GuideWindow() { ready = fixture.loaded() && copyGuide(fixture.folder().filePath(QStringLiteral("Help"))); }
+
+    FrmHelp *open()
+    {
+        fixture.frm()->ToolbarCommand(ToolCommand::Help);
+        return helpWindow(fixture.frm());
+    }
+};
+
+} // namespace
+
+class TestHelp final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void guidePagesAreComplete_data()
+    {
+        QTest::addColumn<QString>("page");
+        const QDir dir(builtGuide());
+        QVERIFY2(dir.exists(QStringLiteral("index.html")), qPrintable(dir.path()));
+        for (const QString &page : dir.entryList({QStringLiteral("*.html")}, QDir::Files))
+            QTest::newRow(qPrintable(page)) << page;
+    }
+
+    // Every page is in the contents, and every picture and page it names is there.
+    void guidePagesAreComplete()
+    {
+        QFETCH(QString, page);
+        const QDir dir(builtGuide());
+        const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(dir.filePath(QStringLiteral("index.html")));
+        QVERIFY(chapters.size() > 1);
+        const bool listed =
+            std::any_of(chapters.begin(), chapters.end(), [&](const FrmHelp::Chapter &c) { return c.file == page; });
+        QVERIFY2(listed, "the page is not reachable from the contents");
+
+        const QString html = readText(dir.filePath(page));
+        QVERIFY(!html.isEmpty());
+        const QRegularExpression images(QStringLiteral("<img\\s+src=\"([^\"]+)\""));
+        for (auto it = images.globalMatch(html); it.hasNext();) {
+            const QString src = it.next().captured(1);
+            const QFileInfo picture(dir.filePath(src));
+            QVERIFY2(picture.isFile(), qPrintable(src));
+            QVERIFY2(picture.size() > 1000, qPrintable(src + QStringLiteral(" is empty")));
+        }
+        const QRegularExpression links(QStringLiteral("<a\\s+href=\"([^\"#:]+)(#[^\"]*)?\""));
+        for (auto it = links.globalMatch(html); it.hasNext();) {
+            const QString href = it.next().captured(1);
+            QVERIFY2(QFileInfo(dir.filePath(href)).isFile(), qPrintable(href));
+        }
+    }
+
+    void contentsFollowTheIndex()
+    {
+        QTemporaryDir dir;
+        QFile index(dir.filePath(QStringLiteral("index.html")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("<html><head><title>说明</title></head><body>\n"
+                    "<p>见 <a href=\"z.html\">别处</a></p>\n"
+                    "<ol class=\"contents\">\n"
+                    "<li><a href=\"b.html\">第 <b>二</b> 章</a></li>\n"
+                    "<li><a href=\"a.html#top\">A &amp; B</a></li>\n"
+                    "<li><a href=\"https://example.org/\">外部</a></li>\n"
+                    "</ol></body></html>");
+        index.close();
+        const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(index.fileName());
+        QCOMPARE(chapters.size(), 3);
+        QCOMPARE(chapters.at(0).file, QStringLiteral("index.html"));
+        QCOMPARE(chapters.at(0).title, QStringLiteral("说明"));
+        QCOMPARE(chapters.at(1).file, QStringLiteral("b.html"));
+        QCOMPARE(chapters.at(1).title, QStringLiteral("第 二 章"));
+        QCOMPARE(chapters.at(2).file, QStringLiteral("a.html"));
+        QCOMPARE(chapters.at(2).title, QStringLiteral("A & B"));
+        QVERIFY(FrmHelp::readContents(dir.filePath(QStringLiteral("missing.html"))).isEmpty());
+    }
+
+    // The table of the phonetic chapter says what the program's own conversion does.
+    void phoneticTableMatchesTheConversion()
+    {
+        const QString html = readText(QDir(builtGuide()).filePath(QStringLiteral("phonetic.html")));
+        const QRegularExpression row(QStringLiteral("<tr class=\"code\"><td><code>(.*?)</code></td>"
+                                                    "<td><span class=\"ph\">(.*?)</span></td>"
+                                                    "<td><span class=\"ipa\">(.*?)</span></td>"));
+        QSet<QString> codes;
+        for (auto it = row.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString code = unescape(m.captured(1));
+            QCOMPARE(unescape(m.captured(2)), code);
+            QCOMPARE(unescape(m.captured(3)), PhoneticIpa::toIpa(code));
+            codes.insert(code);
+        }
+        for (const char *single : {"a", "A", "B", "C", "R", "E",  "F", "I", "J", "U", "L", "N", "P",
+                                   "W", "Q", "T", "V", "Z", "\\", "^", "g", ":", "5", "7", "9"})
+            QVERIFY2(codes.contains(QString::fromLatin1(single)), single);
+    }
+
+    void helpCommandsOpenTheGuide_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("browse tool bar") << 0;
+        QTest::newRow("edit tool bar") << 1;
+        QTest::newRow("帮助 menu") << 2;
+    }
+
+    void helpCommandsOpenTheGuide()
+    {
+        QFETCH(int, trigger);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmMain *frm = w.fixture.frm();
+        if (trigger == 0) {
+            frm->ToolbarCommand(ToolCommand::Help);
+        } else if (trigger == 1) {
+            frm->ToolbarCommand(ToolCommand::EditHelp);
+        } else {
+            // What 帮助 › 帮 助 runs.
+            frm->showHelp();
+        }
+        FrmHelp *help = helpWindow(frm);
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(shownMessage(), QString());
+        QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
+        const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
+        QCOMPARE(help->lstContents->count(), chapters.size());
+        QCOMPARE(help->lstContents->item(1)->text(), chapters.at(1).title);
+        QCOMPARE(help->lstContents->currentRow(), 0);
+        QVERIFY(help->txtHelp->toPlainText().contains(chapters.at(1).title));
+
+        // A second command brings back the same window.
+        frm->ToolbarCommand(ToolCommand::Help);
+        QCOMPARE(frm->findChildren<FrmHelp *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    }
+
+    void linksStayInTheGuide_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("another chapter") << "search.html"
+                                         << "search.html";
+        QTest::newRow("chapter with anchor") << "words.html#x"
+                                             << "words.html";
+        QTest::newRow("picture folder is not a page") << "images"
+                                                      << "index.html";
+        QTest::newRow("outside the guide") << "../Lexset.ini"
+                                           << "index.html";
+        QTest::newRow("missing page") << "nowhere.html"
+                                      << "index.html";
+    }
+
+    void linksStayInTheGuide()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, page);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        QFile outside(w.fixture.folder().filePath(QStringLiteral("Lexset.ini")));
+        QVERIFY(outside.open(QIODevice::Append));
+        outside.close();
+        FrmHelp *help = w.open();
+        QVERIFY(help);
+        Q_EMIT help->txtHelp->anchorClicked(QUrl(link));
+        QCOMPARE(help->currentPage(), page);
+        const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
+        QCOMPARE(chapters.at(help->lstContents->currentRow()).file, page);
+    }
+
+    void contentsListOpensChapters()
+    {
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmHelp *help = w.open();
+        QVERIFY(help);
+        const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
+        const int last = help->lstContents->count() - 1;
+        help->lstContents->setCurrentRow(last);
+        QCOMPARE(help->currentPage(), chapters.at(last).file);
+        QVERIFY(help->txtHelp->toPlainText().contains(chapters.at(last).title));
+        // A link back from the chapter's own text.
+        Q_EMIT help->txtHelp->anchorClicked(QUrl(QStringLiteral("index.html")));
+        QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
+        QCOMPARE(help->lstContents->currentRow(), 0);
+    }
+
+    void findInPage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("word of the page") << "通配符" << true;
+        QTest::newRow("other case") << "LOOK*" << true;
+        QTest::newRow("absent") << "没有这种词" << false;
+    }
+
+    void findInPage()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmHelp *help = w.open();
+        QVERIFY(help);
+        QVERIFY(help->showPage(QStringLiteral("search.html")));
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(help->txtFind->hasFocus());
+        help->txtFind->insert(text); // typed text; keyClicks cannot type Chinese
+        QTest::keyClick(help->txtFind, Qt::Key_Return);
+        QCOMPARE(help->txtHelp->textCursor().hasSelection(), found);
+        QCOMPARE(help->lblFindResult->text().isEmpty(), found);
+        if (!found)
+            return;
+        QCOMPARE(help->txtHelp->textCursor().selectedText().toLower(), text.toLower());
+        // Next goes on and comes round; previous goes back.
+        const int first = help->txtHelp->textCursor().selectionStart();
+        int steps = 0;
+        do {
+            QTest::keyClick(help->txtFind, Qt::Key_Return);
+            QVERIFY(help->txtHelp->textCursor().hasSelection());
+        } while (help->txtHelp->textCursor().selectionStart() != first && ++steps < 50);
+        QCOMPARE(help->txtHelp->textCursor().selectionStart(), first);
+        QTest::keyClick(help->txtFind, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(help->txtHelp->textCursor().hasSelection());
+        QCOMPARE(help->lblFindResult->text(), QString());
+    }
+
+    void missingGuideKeepsTheMessage()
+    {
+        MainWindowFixture fixture({{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("n. 苹果")}});
+        QVERIFY2(fixture.loaded(), qPrintable(fixture.error()));
+        // A Help folder without the guide is no guide.
+        QVERIFY(QDir().mkpath(fixture.folder().filePath(QStringLiteral("Help/images"))));
+        fixture.frm()->ToolbarCommand(ToolCommand::Help);
+        QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
+        QVERIFY(!helpWindow(fixture.frm()));
+        answerMessageOk();
+        QVERIFY(fixture.frm()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
