@@ -12,7 +12,7 @@ class QTextCharFormat;
 // (TextRTF), caret and selection (SelStart, SelLength, SelText) and the
 // character attributes of the selection. Positions count a line break as one
 // character, as Text() writes it ("\n").
-class RichTextBox final : public QTextEdit
+class RichTextBox : public QTextEdit
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RichTextBox)

@@ -1,9 +1,94 @@
 #include "differences/differencessection.h"
 
+#include "core/clicklabel.h"
+#include "core/confirmactions.h"
 #include "core/designlook.h"
+#include "core/frmmsg.h"
+#include "core/richtextbox.h"
 #include "core/shell.h"
+#include "core/skinlook.h"
+#include "core/twips.h"
+#include "core/waitcursor.h"
+#include "data/casefold.h"
+#include "data/differencestore.h"
+#include "data/searchservice.h"
+#include "differences/differencetextbox.h"
 
-#include <QWidget>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <limits>
+
+namespace {
+
+// Window design, in twips inside picDifference.
+constexpr int kFrameLeft = 300;
+constexpr int kFrameMargins = 600; // fraDifference is this much narrower than the pane
+constexpr int kFrameHeight = 660;
+constexpr int kListWidth = 3000;
+constexpr int kListGap = 50;      // between lstDiffer and rtfDifference
+constexpr int kBoxRight = 300;    // rtfDifference's distance from the pane's right edge
+constexpr int kButtonRight = 300; // picDSave's distance from fraDEdit's right edge
+constexpr int kButtonGap = 200;   // between picDCancel and picDSave
+constexpr int kNameGap = 300;     // between txtDName and picDCancel
+constexpr int kNameLeftGap = 60;  // between Label3 and txtDName
+
+constexpr int kItemHeight = 17; // pixels
+constexpr int kExtentMargin = 10;
+
+const char16_t kSaved[] = u"数据保存完成";
+const char16_t kDuplicate[] = u"列表中已有此条记录，请更名！";
+
+// The list's items: a fixed height, and the width of the widest name so the list scrolls
+// sideways instead of cutting names off.
+class DifferListDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit DifferListDelegate(QObject *parent)
+        : QStyledItemDelegate(parent)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(itemHeight);
+        s.setWidth(qMax(s.width(), extent));
+        return s;
+    }
+    int itemHeight = kItemHeight;
+    int extent = 0;
+};
+
+void fillBackground(QWidget *w)
+{
+    DesignLook::fillBackground(w, DesignLook::backColour());
+}
+
+// Used only when the window design's pictures are missing from the application folder.
+QPixmap fallbackPicture(int index)
+{
+    const QString text = index == 0 ? QStringLiteral("词语辨析 · 易混词语对比") : QStringLiteral("compare · contrast");
+    QFont font(index == 0 ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Serif"), 10);
+    font.setItalic(index == 1);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 24;
+    QPixmap pm(width, 32);
+    pm.fill(DesignLook::backColour());
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(122, 103, 168));
+    p.setFont(font);
+    p.drawText(pm.rect(), Qt::AlignCenter, text);
+    return pm;
+}
+
+} // namespace
 
 DifferencesSection::DifferencesSection(Shell *host)
     : Section(host)
@@ -11,37 +96,754 @@ DifferencesSection::DifferencesSection(Shell *host)
     setObjectName(QStringLiteral("DifferencesSection"));
     picDifference = new QWidget(host->window());
     picDifference->setObjectName(QStringLiteral("picDifference"));
-    DesignLook::fillBackground(picDifference, DesignLook::backColour());
+    fillBackground(picDifference);
     picDifference->hide();
+    picDifference->installEventFilter(this);
     imgBox3 = ContentFrame::make(picDifference, QStringLiteral("imgBox3"));
+
+    fraDifference = new QFrame(picDifference);
+    fraDifference->setObjectName(QStringLiteral("fraDifference"));
+    fillBackground(fraDifference);
+    fraDifference->installEventFilter(this);
+    for (int i = 0; i < 2; ++i) {
+        auto *img = new QLabel(fraDifference);
+        img->setObjectName(QStringLiteral("imgDifference(%1)").arg(i));
+        const QPixmap pm = DesignLook::pictureOr(QStringLiteral("Differ%1.bmp").arg(i + 1), fallbackPicture(i));
+        img->setPixmap(pm);
+        img->resize(pm.size());
+        img->setAttribute(Qt::WA_TransparentForMouseEvents);
+        imgDifference[std::size_t(i)] = img;
+    }
+
+    buildEditor();
+
+    lstDiffer = new QListWidget(picDifference);
+    lstDiffer->setObjectName(QStringLiteral("lstDiffer"));
+    lstDiffer->setUniformItemSizes(true);
+    lstDiffer->setItemDelegate(new DifferListDelegate(lstDiffer));
+    lstDiffer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstDiffer->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstDiffer->setFont(QFont(QStringLiteral("宋体"), 11));
+    lstDiffer->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstDiffer->viewport()->installEventFilter(this);
+    connect(lstDiffer, &QListWidget::currentRowChanged, this, [this] { lstDiffer_Click(); });
+    connect(lstDiffer, &QListWidget::itemClicked, this, [this] { lstDiffer_Click(); });
+
+    rtfDifference = new DifferenceTextBox(picDifference);
+    rtfDifference->setObjectName(QStringLiteral("rtfDifference"));
+    rtfDifference->setBoxFont(QStringLiteral("宋体"), 12, 400);
+    // Browsing shows the explanation; it is written only in the editor, where Save keeps it.
+    rtfDifference->setReadOnly(true);
+    connect(rtfDifference, &RichTextBox::MouseDown, this, [this](Qt::MouseButton) {
+        shell()->closeMenus();
+        shell()->setEditTarget(rtfDifference);
+    });
+
+    lstIndex = new QListWidget(picDifference);
+    lstIndex->setObjectName(QStringLiteral("lstIndex"));
+    lstIndex->hide();
+
+    // The design-time faces; the skin replaces them when it is applied.
+    applySkin(host->look());
+
+    ConfirmActions::registerAction(ConfirmCode::DifferenceDel, this, [this] { DifferenceDel(); });
+}
+
+void DifferencesSection::buildEditor()
+{
+    fraDEdit = new QFrame(picDifference);
+    fraDEdit->setObjectName(QStringLiteral("fraDEdit"));
+    fillBackground(fraDEdit);
+    fraDEdit->installEventFilter(this);
+    fraDEdit->hide();
+
+    Label3 = new QLabel(QStringLiteral("输入名称："), fraDEdit);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(QFont(QStringLiteral("宋体"), 10));
+    Label3->adjustSize();
+
+    txtDName = new QLineEdit(fraDEdit);
+    txtDName->setObjectName(QStringLiteral("txtDName"));
+    txtDName->setFont(QFont(QStringLiteral("宋体"), 11));
+    // A long name stored elsewhere is shown whole.
+    txtDName->setMaxLength(std::numeric_limits<int>::max());
+    txtDName->setPlaceholderText(QStringLiteral("两到十个比较的表达，用逗号隔开，如：make, do"));
+    txtDName->installEventFilter(this);
+
+    picDSave = makeButton(QStringLiteral("picDSave"), QStringLiteral("lblDSave"), QStringLiteral("保存"));
+    lblDSave = picDSave->findChild<ClickLabel *>(QStringLiteral("lblDSave"));
+    picDCancel = makeButton(QStringLiteral("picDCancel"), QStringLiteral("lblDCancel"), QStringLiteral("取消"));
+    lblDCancel = picDCancel->findChild<ClickLabel *>(QStringLiteral("lblDCancel"));
+    for (ClickLabel *part : {picDSave, lblDSave})
+        connect(part, &ClickLabel::Click, this, [this] { lblDSave_Click(); });
+    for (ClickLabel *part : {picDCancel, lblDCancel})
+        connect(part, &ClickLabel::Click, this, [this] { lblDCancel_Click(); });
+}
+
+ClickLabel *DifferencesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
+{
+    auto *button = new ClickLabel(fraDEdit);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    auto *label = new ClickLabel(caption, button);
+    label->setObjectName(labelName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(QFont(QStringLiteral("宋体"), 10));
+    for (ClickLabel *part : {button, label}) {
+        connect(part, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton) {
+            shell()->closeMenus();
+            setButtonPressed(button, true);
+        });
+        connect(part, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
+    }
+    return button;
+}
+
+void DifferencesSection::setButtonPressed(ClickLabel *button, bool pressed)
+{
+    button->setPixmap(pressed ? m_buttonDown : m_buttonNormal);
+    auto *caption = button->findChild<ClickLabel *>();
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg((pressed ? m_buttonDownColor : m_buttonFore).name()));
+}
+
+QWidget *DifferencesSection::window() const
+{
+    return shell()->window();
+}
+
+// ---- The section contract ----
+
+void DifferencesSection::load()
+{
+    differenceListLoaded = false;
+    m_pendingRowid = 0;
+    {
+        const QSignalBlocker block(lstDiffer);
+        lstDiffer->clear();
+    }
+    shownDifferenceIndex = -1;
+    rtfDifference->setText(QString());
 }
 
 void DifferencesSection::enter()
 {
     picDifference->show();
-    toolbarCommand(ToolCommand::Return);
+    shownDifferenceIndex = 1;
+    DifferenceLoad();
+    // An entry chosen elsewhere (the search box) is the one shown on arrival.
+    if (m_pendingRowid != 0) {
+        const int index = indexOfRowid(m_pendingRowid);
+        if (index >= 0)
+            shownDifferenceIndex = index;
+        m_pendingRowid = 0;
+    }
+    lblDCancel_Click();
 }
 
 void DifferencesSection::leave()
 {
     picDifference->hide();
+    setFontCommandState();
 }
 
 void DifferencesSection::layout(const SectionGeometry &geometry)
 {
     picDifference->setGeometry(geometry.pane);
-    ContentFrame::place(imgBox3, 0, 0, picDifference->width(), picDifference->height());
+    placeControls();
+}
+
+void DifferencesSection::placeControls()
+{
+    const int scaleWidth = picDifference->width();
+    const int scaleHeight = picDifference->height();
+
+    const int frameTop = imgBox3[1]->height() / 2;
+    fraDifference->setGeometry(twipsToPixels(kFrameLeft), frameTop, qMax(0, scaleWidth - twipsToPixels(kFrameMargins)),
+                               twipsToPixels(kFrameHeight));
+    fraDEdit->setGeometry(fraDifference->geometry());
+
+    // The two pictures sit at the frame's ends.
+    const int frameHeight = fraDifference->height();
+    imgDifference[0]->move(0, (frameHeight - imgDifference[0]->height()) / 2);
+    imgDifference[1]->move(qMax(imgDifference[0]->width() + 8, fraDifference->width() - imgDifference[1]->width()),
+                           (frameHeight - imgDifference[1]->height()) / 2);
+    imgDifference[1]->setVisible(imgDifference[1]->x() + imgDifference[1]->width() <= fraDifference->width());
+
+    const int editWidth = fraDEdit->width();
+    const int buttonTop = (frameHeight - picDSave->height()) / 2;
+    picDSave->move(editWidth - picDSave->width() - twipsToPixels(kButtonRight), buttonTop);
+    picDCancel->move(picDSave->x() - picDCancel->width() - twipsToPixels(kButtonGap), buttonTop);
+    Label3->move(0, (frameHeight - Label3->height()) / 2);
+    const int nameLeft = Label3->width() + twipsToPixels(kNameLeftGap);
+    const int nameHeight = qMax(24, txtDName->sizeHint().height());
+    txtDName->setGeometry(nameLeft, (frameHeight - nameHeight) / 2,
+                          qMax(40, picDCancel->x() - nameLeft - twipsToPixels(kNameGap)), nameHeight);
+
+    const int bottomInset = imgBox3[6]->height() / 2;
+    const int listTop = fraDifference->y() + fraDifference->height();
+    const int listLeft = imgBox3[0]->width() / 2;
+    // The list never takes more than a third of a narrow pane.
+    const int listWidth = qMin(twipsToPixels(kListWidth), qMax(120, scaleWidth / 3));
+    lstDiffer->setGeometry(listLeft, listTop, listWidth, qMax(0, scaleHeight - listTop - bottomInset));
+
+    const int boxLeft = listLeft + listWidth + twipsToPixels(kListGap);
+    rtfDifference->setGeometry(boxLeft, listTop, qMax(0, scaleWidth - boxLeft - twipsToPixels(kBoxRight)),
+                               qMax(0, scaleHeight - listTop - bottomInset));
+
+    ContentFrame::place(imgBox3, 0, 0, scaleWidth, scaleHeight);
 }
 
 void DifferencesSection::toolbarCommand(ToolCommand command)
 {
-    if (command == ToolCommand::Return) {
-        shell()->setAdding(false);
-        shell()->setEditing(false);
-        shell()->showEditBar(false);
+    switch (command) {
+    case ToolCommand::Add:
+        beginAdding();
+        break;
+    case ToolCommand::Modify:
+        beginEditing();
+        break;
+    case ToolCommand::Delete:
+        DifferenceDelAsk();
+        break;
+    case ToolCommand::Return:
+        lblDCancel_Click();
+        break;
+    case ToolCommand::Save:
+        lblDSave_Click();
+        break;
+    case ToolCommand::Font:
+        SetFont();
+        break;
+    default:
+        break;
     }
 }
 
-void DifferencesSection::applySkin(const SkinLook &)
+int DifferencesSection::recordCount() const
 {
+    return lstDiffer->count();
+}
+
+void DifferencesSection::applySkin(const SkinLook &look)
+{
+    m_buttonFore = look.buttonFore;
+    m_buttonDownColor = look.buttonDown;
+    m_buttonNormal = look.button3Normal;
+    m_buttonDown = look.button3Down;
+    for (ClickLabel *button : {picDSave, picDCancel}) {
+        button->resize(m_buttonNormal.isNull() ? QSize(49, 25) : m_buttonNormal.size());
+        button->findChild<ClickLabel *>()->setGeometry(button->rect());
+        setButtonPressed(button, false);
+    }
+    placeControls();
+}
+
+ExportContent DifferencesSection::exportContent(ExportScope scope) const
+{
+    ExportContent content;
+    content.kind = ExportContent::Kind::Text;
+    content.selection = scope == ExportScope::Selected;
+    // The output buffer keeps CR LF line ends, as the library's texts do.
+    content.text = content.selection ? rtfDifference->SelText() : rtfDifference->Text();
+    content.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return content;
+}
+
+// ---- Pointer ----
+
+bool DifferencesSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == txtDName) {
+            shell()->closeMenus();
+            shell()->setEditTarget(txtDName);
+        } else if (watched == picDifference || watched == fraDifference || watched == fraDEdit ||
+                   watched == lstDiffer->viewport()) {
+            shell()->closeMenus();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- The list ----
+
+qint64 DifferencesSection::rowidAt(int index) const
+{
+    const QListWidgetItem *item = lstDiffer->item(index);
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+int DifferencesSection::indexOfRowid(qint64 rowid) const
+{
+    for (int i = 0; i < lstDiffer->count(); ++i) {
+        if (rowidAt(i) == rowid)
+            return i;
+    }
+    return -1;
+}
+
+int DifferencesSection::indexOfName(const QString &name) const
+{
+    int folded = -1;
+    const QString key = CaseFold::fold(name);
+    for (int i = 0; i < lstDiffer->count(); ++i) {
+        const QString text = lstDiffer->item(i)->text();
+        if (text == name)
+            return i;
+        if (folded < 0 && CaseFold::fold(text) == key)
+            folded = i;
+    }
+    return folded;
+}
+
+bool DifferencesSection::listedElsewhere(const QString &name, int except) const
+{
+    const QString key = CaseFold::fold(name);
+    for (int i = 0; i < lstDiffer->count(); ++i) {
+        if (i != except && CaseFold::fold(lstDiffer->item(i)->text()) == key)
+            return true;
+    }
+    return false;
+}
+
+QString DifferencesSection::selectedName() const
+{
+    const QListWidgetItem *item = lstDiffer->currentItem();
+    return item ? item->text() : QString();
+}
+
+QStringList DifferencesSection::names() const
+{
+    QStringList list;
+    list.reserve(lstDiffer->count());
+    for (int i = 0; i < lstDiffer->count(); ++i)
+        list << lstDiffer->item(i)->text();
+    return list;
+}
+
+void DifferencesSection::selectQuietly(int index)
+{
+    const QSignalBlocker block(lstDiffer);
+    lstDiffer->setCurrentRow(index);
+    if (QListWidgetItem *item = lstDiffer->item(index))
+        lstDiffer->scrollToItem(item);
+}
+
+void DifferencesSection::fillList(const std::vector<DifferenceName> &rows)
+{
+    const QSignalBlocker block(lstDiffer);
+    lstDiffer->setUpdatesEnabled(false);
+    lstDiffer->clear();
+    for (const DifferenceName &row : rows) {
+        auto *item = new QListWidgetItem(row.name);
+        item->setData(Qt::UserRole, row.rowid);
+        lstDiffer->addItem(item);
+    }
+    lstDiffer->setUpdatesEnabled(true);
+    // Nothing listed before is shown any more.
+    shownDifferenceIndex = -1;
+}
+
+void DifferencesSection::insertEntry(int index, const QString &name, qint64 rowid)
+{
+    auto *item = new QListWidgetItem(name);
+    item->setData(Qt::UserRole, rowid);
+    const QSignalBlocker block(lstDiffer);
+    lstDiffer->insertItem(index, item);
+}
+
+void DifferencesSection::updateExtent()
+{
+    // Only the names that can be the widest (by a rough count of half-width cells) are
+    // measured: measuring every one of a long list costs more than reading it.
+    auto roughWidth = [](const QString &s) {
+        int w = 0;
+        for (const QChar c : s)
+            w += c.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    const int count = lstDiffer->count();
+    std::vector<int> rough(std::size_t(qMax(0, count)));
+    int roughest = 0;
+    for (int i = 0; i < count; ++i) {
+        rough[std::size_t(i)] = roughWidth(lstDiffer->item(i)->text());
+        roughest = qMax(roughest, rough[std::size_t(i)]);
+    }
+    const QFontMetrics fm(lstDiffer->font());
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        if (rough[std::size_t(i)] * 2 >= roughest)
+            widest = qMax(widest, fm.horizontalAdvance(lstDiffer->item(i)->text()));
+    }
+    auto *delegate = static_cast<DifferListDelegate *>(lstDiffer->itemDelegate());
+    delegate->itemHeight = kItemHeight;
+    delegate->extent = count > 0 ? widest + kExtentMargin : 0;
+    lstDiffer->doItemsLayout();
+    lstDiffer->viewport()->update();
+}
+
+void DifferencesSection::showListedCount()
+{
+    if (shell()->currentSection() == SectionId::Differences)
+        shell()->showRecordNumber(lstDiffer->count());
+}
+
+void DifferencesSection::report(const QString &text, int style, const QString &title)
+{
+    ShowMessage(text, ConfirmCode::None, static_cast<MessageStyle>(style), title, window());
+}
+
+void DifferencesSection::reportReadFailure(const QString &error)
+{
+    // A table that cannot be read is damaged, never an empty one.
+    report(QStringLiteral("无法读取词语辨析：%1\n资料库文件未作改动。").arg(error), 9, QStringLiteral("读取出错"));
+}
+
+void DifferencesSection::DifferenceLoad()
+{
+    if (differenceListLoaded)
+        return;
+    DifferenceStore store(shell()->db());
+    std::vector<DifferenceName> rows;
+    if (!store.list(&rows)) {
+        reportReadFailure(store.lastError());
+        return;
+    }
+    // Cleared on every fill: an empty table is read again at the next entry.
+    fillList(rows);
+    updateExtent();
+    if (rows.empty()) {
+        rtfDifference->setText(QString());
+        return;
+    }
+    showListedCount();
+    differenceListLoaded = true;
+    selectQuietly(0);
+    lstDiffer_Click();
+}
+
+void DifferencesSection::lstDiffer_Click()
+{
+    shell()->closeMenus();
+    const int index = lstDiffer->currentRow();
+    if (index == shownDifferenceIndex)
+        return;
+    if (index < 0) {
+        rtfDifference->setText(QString());
+        shownDifferenceIndex = -1;
+        return;
+    }
+    DifferenceStore store(shell()->db());
+    QString explanation;
+    if (!store.explanation(rowidAt(index), &explanation)) {
+        // Gone underneath: the box keeps what it showed. A failed read is said.
+        if (!store.lastError().isEmpty())
+            reportReadFailure(store.lastError());
+        return;
+    }
+    // A Null explanation reads as "" and empties the box.
+    rtfDifference->setTextRTF(explanation);
+    shownDifferenceIndex = index;
+}
+
+void DifferencesSection::search(const QString &text)
+{
+    if (SearchPattern::parse(text).isEmpty())
+        return;
+    std::vector<DifferenceMatch> matches;
+    {
+        WaitCursor wait;
+        SearchService service(shell()->db());
+        if (!service.differenceSearch(text, &matches)) {
+            shell()->showFoundNames({});
+            ShowMessage(QStringLiteral("查找失败：\n") + service.lastError(), ConfirmCode::None, MessageStyle::Critical,
+                        QStringLiteral("查找结果"), window());
+            return;
+        }
+    }
+    QStringList names;
+    names.reserve(qsizetype(matches.size()));
+    for (const DifferenceMatch &match : matches)
+        names << match.entryName;
+    shell()->showFoundNames(names);
+    if (names.isEmpty())
+        ShowMessage(QStringLiteral("没有相关记录！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("查找结果"), window());
+}
+
+bool DifferencesSection::showEntry(const QString &name)
+{
+    DifferenceLoad();
+    const int index = indexOfName(name.trimmed());
+    if (index < 0)
+        return false;
+    const bool onScreen = !picDifference->isHidden() && shell()->currentSection() == SectionId::Differences;
+    // Off screen the choice outlasts the next entry's return to browsing.
+    m_pendingRowid = onScreen && !editorOpen() ? 0 : rowidAt(index);
+    if (editorOpen())
+        return true; // the editor's work is not thrown away; the choice waits for the next entry
+    selectQuietly(index);
+    lstDiffer_Click();
+    return true;
+}
+
+// ---- Editor ----
+
+bool DifferencesSection::editorOpen() const
+{
+    return !fraDEdit->isHidden();
+}
+
+bool DifferencesSection::fontCommandAvailable() const
+{
+    return editorOpen() && !picDifference->isHidden();
+}
+
+void DifferencesSection::setFontCommandState()
+{
+    const bool available = fontCommandAvailable();
+    if (available == m_fontAvailable)
+        return;
+    m_fontAvailable = available;
+    Q_EMIT fontCommandAvailableChanged(available);
+}
+
+void DifferencesSection::openEditor(const QString &name)
+{
+    fraDifference->hide();
+    fraDEdit->show();
+    txtDName->setText(name);
+    lstDiffer->setEnabled(false);
+    shell()->setSearchBoxVisible(false);
+    rtfDifference->setReadOnly(false);
+    txtDName->setFocus();
+    // The clipboard commands must not act on a box of a hidden section.
+    shell()->setEditTarget(txtDName);
+    setFontCommandState();
+}
+
+void DifferencesSection::closeEditor()
+{
+    fraDifference->show();
+    fraDEdit->hide();
+    shell()->showEditBar(false);
+    if (shell()->currentSection() == SectionId::Differences)
+        shell()->setSearchBoxVisible(true);
+    lstDiffer->setEnabled(true);
+    rtfDifference->setReadOnly(true);
+    shell()->setAdding(false);
+    shell()->setEditing(false);
+    m_editRowid = 0;
+    m_editIndex = -1;
+    setFontCommandState();
+}
+
+void DifferencesSection::beginAdding()
+{
+    if (editorOpen())
+        return;
+    shell()->showEditBar(true);
+    shell()->setAdding(true);
+    openEditor(QString());
+    rtfDifference->setText(QString());
+}
+
+void DifferencesSection::beginEditing()
+{
+    if (editorOpen())
+        return;
+    const int index = lstDiffer->currentRow();
+    // Only the entry that is selected and shown can be changed: a save writes the shown text.
+    if (index < 0 || index != shownDifferenceIndex) {
+        report(QStringLiteral("当前没有可修改的条目！"), 5, QStringLiteral("提示"));
+        return;
+    }
+    shell()->showEditBar(true);
+    shell()->setEditing(true);
+    m_editRowid = rowidAt(index);
+    m_editIndex = index;
+    oldDifferenceName = lstDiffer->item(index)->text();
+    openEditor(oldDifferenceName);
+}
+
+bool DifferencesSection::DifferenceSplit()
+{
+    const ::DifferenceSplit::Result split = ::DifferenceSplit::run(txtDName->text());
+    lstIndex->clear();
+    lstIndex->addItems(split.pieces);
+    separatorCount = split.separatorCount;
+    if (split.isValid())
+        return true;
+    report(::DifferenceSplit::message(split.problem), ::DifferenceSplit::style(split.problem),
+           ::DifferenceSplit::title(split.problem));
+    return false;
+}
+
+void DifferencesSection::lblDSave_Click()
+{
+    const bool adding = shell()->isAdding();
+    if (!editorOpen() || (!adding && !shell()->isEditing()))
+        return;
+    const QString name = txtDName->text().trimmed();
+    using Problem = ::DifferenceSplit::Problem;
+    if (name.isEmpty()) {
+        report(::DifferenceSplit::message(Problem::EmptyName), ::DifferenceSplit::style(Problem::EmptyName),
+               ::DifferenceSplit::title(Problem::EmptyName));
+        return;
+    }
+    // Names differing only in case would make show, change and delete reach the other entry.
+    if (listedElsewhere(name, adding ? -1 : m_editIndex)) {
+        txtDName->setFocus();
+        report(QString::fromUtf16(kDuplicate), 5, QStringLiteral("提示"));
+        return;
+    }
+    if (!DifferenceSplit())
+        return;
+
+    DifferenceStore store(shell()->db());
+    DifferenceName saved;
+    const QString explanation = rtfDifference->TextRTF();
+    const DifferenceStore::Outcome outcome =
+        adding ? store.add(txtDName->text(), explanation, &saved)
+               : store.change(m_editRowid, oldDifferenceName, txtDName->text(), explanation, &saved);
+    switch (outcome) {
+    case DifferenceStore::Outcome::Saved:
+        break;
+    case DifferenceStore::Outcome::Invalid: {
+        const Problem problem = store.lastProblem();
+        report(::DifferenceSplit::message(problem), ::DifferenceSplit::style(problem),
+               ::DifferenceSplit::title(problem));
+        return;
+    }
+    case DifferenceStore::Outcome::Duplicate:
+        txtDName->setFocus();
+        report(QString::fromUtf16(kDuplicate), 5, QStringLiteral("提示"));
+        return;
+    case DifferenceStore::Outcome::Missing:
+        // The editor stays open with everything typed; nothing was written.
+        report(QStringLiteral("保存失败：“%1”已被删除或改名，数据库未作改动。").arg(oldDifferenceName), 9,
+               QStringLiteral("保存出错"));
+        return;
+    case DifferenceStore::Outcome::Failed:
+        report(QStringLiteral("保存失败，数据库未作改动：\n%1").arg(store.lastError()), 9, QStringLiteral("保存出错"));
+        return;
+    }
+
+    const int editIndex = m_editIndex;
+    closeEditor();
+    int index = editIndex;
+    if (adding) {
+        index = int(DifferenceStore::insertionIndex(names(), saved.name));
+        insertEntry(index, saved.name, saved.rowid);
+    } else if (QListWidgetItem *item = lstDiffer->item(index)) {
+        // Renamed in place: the list keeps its order and the entry its place.
+        item->setText(saved.name);
+    }
+    // The saved entry is selected and shown, so the next command acts on it.
+    selectQuietly(index);
+    shownDifferenceIndex = index;
+    updateExtent();
+    if (adding)
+        differenceListLoaded = true;
+
+    showListedCount();
+    if (adding)
+        shell()->setLiveTotal(shell()->liveTotal() + 1);
+    report(QString::fromUtf16(kSaved), 5, QStringLiteral("提示"));
+}
+
+void DifferencesSection::lblDCancel_Click()
+{
+    closeEditor();
+    // The shown entry is read again: changes not saved are dropped.
+    const int index = shownDifferenceIndex;
+    if (index >= 0 && index < lstDiffer->count())
+        selectQuietly(index);
+    else if (lstDiffer->currentRow() < 0 && lstDiffer->count() > 0)
+        selectQuietly(0);
+    shownDifferenceIndex = -2;
+    lstDiffer_Click();
+}
+
+// ---- Deletion ----
+
+void DifferencesSection::DifferenceDelAsk()
+{
+    if (editorOpen())
+        return;
+    if (lstDiffer->currentRow() < 0) {
+        report(QStringLiteral("当前没有可删除的条目！"), 5, QStringLiteral("提示"));
+        return;
+    }
+    ShowMessage(QStringLiteral("将彻底删除记录，是否进行？"), ConfirmCode::DifferenceDel,
+                MessageStyle::QuestionOkCancel, QStringLiteral("提示"), window());
+}
+
+void DifferencesSection::DifferenceDel()
+{
+    const int index = lstDiffer->currentRow();
+    if (index < 0) {
+        window()->setEnabled(true);
+        return;
+    }
+    DifferenceStore store(shell()->db());
+    const DifferenceStore::Outcome outcome = store.remove(rowidAt(index));
+    window()->setEnabled(true);
+    if (outcome == DifferenceStore::Outcome::Failed) {
+        report(QStringLiteral("删除失败，数据库未作改动：\n%1").arg(store.lastError()), 9, QStringLiteral("删除记录"));
+        return;
+    }
+    // Missing: the entry was already gone; its stale name leaves the list all the same.
+    {
+        const QSignalBlocker block(lstDiffer);
+        delete lstDiffer->takeItem(index);
+    }
+    shownDifferenceIndex = -1;
+    if (lstDiffer->count() > 0) {
+        selectQuietly(0);
+        lstDiffer_Click();
+    } else {
+        {
+            const QSignalBlocker block(lstDiffer);
+            lstDiffer->setCurrentRow(-1);
+        }
+        rtfDifference->setText(QString());
+    }
+    updateExtent();
+    showListedCount();
+    shell()->setLiveTotal(shell()->liveTotal() - 1);
+    window()->activateWindow();
+    if (outcome == DifferenceStore::Outcome::Missing)
+        report(QStringLiteral("此条记录已不在资料库中。"), 5, QStringLiteral("提示"));
+}
+
+// ---- Font ----
+
+void DifferencesSection::SetFont()
+{
+    if (!editorOpen())
+        return;
+    RichTextBox *box = rtfDifference;
+    FontChoice initial;
+    initial.family = box->SelFontName();
+    initial.points = box->SelFontSize();
+    initial.bold = box->SelBold();
+    initial.italic = box->SelItalic();
+    initial.underline = box->SelUnderline();
+    initial.strikeOut = box->SelStrikeThru();
+    initial.colour = box->SelColor();
+    const std::optional<FontChoice> chosen =
+        fontDialog ? fontDialog(initial, window()) : FontChooser::ask(initial, QStringLiteral("设置字体"), window());
+    if (!chosen)
+        return;
+    box->setSelFontName(chosen->family);
+    box->setSelFontSize(chosen->points);
+    box->setSelBold(chosen->bold);
+    box->setSelItalic(chosen->italic);
+    box->setSelUnderline(chosen->underline);
+    box->setSelStrikeThru(chosen->strikeOut);
+    box->setSelColor(chosen->colour);
+    box->setFocus();
 }

@@ -2,10 +2,30 @@
 
 #include "core/contentframe.h"
 #include "core/section.h"
+#include "differences/fontchooser.h"
 
-class QWidget;
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
 
-// The Differences section: comparisons of easily confused expressions.
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ClickLabel;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class RichTextBox;
+struct DifferenceName;
+
+// The Differences section: comparisons of easily confused expressions. The sorted list
+// lstDiffer names the entries, rtfDifference shows the selected entry's rich-text
+// explanation, and the editor fraDEdit adds, renames and re-explains them; every entry
+// keeps one keyword row per compared expression for the search box.
 class DifferencesSection final : public Section
 {
     Q_OBJECT
@@ -14,15 +34,119 @@ class DifferencesSection final : public Section
 public:
     explicit DifferencesSection(Shell *shell);
 
+    // The section contract.
     SectionId id() const override { return SectionId::Differences; }
     QWidget *pane() const override { return picDifference; }
+    // Start-up and a replaced library: the list is filled anew at the next entry.
+    void load() override;
     void enter() override;
     void leave() override;
     void layout(const SectionGeometry &geometry) override;
     void toolbarCommand(ToolCommand command) override;
-    int recordCount() const override { return 0; }
+    int recordCount() const override;
     void applySkin(const SkinLook &look) override;
+    // A name picked from the search box's drop-down list: see showEntry().
+    void pickFound(const QString &name) override { showEntry(name); }
+    // The keyword search: entry names whose expressions match, into the box's drop-down.
+    void search(const QString &text) override;
+    // The shown explanation's text, or its selected part.
+    ExportContent exportContent(ExportScope scope) const override;
 
-    QWidget *picDifference = nullptr;
-    ContentFrame::Frame imgBox3{}; // inside the pane
+    // Browsing.
+    void DifferenceLoad();
+    void lstDiffer_Click();
+
+    // Editing.
+    void beginAdding();
+    void beginEditing();
+    void lblDSave_Click();
+    void lblDCancel_Click();
+    // Splits the typed name into lstIndex; false (reported) unless it names 2 to 10 expressions.
+    bool DifferenceSplit();
+    void DifferenceDelAsk();
+    // Confirm action 24.
+    void DifferenceDel();
+    // The font command (tool bar button 11) on the selection of rtfDifference.
+    void SetFont();
+
+    // Selects the entry of this name (the exact name, else one equal without regard to
+    // case) and shows it; while the pane is hidden the selection waits for the next entry
+    // into the section. False, with nothing changed, when no entry has the name.
+    bool showEntry(const QString &name);
+
+    // For export and search: the selected entry's name ("" when none), every listed name
+    // in list order, and the shown explanation (rtfDifference: Text(), TextRTF(), SelText()).
+    QString selectedName() const;
+    QStringList names() const;
+
+    // Whether the font command applies now: the editor is open on screen. The tool bar's
+    // button 11 and its caption are shown exactly while this holds.
+    bool fontCommandAvailable() const;
+    bool editorOpen() const;
+
+    // The font dialog, replaceable by tests: given the selection's format, it returns the
+    // chosen one, or nothing when cancelled. Empty: the real dialog.
+    using FontDialogFn = std::function<std::optional<FontChoice>(const FontChoice &initial, QWidget *parent)>;
+    static inline FontDialogFn fontDialog;
+
+    // State.
+    bool differenceListLoaded = false;
+    int shownDifferenceIndex = -1; // the list index whose explanation rtfDifference shows
+    QString oldDifferenceName;     // the entry's name when editing began
+    int separatorCount = 0;
+
+    // Controls.
+    QWidget *picDifference = nullptr; // the section's pane
+    QFrame *fraDifference = nullptr;
+    std::array<QLabel *, 2> imgDifference{}; // the browsing frame's two pictures
+    QFrame *fraDEdit = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *txtDName = nullptr;
+    ClickLabel *picDSave = nullptr;
+    ClickLabel *lblDSave = nullptr;
+    ClickLabel *picDCancel = nullptr;
+    ClickLabel *lblDCancel = nullptr;
+    QListWidget *lstDiffer = nullptr;
+    RichTextBox *rtfDifference = nullptr;
+    QListWidget *lstIndex = nullptr; // hidden: the expressions split from the name
+    ContentFrame::Frame imgBox3{};   // inside the pane
+
+Q_SIGNALS:
+    // The font command became available or unavailable (see fontCommandAvailable()).
+    void fontCommandAvailableChanged(bool available);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildEditor();
+    ClickLabel *makeButton(const QString &name, const QString &labelName, const QString &caption);
+    void setButtonPressed(ClickLabel *button, bool pressed);
+    void placeControls();
+
+    void fillList(const std::vector<DifferenceName> &rows);
+    void insertEntry(int index, const QString &name, qint64 rowid);
+    void updateExtent();
+    qint64 rowidAt(int index) const;
+    int indexOfRowid(qint64 rowid) const;
+    int indexOfName(const QString &name) const;
+    // Whether a listed entry other than the one at `except` has this name without regard to case.
+    bool listedElsewhere(const QString &name, int except) const;
+    void selectQuietly(int index);
+
+    void openEditor(const QString &name);
+    void closeEditor();
+    void setFontCommandState();
+    void showListedCount();
+    void reportReadFailure(const QString &error);
+    void report(const QString &text, int style, const QString &title);
+    QWidget *window() const;
+
+    qint64 m_editRowid = 0; // the entry being changed
+    int m_editIndex = -1;
+    qint64 m_pendingRowid = 0; // chosen by showEntry while the pane was hidden
+    bool m_fontAvailable = false;
+    QPixmap m_buttonNormal, m_buttonDown;
+    QColor m_buttonFore{0x33, 0x41, 0x50};
+    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
 };

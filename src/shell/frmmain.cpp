@@ -85,6 +85,13 @@ FrmMain::FrmMain(QWidget *parent)
         if (s->pane())
             s->pane()->hide();
     }
+    // 字体 belongs to the comparison editor alone.
+    connect(section<DifferencesSection>(), &DifferencesSection::fontCommandAvailableChanged, this,
+            [this](bool available) {
+                imgToolBar[11]->setVisible(available);
+                lblTool[11]->setVisible(available);
+                FormResize(); // the section tip makes room for it
+            });
 
     m_look = new Appearance(this);
     m_look->skins()->setBaseLook(m_skinLook);
@@ -783,7 +790,10 @@ void FrmMain::FormResize()
     placeToolbarButtons();
     // The section tip sits in the room between the left buttons and 导出; where the bar is
     // too narrow for it, it gives way rather than cover a button.
-    const int tipLeft = qMax(300 - leftW, lblTool[2]->x() + lblTool[2]->width() + 24);
+    int tipLeft = qMax(300 - leftW, lblTool[2]->x() + lblTool[2]->width() + 24);
+    // The comparison editor's 字体 reaches further along the edit bar.
+    if (!picToolBar2->isHidden() && !lblTool[11]->isHidden())
+        tipLeft = qMax(tipLeft, lblTool[11]->x() + lblTool[11]->width() + 24);
     const int tipRight = imgToolBar[8]->x() - 16;
     picTip->move(leftW + tipLeft, barTop + (kToolBarHeight - picTip->height()) / 2);
     picTip->setVisible(tipLeft + picTip->width() <= tipRight);

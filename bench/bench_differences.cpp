@@ -1,0 +1,146 @@
+// Generates a library of N comparisons (default 10000), each with an RTF explanation and
+// its keyword rows, and times the Differences section's list fill and entry display
+// beside the bare SQL read of the same rows.
+
+#include "core/frmmsg.h"
+#include "core/richtextbox.h"
+#include "data/apppaths.h"
+#include "data/database.h"
+#include "data/differencesplit.h"
+#include "data/differencestore.h"
+#include "data/schema.h"
+#include "data/settings.h"
+#include "differences/differencessection.h"
+#include "shell/frmmain.h"
+
+#include "benchsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kStepWidth = 46;
+
+QString comparisonName(int i)
+{
+    // Two to four expressions, some with Chinese, a few long enough to scroll sideways.
+    QString name = benchWord(i) + QStringLiteral(", ") + benchWord(i + 7919);
+    if (i % 3 == 0)
+        name += QStringLiteral("，") + benchWord(i + 104729);
+    if (i % 10 == 0)
+        name += QStringLiteral(", 辨析");
+    if (i % 500 == 0)
+        name += QStringLiteral(", a rather long expression that needs the list to scroll sideways");
+    return name + QLatin1Char(' ') + QString::number(i);
+}
+
+QString explanation(const QString &name)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+                          "{\\f1\\fswiss\\fcharset0 Arial;}}{\\colortbl ;\\red192\\green0\\blue0;}"
+                          "\\f0\\fs24 \\cf1\\b\\f1 %1\\cf0\\b0\\f0\\par \\'d2\\'bb\\'a1\\'a2 \\'bc\\'b8\\'ba\\'f5"
+                          "\\'c3\\'bb\\'d3\\'d0\\par}")
+        .arg(name);
+}
+
+bool generate(Database &db, int count)
+{
+    Transaction transaction(db);
+    Statement entry(db, QStringLiteral("INSERT INTO LightTell (Light_Items, Light_Explain) VALUES (?, ?)"));
+    Statement keyword(db, QStringLiteral("INSERT INTO LightIndex (Index_Keywords, Index_Items) VALUES (?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        const QString name = comparisonName(i);
+        entry.reset();
+        entry.bindAll({name, explanation(name)});
+        if (!entry.exec())
+            return false;
+        for (const QString &k : DifferenceSplit::run(name).keywords) {
+            keyword.reset();
+            keyword.bindAll({k, name});
+            if (!keyword.exec())
+                return false;
+        }
+    }
+    return transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    preferOffscreen();
+    QApplication app(argc, argv);
+    const int count = sizeArgument(argc, argv, 10, 10000);
+
+    QTemporaryDir dir;
+    AppPaths::setAppFolder(dir.path());
+    const QString path = AppPaths::databaseFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        Database db;
+        QElapsedTimer timer;
+        timer.start();
+        if (!db.create(path, Settings::defaultDatabaseKey()) || !Schema::create(db) || !generate(db, count)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(db.lastError()));
+            return 1;
+        }
+        std::printf("%d comparisons with their keyword rows generated in %lld ms\n", count, timer.elapsed());
+    }
+
+    FrmMain frm;
+    QString error;
+    if (!frm.loadWithoutSplash(&error)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    FrmMsg::unload();
+    frm.setEnabled(true);
+
+    DifferencesSection *s = frm.section<DifferencesSection>();
+    sqlite3 *handle = frm.db().handle();
+    const double bare = timeMs([&] { bareRead(handle, "SELECT rowid, Light_Items FROM LightTell"); }, kRuns);
+
+    QElapsedTimer first;
+    first.start();
+    frm.sectionClick(SectionId::Differences);
+    std::printf("first entry into the section (fill, show the first entry): %lld ms\n\n", first.elapsed());
+
+    DifferenceStore store(frm.db());
+    std::vector<DifferenceName> rows;
+    report(QStringLiteral("store: names read and sorted (%1)").arg(count), timeMs([&] { store.list(&rows); }, kRuns),
+           bare, kStepWidth);
+    report(QStringLiteral("lstDiffer filled (%1 items)").arg(s->lstDiffer->count()),
+           timeMs(
+               [&] {
+                   s->differenceListLoaded = false;
+                   s->DifferenceLoad();
+               },
+               kRuns),
+           bare, kStepWidth);
+
+    const double explainBare = timeMs(
+        [&] {
+            bareRead(handle, QByteArray("SELECT Light_Explain FROM LightTell WHERE rowid = ") +
+                                 QByteArray::number(qint64(count / 2)));
+        },
+        kRuns);
+    int next = 0;
+    report(QStringLiteral("an entry selected and shown"),
+           timeMs(
+               [&] {
+                   next = (next + 997) % s->lstDiffer->count();
+                   s->lstDiffer->setCurrentRow(next);
+               },
+               kRuns),
+           explainBare, kStepWidth);
+    report(QStringLiteral("section entered again"), timeMs([&] { frm.sectionClick(SectionId::Differences); }, kRuns),
+           bare, kStepWidth);
+    return 0;
+}
