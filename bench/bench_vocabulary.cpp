@@ -1,17 +1,22 @@
 // Generates a library whose grade SeniorI holds N vocabulary entries (default 10000) in
-// units of 500 and times the vocabulary store's reads beside the bare SQL read of the
-// same rows.
+// units of 500 and times the vocabulary store's reads, and the Vocabulary section's
+// listings in its grid, beside the bare SQL read of the same rows.
 
+#include "core/flexgrid.h"
+#include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "data/vocabularyrules.h"
 #include "data/vocabularystore.h"
+#include "shell/frmmain.h"
+#include "vocabulary/vocabularysection.h"
 
 #include "benchsupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QListWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -66,7 +71,8 @@ double cpuMs(const std::function<void()> &work, int runs = kRuns)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    preferOffscreen();
+    QApplication app(argc, argv);
     const int count = sizeArgument(argc, argv, kUnitSize * 2, 10000);
 
     QTemporaryDir dir;
@@ -152,5 +158,46 @@ int main(int argc, char **argv)
     step(
         QStringLiteral("search one word in three grades"), [&] { store.findWord(word, &rows); },
         bare("SELECT " + fields + " FROM SeniorI WHERE Vo_Word = '" + word.toUtf8() + "' COLLATE NOCASE"));
+
+    // The section: the same rows listed in MSFlexGrid2 through the real window.
+    std::printf("\nVocabulary section, MSFlexGrid2\n");
+    db.close();
+    FrmMain frm;
+    QString error;
+    if (!frm.loadWithoutSplash(&error)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    FrmMsg::unload();
+    frm.setEnabled(true);
+    QElapsedTimer entry;
+    entry.start();
+    frm.sectionClick(SectionId::Vocabulary);
+    std::printf("%-*s %9lld ms\n", kStepWidth, "first entry (lists the grade)", entry.elapsed());
+    VocabularySection *s = frm.section<VocabularySection>();
+    sqlite3 *live = frm.db().handle();
+    const auto liveBare = [live](const QByteArray &sql) { return [live, sql] { bareRead(live, sql); }; };
+    const QByteArray sevenFields = "Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, Vo_Sound, Vo_Meaning";
+    step(
+        QStringLiteral("grade in the grid (%1 rows, %2 units)").arg(s->MSFlexGrid2->Rows() - 1).arg(s->lstUnit->count() - 1),
+        [&] {
+            s->vocabularyLoaded = false;
+            s->VocabularyLoad();
+        },
+        liveBare("SELECT " + sevenFields + " FROM SeniorI"));
+
+    QListWidgetItem *unitItem = s->lstUnit->findItems(unit, Qt::MatchExactly).value(0);
+    if (!unitItem) {
+        std::fprintf(stderr, "unit %s not listed\n", qPrintable(unit));
+        return 1;
+    }
+    s->lstUnit->setCurrentItem(unitItem);
+    s->lstUnit_Click();
+    const double unitMs = timeMs([&] { s->lstUnit_Click(); }, kRuns);
+    step(
+        QStringLiteral("unit in the grid (%1 rows)").arg(s->MSFlexGrid2->Rows() - 1), [&] { s->lstUnit_Click(); },
+        liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "'"));
+    std::printf("%-*s %9.2f ms (bar: well under 100 ms)\n", kStepWidth, "  unit click, wall clock", unitMs);
+    sink += s->recordCount();
     return sink == 0 ? 1 : 0;
 }

@@ -39,6 +39,8 @@ public:
     // Shows the edit tool bar (true) or the browse tool bar (false).
     virtual void showEditBar(bool edit) = 0;
     virtual bool editBarShown() const = 0;
+    // Enables or disables both tool bars (a pane that must be closed first).
+    virtual void setToolBarsEnabled(bool enabled) = 0;
 
     // The search box of the section bar.
     virtual void setSearchBoxVisible(bool visible) = 0;

@@ -105,6 +105,7 @@ FrmMain::FrmMain(QWidget *parent)
     menu->setToolAction(0, [this] { m_exchange->ExportPackage(); });
     menu->setToolAction(1, [this] { m_exchange->ImportPackage(); });
     menu->setToolAction(2, [this] { m_exchange->CompactData(); });
+    menu->setToolAction(3, [this] { section<VocabularySection>()->PhoneticFontFix(); });
     menu->setRestoreAction([this] { m_exchange->showRestoreDialog(); });
 
     FrmMsg::setMainWindow(this);
@@ -679,6 +680,12 @@ void FrmMain::showEditBar(bool edit)
 bool FrmMain::editBarShown() const
 {
     return !picToolBar2->isHidden();
+}
+
+void FrmMain::setToolBarsEnabled(bool enabled)
+{
+    picToolBar->setEnabled(enabled);
+    picToolBar2->setEnabled(enabled);
 }
 
 void FrmMain::ToolbarCommand(int index)

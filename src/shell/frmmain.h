@@ -90,6 +90,7 @@ public:
     void setEditing(bool editing) override { m_editing = editing; }
     void showEditBar(bool edit) override;
     bool editBarShown() const override;
+    void setToolBarsEnabled(bool enabled) override;
     void setSearchBoxVisible(bool visible) override;
     void showFoundNames(const QStringList &names) override;
     QWidget *editTarget() const override { return m_editTarget; }

@@ -53,30 +53,65 @@ PhoneticPalette::PhoneticPalette(QWidget *parent)
         cell = std::max(cell, metrics.horizontalAdvance(caption(i)) + 8);
     const int labelHeight = std::max(twipsToPixels(kLabelHeight), metrics.height() + 2);
     const int stressHeight = std::max(twipsToPixels(kStressLabelHeight), QFontMetrics(stressFont).height() + 2);
-    const int rowPitch = std::max(kRowPitch, std::max(labelHeight, stressHeight) + 2);
+    m_cell = cell;
+    m_rowPitch = std::max(kRowPitch, std::max(labelHeight, stressHeight) + 2);
 
-    const QList<QList<int>> layout = rows();
-    int widest = 0;
-    for (qsizetype r = 0; r < layout.size(); ++r) {
-        int x = 0;
-        for (const int i : layout.at(r)) {
-            const bool stress = i == kStressIndex;
-            const int height = stress ? stressHeight : labelHeight;
-            auto *label = new ClickLabel(caption(i), this);
-            label->setObjectName(QStringLiteral("lblSound(%1)").arg(i));
-            label->setFont(stress ? stressFont : font);
-            label->setAlignment(Qt::AlignCenter);
-            label->setCursor(Qt::PointingHandCursor);
-            label->setToolTip(QStringLiteral("/%1/").arg(PhoneticIpa::toIpa(caption(i))));
-            const int rowTop = int(r) * rowPitch;
-            label->setGeometry(x, rowTop + (rowPitch - height) / 2, cell, height);
-            connect(label, &ClickLabel::Click, this, [this, i] { insertSymbol(i); });
-            m_labels[std::size_t(i)] = label;
-            x += cell + kGap;
-        }
-        widest = std::max(widest, x - kGap);
+    for (const int i : indices()) {
+        const bool stress = i == kStressIndex;
+        auto *label = new ClickLabel(caption(i), this);
+        label->setObjectName(QStringLiteral("lblSound(%1)").arg(i));
+        label->setFont(stress ? stressFont : font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(QStringLiteral("/%1/").arg(PhoneticIpa::toIpa(caption(i))));
+        label->resize(cell, stress ? stressHeight : labelHeight);
+        connect(label, &ClickLabel::Click, this, [this, i] { insertSymbol(i); });
+        m_labels[std::size_t(i)] = label;
     }
-    setFixedSize(widest, int(layout.size()) * rowPitch);
+    arrange(naturalWidth());
+}
+
+int PhoneticPalette::naturalWidth() const
+{
+    qsizetype longest = 0;
+    for (const QList<int> &row : rows())
+        longest = std::max(longest, row.size());
+    return int(longest) * (m_cell + kGap) - kGap;
+}
+
+void PhoneticPalette::arrange(int maxWidth)
+{
+    // At least one label a line, however narrow the room.
+    const int perLine = std::max(1, (std::max(maxWidth, m_cell) + kGap) / (m_cell + kGap));
+    if (perLine == m_perLine)
+        return;
+    m_perLine = perLine;
+    // Where a row does not fit, the symbols run on from row to row: the fewest lines, so
+    // the editor stays whole in a low window.
+    const bool flow = perLine * (m_cell + kGap) - kGap < naturalWidth();
+    int line = 0;
+    int column = 0;
+    int widest = 0;
+    for (const QList<int> &row : rows()) {
+        if (!flow)
+            column = 0;
+        for (const int i : row) {
+            if (column == perLine) {
+                column = 0;
+                ++line;
+            }
+            ClickLabel *label = m_labels[std::size_t(i)];
+            const int x = column * (m_cell + kGap);
+            label->move(x, line * m_rowPitch + (m_rowPitch - label->height()) / 2);
+            widest = std::max(widest, x + m_cell);
+            ++column;
+        }
+        if (!flow)
+            ++line;
+    }
+    if (flow && column > 0)
+        ++line;
+    setFixedSize(widest, line * m_rowPitch);
 }
 
 void PhoneticPalette::setTarget(QLineEdit *target)

@@ -41,10 +41,19 @@ public:
     // that takes text.
     bool insertSymbol(int index);
 
+    // Lays the labels out in their three rows; where a row is wider than maxWidth (pixels)
+    // the symbols run on line after line, so the palette stays whole in a narrow window.
+    void arrange(int maxWidth);
+    // The width of the widest of the three rows, unwrapped.
+    int naturalWidth() const;
+
 Q_SIGNALS:
     void symbolInserted(int index);
 
 private:
     std::array<ClickLabel *, kIndexCount> m_labels{};
     QPointer<QLineEdit> m_target;
+    int m_cell = 0;     // label width
+    int m_rowPitch = 0; // line height
+    int m_perLine = -1; // labels a line, as last arranged
 };

@@ -1,26 +1,225 @@
 #pragma once
 
 #include "core/section.h"
+#include "data/vocabularyrules.h"
 
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClickLabel;
+class FlexGrid;
+class FrmMemory;
+class PhoneticPalette;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QWidget;
+struct VocabularyMatch;
 
-// The Vocabulary section: the grade and unit lists of the three senior-high grades.
+// The Vocabulary section: the vocabulary of the three senior-high grades in one grid,
+// listed by grade or by unit, the vocabulary editor with its phonetic palette, and the
+// phonetic font repair. Its controls lie on the main window's pane picVocabulary.
+//
+// Every grid row carries its record: RowData(row) is the rowid and shownRows()[row - 1]
+// the entry as stored together with its grade table, so a save or a delete reaches exactly
+// the record the row shows, also in search results that mix the grades.
 class VocabularySection final : public Section
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VocabularySection)
 
 public:
-    explicit VocabularySection(Shell *shell);
+    // What the grid lists: a whole grade, one unit (or the grade after "全部显示"), or
+    // search results, whose column 1 names each row's grade ("册数").
+    enum class View { Grade, Unit, Search };
 
+    explicit VocabularySection(Shell *shell);
+    ~VocabularySection() override;
+
+    // The section contract.
     SectionId id() const override { return SectionId::Vocabulary; }
     QWidget *pane() const override { return picVocabulary; }
+    void load() override;
     void enter() override;
     void leave() override;
     void layout(const SectionGeometry &geometry) override;
     void toolbarCommand(ToolCommand command) override;
-    int recordCount() const override { return 0; }
+    int recordCount() const override { return vocabularyCount; }
+    ExportContent exportContent(ExportScope scope) const override;
+    // The word search over the three grades, into the grid's search view.
+    void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
 
-    QWidget *picVocabulary = nullptr;
+    // Listing.
+    // Full-grade load of the grid and the unit list; does nothing while vocabularyLoaded.
+    // False when the grade could not be read (reported) or a fill is already running.
+    bool VocabularyLoad();
+    void cmbSenior_Click();
+    void lblFresh_Click();
+    void lstUnit_Click();
+    // Lists search results (matches of all three grades) in the grid: the search view.
+    void showSearchRows(const std::vector<VocabularyMatch> &matches);
+
+    // Editing.
+    void VocabularyNew();
+    void VocabularyEdit();
+    void VocabularySaveNew();
+    void VocabularySaveEdit();
+    void VocabularyCancel();
+    void VocabularyDelAsk();
+    // Confirm action 25.
+    void VocabularyDel();
+    void MSFlexGrid2_DblClick();
+    // The Save button of the editor and the tool bar's Save: new or changed entry by the
+    // edit mode; nothing while browsing.
+    void lblSoundSave_Click();
+
+    // The tools menu's 音标修正: installs the phonetic font for the user and reports.
+    void PhoneticFontFix();
+
+    // Recitation: the options pane and the floating word bar.
+    void imgMWords_Click();
+    void chkUnits_Click();
+    // Keeps the last unit at or after the first.
+    void cmbUnit_Change();
+    void lblColor_Click();
+    // Starts reciting the chosen units; false (with a message, the main window kept) when
+    // there is nothing to recite or the frequency is not a number of seconds 1-65.
+    bool lblStart_Click();
+    void lblMCancel_Click();
+    // The running bar, or nullptr.
+    FrmMemory *frmMemory() const { return m_memory.get(); }
+    // The colour dialog behind a seam tests replace; an invalid colour is a cancel.
+    using ColourChooser = std::function<QColor(QWidget *owner, const QColor &current)>;
+    static void setColourChooser(ColourChooser chooser);
+
+    // What the grid shows, for the export: the view, the entries of its data rows (entry
+    // i is grid row i + 1) and a row's line as the output buffer takes it (the word cell
+    // as shown, the stored transcription, the meaning).
+    View view() const { return m_view; }
+    const std::vector<VocabularyRow> &shownRows() const { return m_rows; }
+    QString gridLine(int row) const;
+    bool editorOpen() const;
+
+    // State.
+    bool vocabularyLoaded = false;
+    int vocabularyCount = 0; // data rows of the last listing
+
+    // Controls.
+    QWidget *picVocabulary = nullptr; // the section's pane
+    QComboBox *cmbSenior = nullptr;
+    QListWidget *lstUnit = nullptr;
+    FlexGrid *MSFlexGrid2 = nullptr;
+    QFrame *fraWords = nullptr;
+    QCheckBox *chkEdition = nullptr;
+    QCheckBox *chkUnit = nullptr;
+    ClickLabel *picFresh = nullptr;
+    ClickLabel *lblFresh = nullptr;
+    ClickLabel *imgMWords = nullptr;
+
+    QFrame *picMemory = nullptr;
+    QGroupBox *fraUnits = nullptr;
+    QComboBox *cmbUnit1 = nullptr;
+    QComboBox *cmbUnit2 = nullptr;
+    QCheckBox *chkUnits = nullptr;
+    QComboBox *cmbTime = nullptr;
+    ClickLabel *lblColor = nullptr;
+    ClickLabel *picStart = nullptr;
+    ClickLabel *lblStart = nullptr;
+    ClickLabel *picMCancel = nullptr;
+    ClickLabel *lblMCancel = nullptr;
+
+    QFrame *picEditSound = nullptr;
+    QLineEdit *txtEdition = nullptr;
+    QLineEdit *txtUnit = nullptr;
+    QLineEdit *txtWord = nullptr;
+    QLineEdit *txtSound = nullptr;
+    QLineEdit *txtMeaning = nullptr;
+    QCheckBox *chkLevel = nullptr;
+    QCheckBox *chkSignal = nullptr;
+    PhoneticPalette *phoneticPalette = nullptr;
+    // Element i of the palette's label array; nullptr for a missing index.
+    ClickLabel *lblSound(int index) const;
+    ClickLabel *picSoundSave = nullptr;
+    ClickLabel *lblSoundSave = nullptr;
+    ClickLabel *picSoundCancel = nullptr;
+    ClickLabel *lblSoundCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildBrowser();
+    void buildEditor();
+    ClickLabel *makeButton(QWidget *parent, const QString &name, const QString &labelName, const QString &caption);
+    void setButtonPressed(ClickLabel *button, bool pressed);
+
+    QString gradeTable() const;
+    VocabularyRules::ListKind listKind() const;
+    int dataRows() const;
+    // The grid row whose record is (table, rowid); 0 when it is not listed.
+    int gridRowOf(const QString &table, qint64 rowid) const;
+
+    // Reads into the spare vector; false (reported) when the table cannot be read.
+    bool readGrade(const QString &table);
+    bool readUnit(const QString &table, const QString &unit);
+    void reportReadFailure(const QString &error);
+    // Shows m_rows in the grid as the given view.
+    void fillGrid(View view, const QList<int> &numbers = {});
+    void writeHeader(View view);
+    void writeRow(int row, const VocabularyRow &entry, int number);
+    void setRowLook(int row);
+    void refreshGridPictures();
+    void rebuildUnitList(const QStringList &units);
+    void addUnitItem(const QString &unit);
+    void showListedCount();
+
+    // Editor.
+    void openEditor();
+    void closeEditor();
+    void setBrowsingEnabled(bool enabled);
+    VocabularyDraft editorDraft() const;
+    void clearEditor();
+    bool tableDamaged(const QString &table);
+    void reportWriteFailure(const QString &title, const QString &error);
+    void placeEditor();
+
+    // Recitation.
+    void buildMemoryPane();
+    void placeMemoryPane();
+    void fillUnitNumbers();
+    void setSwatch(const QColor &colour);
+    void endRecitation();
+
+    View m_view = View::Grade;
+    // The entries the grid lists, in grid order, and a spare vector the next read fills:
+    // a failed read leaves the listing as it was, and both keep their capacity.
+    std::vector<VocabularyRow> m_rows;
+    std::vector<VocabularyRow> m_spare;
+    bool m_filling = false;
+
+    // The record being changed, taken when the editor opened.
+    QString m_editTable;
+    qint64 m_editRowid = 0;
+
+    QPixmap m_buttonNormal, m_buttonDown;
+    QColor m_buttonFore{0x33, 0x41, 0x50};
+    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
+    QColor m_buttonDisabled{151, 167, 185};
+
+    QFrame *m_editorBody = nullptr; // the editor's fields, palette and buttons
+    QFrame *m_memoryBody = nullptr; // the recitation options
+    QColor m_swatch{255, 0, 0};
+    std::unique_ptr<FrmMemory> m_memory;
+    QLabel *m_editorTitle = nullptr;
 };

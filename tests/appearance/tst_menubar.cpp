@@ -166,17 +166,16 @@ private Q_SLOTS:
         QTest::mouseClick(about->imgTitleClose, Qt::LeftButton);
         QTRY_VERIFY(about.isNull());
 
-        // Items whose operations come later are shown and do nothing yet.
+        // The tools items run the action set for them and close the menu.
         QCOMPARE(m->lblMenuItem2.at(2)->text(), QStringLiteral("压缩数据库"));
-        int ran = 0;
-        m->setToolAction(2, [&ran] { ++ran; });
-        QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem2.at(2), Qt::LeftButton);
-        QCOMPARE(ran, 1);
-        QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem2.at(3), Qt::LeftButton);
-        QVERIFY(shownMessage().isEmpty());
-        QVERIFY(!m->menuMode);
+        QList<int> ran;
+        for (int item : {2, 3}) {
+            m->setToolAction(item, [&ran, item] { ran << item; });
+            QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
+            QTest::mouseClick(m->lblMenuItem2.at(item), Qt::LeftButton);
+            QVERIFY(!m->menuMode);
+        }
+        QCOMPARE(ran, (QList<int>{2, 3}));
     }
 
     void exitEndsWithoutTheCloseRoutine()

@@ -224,6 +224,53 @@ private Q_SLOTS:
             }
         }
     }
+
+    // In less room the palette wraps: every symbol stays inside the given width, none over
+    // another, in the order of the rows, and no taller than the rows need.
+    void narrowRoom_data()
+    {
+        QTest::addColumn<int>("share"); // percent of the natural width
+        QTest::newRow("natural") << 100;
+        QTest::newRow("most") << 90;
+        QTest::newRow("half") << 50;
+        QTest::newRow("a fifth") << 20;
+        QTest::newRow("one symbol") << 1;
+    }
+
+    void narrowRoom()
+    {
+        QFETCH(int, share);
+        QWidget editor;
+        PhoneticPalette palette(&editor);
+        const int natural = palette.naturalWidth();
+        const int room = natural * share / 100;
+        palette.arrange(room);
+        const int cell = palette.lblSound(0)->width();
+        QVERIFY(palette.width() <= std::max(room, cell));
+        QList<QRect> placed;
+        QPoint last(-1, -1);
+        for (const QList<int> &row : PhoneticPalette::rows()) {
+            for (const int i : row) {
+                const QRect g = palette.lblSound(i)->geometry();
+                QVERIFY(palette.rect().contains(g));
+                // Reading order: further right on the same line, or a lower line.
+                QVERIFY(g.top() > last.y() + 1 || (qAbs(g.center().y() - last.y()) <= 1 && g.left() > last.x()));
+                last = QPoint(g.right(), g.center().y());
+                for (const QRect &other : placed)
+                    QVERIFY(!other.intersects(g));
+                placed << g;
+            }
+        }
+        // Wrapped, the symbols run on: no more lines than the labels need.
+        QSet<int> lines;
+        for (const QRect &g : placed)
+            lines.insert(g.center().y() / 4);
+        const int perLine = std::max(1, (std::max(room, cell) + 2) / (cell + 2));
+        if (share < 100)
+            QCOMPARE(int(lines.size()), int((placed.size() + perLine - 1) / perLine));
+        else
+            QCOMPARE(int(lines.size()), 3);
+    }
 };
 
 QTEST_MAIN(TestPhoneticPalette)

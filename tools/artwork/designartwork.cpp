@@ -860,6 +860,24 @@ QImage DesignArtwork::differenceBanner(int index)
     return image;
 }
 
+// The vocabulary pane's recitation button (imgMWords): a small card with a red bullet,
+// the bar's own mark, and "背单词".
+QImage DesignArtwork::reciteButton()
+{
+    QImage image = blankImage(58, 25, windowBackground());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillVertical(painter, QRectF(1, 1, 56, 23), hex("#fbfcfe"), hex("#e9eff6"));
+    painter.setPen(QPen(hex("#9ab0c8"), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 57, 24), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hex("#e04a3a"));
+    painter.drawEllipse(QRectF(6, 8, 9, 9));
+    drawInkCentred(painter, QRectF(17, 0, 38, 25), QStringLiteral("背单词"), cjkFont(12), hex("#334150"));
+    return image;
+}
+
 void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
 {
     const auto put = [&](const QString &name, const QImage &image) {
@@ -881,6 +899,7 @@ void DesignArtwork::write(ArtworkWriter &writer, const QString &folder) const
     }
     for (int i = 0; i < 2; ++i)
         put(QStringLiteral("Differ%1.bmp").arg(i + 1), differenceBanner(i));
+    put(QStringLiteral("MWords.bmp"), reciteButton());
     const QString icons[] = {QStringLiteral("MsgInformation"), QStringLiteral("MsgQuestion"),
                              QStringLiteral("MsgExclamation"), QStringLiteral("MsgCritical")};
     for (int i = 0; i < 4; ++i)

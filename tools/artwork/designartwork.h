@@ -25,6 +25,7 @@ private:
     static QImage phraseHeader(int index, bool hover);
     // The two pictures of the Differences pane's browsing strip: 0 left, 1 right.
     static QImage differenceBanner(int index);
+    static QImage reciteButton();
     static QImage messageIcon(int index);
     static QImage splash();
     static QImage contentFrame();
