@@ -180,7 +180,17 @@ MenuBar::MenuBar(ChromeHost *host, MainChrome *chrome)
     makeItem(2, 2, QStringLiteral("压缩数据库"), 30, 780);
     imgSplit[3]->move(0, 72);
     makeItem(2, 3, QStringLiteral("音标修正"), 30, 1170);
-    setPanelHeight(2, 98);
+    // The Vocabulary section's word lists, in the same 390-twip rhythm.
+    imgSplit4 = new QLabel(picMenuFile[2]);
+    imgSplit4->setObjectName(QStringLiteral("imgSplit(4)"));
+    imgSplit4->setScaledContents(true);
+    imgSplit4->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgSplit4->move(0, 98);
+    makeItem(2, 4, QStringLiteral("导入词汇表…"), 30, 1560);
+    makeItem(2, 5, QStringLiteral("导出词汇表…"), 30, 1950);
+    makeItem(2, 6, QStringLiteral("打印词汇表…"), 30, 2340);
+    makeItem(2, 7, QStringLiteral("打印默写单…"), 30, 2730);
+    setPanelHeight(2, 202);
     // 帮助
     makeItem(3, 0, QStringLiteral("帮 助"), 30, 90);
     imgSplit[2]->move(0, 26);
@@ -332,6 +342,7 @@ void MenuBar::restack()
     }
     for (QLabel *split : imgSplit)
         split->raise();
+    imgSplit4->raise();
     for (const auto &icons : {imgItemIcon0, imgItemIcon3}) {
         for (QLabel *icon : icons) {
             if (icon)
@@ -349,7 +360,8 @@ void MenuBar::restack()
 void MenuBar::setSplitPicture(const QPixmap &split)
 {
     m_split = split;
-    for (QLabel *s : imgSplit) {
+    std::array<QLabel *, kMenuCount + 1> splits{imgSplit[0], imgSplit[1], imgSplit[2], imgSplit[3], imgSplit4};
+    for (QLabel *s : splits) {
         s->setPixmap(split);
         s->setGeometry(twipsToPixels(20), s->y(), twipsToPixels(2135), split.height());
     }
@@ -392,7 +404,7 @@ void MenuBar::setRestoreAction(std::function<void()> action)
 
 void MenuBar::setToolAction(int index, std::function<void()> action)
 {
-    if (index >= 0 && index < 4)
+    if (index >= 0 && index < kToolItems)
         m_toolActions[index] = std::move(action);
 }
 
@@ -485,7 +497,7 @@ void MenuBar::item_Click(int panel, int item)
         Q_EMIT skinChosen(item);
         break;
     case 2:
-        if (item >= 0 && item < 4 && m_toolActions[item])
+        if (item >= 0 && item < kToolItems && m_toolActions[item])
             m_toolActions[item]();
         break;
     default:

@@ -33,6 +33,7 @@ public:
     static constexpr int kChooseAboveItem = 60;       // twips
     static constexpr int kSkinPanelDesignHeight = 25; // pixels
     static constexpr int kDesignMenuLeft = 24;        // pixels
+    static constexpr int kToolItems = 8;              // 工具: four design items, four word-list items
 
     MenuBar(ChromeHost *host, MainChrome *chrome);
 
@@ -56,7 +57,7 @@ public:
     // Title tops and lefts: centred in the menu bar, each 10 pixels after the previous.
     void placeTitles(int firstLeft, int titleBarHeight, int menubarHeight);
 
-    // Operations that later parts of the program provide (工具 items 0 to 3).
+    // Operations that later parts of the program provide (工具 items 0 to kToolItems - 1).
     void setToolAction(int index, std::function<void()> action);
     // 文件 › 恢复备份….
     void setRestoreAction(std::function<void()> action);
@@ -77,6 +78,7 @@ public:
     std::array<QLabel *, kMenuCount> imgMenuback{};
     std::array<QLabel *, kMenuCount> imgMenuChoose{};
     std::array<QLabel *, kMenuCount> imgSplit{};
+    QLabel *imgSplit4 = nullptr; // 工具: above the word-list items
     QList<ClickLabel *> lblMenuItem0, lblMenuItem1, lblMenuItem2, lblMenuItem3;
     std::array<QLabel *, 2> imgItemIcon0{};
     std::array<QLabel *, 2> imgItemIcon3{};
@@ -102,7 +104,7 @@ private:
     QWidget *m_main; // the main window
     MainChrome *m_chrome;
     QColor m_fore{40, 59, 91};
-    std::array<std::function<void()>, 4> m_toolActions;
+    std::array<std::function<void()>, kToolItems> m_toolActions;
     std::function<void()> m_restoreAction;
     QPixmap m_split;
 };

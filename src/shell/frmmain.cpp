@@ -23,6 +23,7 @@
 #include "exchange/dataexchange.h"
 #include "exchange/frmrestore.h"
 #include "help/frmhelp.h"
+#include "lists/vocabularylists.h"
 #include "output/exportcomposer.h"
 #include "output/frmoutput.h"
 #include "phrases/phrasessection.h"
@@ -106,6 +107,11 @@ FrmMain::FrmMain(QWidget *parent)
     menu->setToolAction(1, [this] { m_exchange->ImportPackage(); });
     menu->setToolAction(2, [this] { m_exchange->CompactData(); });
     menu->setToolAction(3, [this] { section<VocabularySection>()->PhoneticFontFix(); });
+    auto *lists = new VocabularyLists(this, section<VocabularySection>(), this);
+    menu->setToolAction(4, [lists] { lists->ImportList(); });
+    menu->setToolAction(5, [lists] { lists->ExportList(); });
+    menu->setToolAction(6, [lists] { lists->PrintList(ListSheet::Kind::List); });
+    menu->setToolAction(7, [lists] { lists->PrintList(ListSheet::Kind::Dictation); });
     menu->setRestoreAction([this] { m_exchange->showRestoreDialog(); });
 
     FrmMsg::setMainWindow(this);
