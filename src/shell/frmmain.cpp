@@ -279,7 +279,9 @@ void FrmMain::buildSectionBar()
     cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
     cmbSearch->setEditable(true);
     cmbSearch->setInsertPolicy(QComboBox::NoInsert);
-    cmbSearch->lineEdit()->installEventFilter(this);
+    // The combo box hands typed keys to its line edit directly, past any event filter: Enter
+    // is taken from the line edit's own signal.
+    connect(cmbSearch->lineEdit(), &QLineEdit::returnPressed, this, &FrmMain::submitSearch);
     cmbSearch->setToolTip(QStringLiteral("在文字前后加 * 可查找结尾、开头或包含的内容，如 look*、*after、*look*"));
     // The names of the last keyword search stay in the list; picking one shows that entry
     // in the Differences pane, whichever section is on screen.
@@ -884,13 +886,6 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
             imgToolBar[m_hoveredToolIndex]->move(imgToolBar[m_hoveredToolIndex]->x(), twipsToPixels(90));
         else if (event->type() == QEvent::MouseButtonPress)
             CloseMenus();
-    }
-    if (cmbSearch && watched == cmbSearch->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            submitSearch();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -361,7 +361,7 @@ private Q_SLOTS:
         auto *box = w->frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"));
         box->addItem(QStringLiteral("left from before"));
         box->setEditText(typed);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return); // the keyboard delivers keys to the combo box
         QStringList listed;
         for (int i = 0; i < box->count(); ++i)
             listed << box->itemText(i);

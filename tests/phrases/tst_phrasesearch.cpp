@@ -48,10 +48,10 @@ class TestPhraseSearch : public PhraseTestCase
         for (QChar c : text)
             ascii = ascii && c.unicode() < 0x80;
         if (ascii)
-            QTest::keyClicks(box()->lineEdit(), text);
+            QTest::keyClicks(box(), text);
         else
             box()->lineEdit()->insert(text);
-        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(box(), Qt::Key_Return); // the keyboard delivers keys to the combo box
     }
     QStringList column(int col) const { return gridColumn(grid, col); }
     QString recordLabel() const { return frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(); }

@@ -925,7 +925,7 @@ private Q_SLOTS:
         auto *box = frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"));
         QVERIFY(box->isVisible());
         box->setEditText(typed);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return); // the keyboard delivers keys to the combo box
         if (words.isEmpty()) {
             QCOMPARE(shownMessage(), QStringLiteral("没有找到相关记录。"));
             answerMessageOk();
