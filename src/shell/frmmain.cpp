@@ -38,6 +38,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -646,6 +647,12 @@ void FrmMain::showFoundNames(const QStringList &names)
     if (names.isEmpty())
         return;
     cmbSearch->addItems(names);
+    // The list may be wider than the box (small screens): long names stay readable.
+    const QFontMetrics metrics(cmbSearch->view()->font());
+    int widest = 0;
+    for (const QString &name : names)
+        widest = qMax(widest, metrics.horizontalAdvance(name));
+    cmbSearch->view()->setMinimumWidth(qMin(widest + 40, qMax(cmbSearch->width(), width() / 2)));
     cmbSearch->setCurrentIndex(-1);
     cmbSearch->setEditText(QStringLiteral("找到相关记录：%1").arg(names.size()));
     cmbSearch->showPopup();
