@@ -23,6 +23,35 @@ struct DialogParts
     QPixmap *imgButton_0 = nullptr, *imgButton_1 = nullptr;
 };
 
+// The frame parts of a dialog that names its frame pictures as the skin does (imgTL …
+// imgBR, imgTitleClose, lblTitle and the button pictures).
+template <typename Dialog> DialogParts framePartsOf(Dialog *dialog)
+{
+    DialogParts d;
+    d.dialog = dialog;
+    d.imgTL = dialog->imgTL;
+    d.imgTM = dialog->imgTM;
+    d.imgTR = dialog->imgTR;
+    d.imgLT = dialog->imgLT;
+    d.imgLM = dialog->imgLM;
+    d.imgLB = dialog->imgLB;
+    d.imgRT = dialog->imgRT;
+    d.imgRM = dialog->imgRM;
+    d.imgRB = dialog->imgRB;
+    d.imgBL = dialog->imgBL;
+    d.imgBM = dialog->imgBM;
+    d.imgBR = dialog->imgBR;
+    d.imgTitleClose = dialog->imgTitleClose;
+    d.lblTitle = dialog->lblTitle;
+    d.imgCloseNormal = &dialog->imgCloseNormal;
+    d.imgCloseDown = &dialog->imgCloseDown;
+    d.imgMinNormal = &dialog->imgMinNormal;
+    d.imgMinDown = &dialog->imgMinDown;
+    d.imgButton_0 = &dialog->imgButton_0;
+    d.imgButton_1 = &dialog->imgButton_1;
+    return d;
+}
+
 // Copies the dialog pictures of frmBackPic into the dialog; before it is sized.
 void PrepareDialog(const DialogParts &d);
 // Lays out the frame for the dialog's size, takes the main window's title style,

@@ -603,29 +603,8 @@ QWidget *FrmOutput::mainWindow() const
 
 DialogParts FrmOutput::parts()
 {
-    DialogParts d;
-    d.dialog = this;
-    d.imgTL = imgTL;
-    d.imgTM = imgTM;
-    d.imgTR = imgTR;
-    d.imgLT = imgLT;
-    d.imgLM = imgLM;
-    d.imgLB = imgLB;
-    d.imgRT = imgRT;
-    d.imgRM = imgRM;
-    d.imgRB = imgRB;
-    d.imgBL = imgBL;
-    d.imgBM = imgBM;
-    d.imgBR = imgBR;
-    d.imgTitleClose = imgTitleClose;
+    DialogParts d = framePartsOf(this);
     d.imgTitleMinimize = imgTitleMinimize;
-    d.lblTitle = lblTitle;
-    d.imgCloseNormal = &imgCloseNormal;
-    d.imgCloseDown = &imgCloseDown;
-    d.imgMinNormal = &imgMinNormal;
-    d.imgMinDown = &imgMinDown;
-    d.imgButton_0 = &imgButton_0;
-    d.imgButton_1 = &imgButton_1;
     return d;
 }
 
