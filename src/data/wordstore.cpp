@@ -38,8 +38,9 @@ bool WordStore::list(const QString &table, std::vector<ListedWord> *rows)
         m_db, QStringLiteral("SELECT rowid, WordName FROM %1 ORDER BY rowid").arg(Schema::quoteIdentifier(table)));
     if (!query.isValid())
         return fail();
+    // A letter tab can hold tens of thousands of names: read them without a QVariant each.
     while (query.step())
-        rows->push_back({query.value(0).toLongLong(), query.value(1).toString()});
+        rows->push_back({query.utf8(0).toLongLong(), QString::fromUtf8(query.utf8(1))});
     if (!query.error().isEmpty()) {
         rows->clear();
         return fail();
