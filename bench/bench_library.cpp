@@ -206,5 +206,13 @@ int main(int argc, char **argv)
                .arg(kBigTable)
                .arg(frm.section<WordsSection>()->lstWords->count()),
            tabOnlyMs, tabBare, kStepWidth);
+
+    // (d) back to 词语解释 from another section, nothing written in between: the list read
+    // before is reused; the step's floor is reading the first entry's explanation.
+    const double backMs = timeMs([&] {
+        frm.sectionClick(SectionId::Phrases);
+        frm.sectionClick(SectionId::Words);
+    });
+    report(QStringLiteral("to 短语收集 and back to 词语解释 (tab %1)").arg(kBigTable), backMs, tabBare, kStepWidth);
     return 0;
 }

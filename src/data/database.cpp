@@ -276,10 +276,26 @@ bool Database::openWithFlags(const QString &path, const QString &key, int flags)
     // search scans (the default holds 2 MB) keeps searches of large libraries fast.
     exec(QStringLiteral("PRAGMA cache_size = -32768"));
     m_path = path;
+    static std::atomic<quint64> openings{0};
+    m_opened = ++openings;
     m_readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     m_lastError.clear();
     m_lastErrorCode = 0;
     return true;
+}
+
+Database::Generation Database::generation()
+{
+    Generation g;
+    if (!m_db)
+        return g;
+    Statement version(*this, QStringLiteral("PRAGMA data_version"));
+    if (!version.step())
+        return g;
+    g.dataVersion = version.value(0).toLongLong();
+    g.changes = sqlite3_total_changes(m_db);
+    g.opened = m_opened;
+    return g;
 }
 
 void Database::close()
@@ -288,6 +304,7 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_opened = 0;
     m_path.clear();
     m_readOnly = false;
 }

@@ -72,6 +72,18 @@ public:
     qint64 lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
+    // A value that differs whenever the library may have changed since it was last taken:
+    // a write through this connection, a write by another connection or program, or the
+    // connection opened again. Invalid (0) when closed or unreadable.
+    struct Generation
+    {
+        quint64 opened = 0;
+        qint64 changes = 0;
+        qint64 dataVersion = 0;
+        bool operator==(const Generation &) const = default;
+        bool isValid() const { return opened != 0; }
+    };
+    Generation generation();
 
     int userVersion();
     bool setUserVersion(int version);
@@ -95,6 +107,7 @@ private:
     bool openWithFlags(const QString &path, const QString &key, int flags);
 
     sqlite3 *m_db = nullptr;
+    quint64 m_opened = 0; // which opening of a connection this is, over all connections
     QString m_path;
     QString m_lastError;
     int m_lastErrorCode = 0;

@@ -342,7 +342,13 @@ void WordsSection::FillWordList()
     shownWordIndex = -1;
     m_shownRowid = 0;
     WordStore store(shell()->db());
+    m_listedTab = -1;
+    const Database::Generation before = shell()->db().generation();
     const bool read = store.list(currentWordTable, &m_rows);
+    if (read) {
+        m_listedTab = Schema::wordTables().indexOf(currentWordTable);
+        m_listedGeneration = before;
+    }
     const int count = int(m_rows.size());
     wordCount = count;
     if (isCurrent())
@@ -506,6 +512,20 @@ void WordsSection::reenter()
 {
     for (int k = 0; k < kTabCount; ++k)
         setTabPicture(k, 0);
+    // Nothing written since the tab was listed: the list a requery would give is the one
+    // shown; only the first entry is selected and read again, as after a requery.
+    shell()->openLiveConnection();
+    const bool sameTab = lastWordTab == m_listedTab && lastWordTab >= 0 && lastWordTab < kTabCount &&
+                         currentWordTable == Schema::wordTables().at(lastWordTab);
+    if (sameTab && lstWords->count() > 0 && m_listedGeneration.isValid() &&
+        m_listedGeneration == shell()->db().generation()) {
+        setTabPicture(lastWordTab, 2);
+        currentWordTab = lastWordTab;
+        shownWordIndex = -1;
+        m_shownRowid = 0;
+        selectListIndex(0);
+        return;
+    }
     currentWordTab = -1;
     imgClass1_Click(lastWordTab);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/database.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -139,4 +141,7 @@ private:
     int m_itemHeight = 17;
     int m_hoverTab = -1;
     bool m_ready = false;
+    // The tab and library generation the list was read at (re-entry reuses it unchanged).
+    int m_listedTab = -1;
+    Database::Generation m_listedGeneration;
 };

@@ -81,6 +81,42 @@ private Q_SLOTS:
     }
     void cleanup() { fx.reset(); }
 
+    // Coming back to 词语解释 reuses the list read before only while nothing was written;
+    // any write, from this program or another, or a reopened connection reads it again.
+    void reentryRereadsOnlyAfterWrites_data()
+    {
+        QTest::addColumn<int>("change"); // 0 none, 1 another program, 2 this connection, 3 reopened
+        QTest::newRow("nothing written") << 0;
+        QTest::newRow("written by another program") << 1;
+        QTest::newRow("written through this connection") << 2;
+        QTest::newRow("connection opened again") << 3;
+    }
+    void reentryRereadsOnlyAfterWrites()
+    {
+        QFETCH(int, change);
+        lstWords->setCurrentRow(2);
+        const QListWidgetItem *before = lstWords->item(0);
+        frm->sectionClick(SectionId::Phrases);
+        if (change == 1)
+            addWordBehindTheProgram(QStringLiteral("A"), QStringLiteral("axe"));
+        else if (change == 2)
+            QVERIFY(frm->db().exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES ('axe', 'x')")));
+        else if (change == 3) {
+            frm->db().close();
+            addWordBehindTheProgram(QStringLiteral("A"), QStringLiteral("axe"));
+        }
+        frm->sectionClick(SectionId::Words);
+        QStringList expected{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")};
+        if (change != 0)
+            expected << QStringLiteral("axe");
+        QCOMPARE(listed(lstWords), expected);
+        QCOMPARE(lstWords->item(0) == before, change == 0);
+        // Either way the first entry is selected and shown, as after a requery.
+        QCOMPARE(lstWords->currentRow(), 0);
+        QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QString::number(expected.size()));
+    }
+
     void startUpShowsTableAAndTheTotal()
     {
         QCOMPARE(listed(lstWords),
