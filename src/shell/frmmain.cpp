@@ -711,6 +711,9 @@ void FrmMain::ToolbarCommand(int index)
 
 void FrmMain::ToolbarCommand(ToolCommand command)
 {
+    // Tool bars a pane has disabled (the recitation options) refuse their keys as well.
+    if (!picToolBar->isEnabledTo(this) && !picToolBar2->isEnabledTo(this))
+        return;
     CloseMenus();
     switch (command) {
     case ToolCommand::Help:

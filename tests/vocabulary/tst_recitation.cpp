@@ -166,6 +166,9 @@ private Q_SLOTS:
         QCOMPARE(s->cmbTime->currentText(), QStringLiteral("3"));
         QVERIFY(!control<QWidget>(QStringLiteral("picToolBar"))->isEnabled());
         QVERIFY(!control<QWidget>(QStringLiteral("picToolBar2"))->isEnabled());
+        // Their keys are refused too.
+        frm->toolbarCommand(ToolCommand::Add);
+        QVERIFY(!frm->isAdding());
 
         QTest::mouseClick(s->chkUnits, Qt::LeftButton);
         QVERIFY(s->cmbUnit2->isEnabled());
