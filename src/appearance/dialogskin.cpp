@@ -235,3 +235,18 @@ void SkinDialog(FrmMsg &box)
     }
     box.relayout();
 }
+
+QString dialogButtonStyle()
+{
+    SkinManager *skins = SkinManager::active();
+    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
+    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
+    const QColor disabled = skins ? skins->ButtonDisaColor : QColor(151, 167, 185);
+    return QStringLiteral("QPushButton { border: 1px solid #c9b8a4; border-radius: 4px; background: #fbf7f0;"
+                          " padding: 3px 16px; color: %1; }"
+                          "QPushButton:hover { background: #f6ecdf; }"
+                          "QPushButton:pressed { background: #ecdcc8; color: %2; }"
+                          "QPushButton:disabled { color: %3; border-color: #ddd3c7; }"
+                          "QPushButton:default { border-color: #b08a64; }")
+        .arg(normal.name(), down.name(), disabled.name());
+}

@@ -52,6 +52,9 @@ template <typename Dialog> DialogParts framePartsOf(Dialog *dialog)
     return d;
 }
 
+// The push buttons of the plain dialogs, in the current skin's button colours.
+QString dialogButtonStyle();
+
 // Copies the dialog pictures of frmBackPic into the dialog; before it is sized.
 void PrepareDialog(const DialogParts &d);
 // Lays out the frame for the dialog's size, takes the main window's title style,

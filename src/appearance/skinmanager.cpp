@@ -50,9 +50,9 @@ SkinManager::SkinManager(ChromeHost *host, MainChrome *chrome, MenuBar *menu)
     : QObject(host->window())
     , m_host(host)
     , m_main(host->window())
+    , m_look(DesignLook::initialSkinLook())
     , m_chrome(chrome)
     , m_menu(menu)
-    , m_look(DesignLook::initialSkinLook())
 {
     setObjectName(QStringLiteral("SkinManager"));
     s_active = this;

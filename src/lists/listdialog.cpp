@@ -16,20 +16,6 @@ QPixmap plainPiece(int w, int h, const QColor &c)
     return pm;
 }
 
-QString buttonStyle()
-{
-    SkinManager *skins = SkinManager::active();
-    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
-    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    const QColor disabled = skins ? skins->ButtonDisaColor : QColor(151, 167, 185);
-    return QStringLiteral("QPushButton { border: 1px solid #c9b8a4; border-radius: 4px; background: #fbf7f0;"
-                          " padding: 3px 16px; color: %1; }"
-                          "QPushButton:hover { background: #f6ecdf; }"
-                          "QPushButton:pressed { background: #ecdcc8; color: %2; }"
-                          "QPushButton:disabled { color: %3; border-color: #ddd3c7; }"
-                          "QPushButton:default { border-color: #b08a64; }")
-        .arg(normal.name(), down.name(), disabled.name());
-}
 
 } // namespace
 
@@ -81,7 +67,7 @@ void ListDialog::reskin()
     PrepareDialog(d);
     resize(m_size);
     SkinDialog(d);
-    const QString style = buttonStyle();
+    const QString style = dialogButtonStyle();
     for (QPushButton *button : m_content->findChildren<QPushButton *>())
         button->setStyleSheet(style);
     placeContent();
@@ -91,7 +77,7 @@ QPushButton *ListDialog::makeButton(const QString &name, const QString &caption)
 {
     auto *button = new QPushButton(caption, m_content);
     button->setObjectName(name);
-    button->setStyleSheet(buttonStyle());
+    button->setStyleSheet(dialogButtonStyle());
     button->setMinimumSize(qMax(84, button->sizeHint().width()), 28);
     return button;
 }
