@@ -22,6 +22,18 @@ enum class Encoding : quint8 {
     Unicode, // everything as \uN?: a symbol font's bytes would read as its symbols
 };
 
+// The name a reader takes from the font table: no control characters, no
+// surrounding spaces.
+QString fontTableName(const QString &family)
+{
+    QString name = family;
+    name.removeIf([](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c < 0x20 || c == 0x7F || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
+    });
+    return name.trimmed();
+}
+
 Encoding encodingOf(int charset)
 {
     if (charset == kChineseCharset)
@@ -81,10 +93,16 @@ public:
             m_out += "\\fnil\\fcharset";
             appendNumber(font.charset);
             m_out += ' ';
-            QString name = font.family;
-            name.remove(QLatin1Char(';'));
-            // Names are never in a symbol font's own encoding.
-            appendText(name, font.charset == kChineseCharset ? Encoding::Gbk : Encoding::Ascii);
+            // Names are never in a symbol font's own encoding. A ";" would end
+            // the name, so it goes as its byte.
+            const Encoding encoding = font.charset == kChineseCharset ? Encoding::Gbk : Encoding::Ascii;
+            const QStringView name(font.family);
+            qsizetype from = 0;
+            for (qsizetype semicolon; (semicolon = name.indexOf(QLatin1Char(';'), from)) >= 0; from = semicolon + 1) {
+                appendText(name.sliced(from, semicolon - from), encoding);
+                appendHexByte(';');
+            }
+            appendText(name.sliced(from), encoding);
             m_out += ";}";
         }
         m_out += "}\r\n";
@@ -118,7 +136,9 @@ public:
 private:
     FontKey fontKey(const RtfCharFormat &format) const
     {
-        const QString family = format.family.isEmpty() ? RtfWriter::defaultFamily() : format.family;
+        QString family = fontTableName(format.family);
+        if (family.isEmpty())
+            family = RtfWriter::defaultFamily();
         return FontKey{family, format.charset >= 0 ? format.charset : RtfWriter::charsetForFamily(family)};
     }
 

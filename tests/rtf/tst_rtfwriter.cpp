@@ -209,6 +209,9 @@ void TestRtfWriter::roundTrip_data()
         << oneRun(QStringLiteral("x"), format(QStringLiteral("字体\U0001F600名"), 134, 12));
     QTest::newRow("font name with rtf characters")
         << oneRun(QStringLiteral("x"), format(QStringLiteral("A{b}\\c"), 0, 12));
+    QTest::newRow("font names with semicolons and breaks")
+        << RtfDocument{{{{QStringLiteral("x"), format(QStringLiteral(";A;b\u2028c\u00a0d;"), 0, 12)},
+                         {QStringLiteral("y"), format(QStringLiteral("宋;体"), 134, 12)}}}};
     QTest::newRow("text starting with digits and spaces after formats") << RtfDocument{
         {{{QStringLiteral("1"), song()}, {QStringLiteral("  2 "), song(20)}, {QStringLiteral("-3"), arial()}}}};
 }
@@ -231,6 +234,10 @@ void TestRtfWriter::writingIsStable_data()
     // Found by the fuzz harness: what one write gives, a second write gives again.
     QTest::newRow("symbol font with plain letters")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 aSymbol;}}\\f0 a b\\\\\\{\\'41}");
+    QTest::newRow("semicolon before a space in a font name")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \\'3b \\'a1\\'a4;}{\\f1 \\'3b;}}\\f0 x\\f1 y}");
+    QTest::newRow("font name with spaces around a control character")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 \\'01 Arial\\tab ;}}\\f0 x}");
     QTest::newRow("delete character in a Shift-JIS font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS\x7f\\u127?x Mincho;}}\\f0 a\x7f b\\'7f\\u127?c}");
 }
