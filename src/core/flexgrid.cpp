@@ -153,6 +153,11 @@ void FlexGrid::RemoveItem(int row)
     updateRows();
 }
 
+void FlexGrid::copyRowLook(int source, int first, int last)
+{
+    m_model->copyRowLook(source, first, last);
+}
+
 qint64 FlexGrid::RowData(int row) const
 {
     return m_model->rowData(row);

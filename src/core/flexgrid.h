@@ -72,6 +72,9 @@ public:
     void setRedraw(bool redraw);
 
     void RemoveItem(int row);
+    // Rows first .. last take the cell attributes and height of row `source`: for
+    // listings whose rows all look alike.
+    void copyRowLook(int source, int first, int last);
 
     // A number kept with each row, moving with it on Sort and RemoveItem.
     qint64 RowData(int row) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -11,6 +12,13 @@ const QString kEmpty;
 
 bool readsAsNumber(const QString &text, double *value)
 {
+    // Most cells are words: a number starts with a digit, a sign or a point after any spaces.
+    const auto first = std::find_if_not(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+    if (first == text.cend())
+        return false;
+    const char16_t lead = first->unicode();
+    if (!((lead >= u'0' && lead <= u'9') || lead == u'+' || lead == u'-' || lead == u'.'))
+        return false;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return false;
@@ -145,6 +153,27 @@ void FlexGridModel::setRowData(int row, qint64 data)
         m_rowData[std::size_t(row)] = data;
 }
 
+void FlexGridModel::copyRowLook(int source, int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_rows - 1);
+    if (source < 0 || source >= m_rows || first > last)
+        return;
+    for (int row = first; row <= last; ++row) {
+        if (row == source)
+            continue;
+        std::copy_n(m_styles.begin() + std::ptrdiff_t(at(source, 0)), m_cols,
+                    m_styles.begin() + std::ptrdiff_t(at(row, 0)));
+        m_heights[std::size_t(row)] = m_heights[std::size_t(source)];
+    }
+    if (m_deferred) {
+        m_layoutDirty = true;
+        return;
+    }
+    beginResetModel();
+    endResetModel();
+}
+
 void FlexGridModel::removeGridRow(int row)
 {
     if (row < 1 || row >= m_rows)
@@ -177,19 +206,23 @@ void FlexGridModel::sortRows(int col)
         double value;
         QString folded;
         const QString *text;
-        int row;
     };
     std::vector<Key> keys;
     keys.reserve(std::size_t(m_rows - 1));
     for (int r = 1; r < m_rows; ++r) {
         const QString &cell = m_texts[at(r, col)];
-        Key key{false, 0.0, QString(), &cell, r};
+        Key key{false, 0.0, QString(), &cell};
         key.number = readsAsNumber(cell, &key.value);
         if (!key.number)
             key.folded = cell.toCaseFolded();
         keys.push_back(std::move(key));
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    // Rows are sorted as positions into the keys; the keys themselves never move.
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int left, int right) {
+        const Key &a = keys[std::size_t(left)];
+        const Key &b = keys[std::size_t(right)];
         if (a.number != b.number)
             return a.number;
         if (a.number)
@@ -201,8 +234,8 @@ void FlexGridModel::sortRows(int col)
     });
 
     bool moved = false;
-    for (int i = 0; i < int(keys.size()) && !moved; ++i)
-        moved = keys[std::size_t(i)].row != i + 1;
+    for (int i = 0; i < int(order.size()) && !moved; ++i)
+        moved = order[std::size_t(i)] != i;
     if (!moved)
         return;
 
@@ -219,8 +252,8 @@ void FlexGridModel::sortRows(int col)
         styles[at(0, c)] = m_styles[at(0, c)];
     }
     heights[0] = m_heights[0];
-    for (int i = 0; i < int(keys.size()); ++i) {
-        const int from = keys[std::size_t(i)].row;
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int from = order[std::size_t(i)] + 1;
         const int to = i + 1;
         for (int c = 0; c < m_cols; ++c) {
             texts[at(to, c)] = std::move(m_texts[at(from, c)]);

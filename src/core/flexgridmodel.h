@@ -40,6 +40,9 @@ public:
     qint64 rowData(int row) const;
     void setRowData(int row, qint64 data);
 
+    // Gives rows first .. last the cell styles and height of row `source`.
+    void copyRowLook(int source, int first, int last);
+
     void removeGridRow(int row);
     // Stable ascending sort of rows 1 .. rows - 1 on one column; numbers first.
     void sortRows(int col);

@@ -38,6 +38,8 @@ public:
     // A column as UTF-8 text without a copy, valid until the next step or reset; NULL reads as
     // empty. For reads of many rows, where a QVariant per value costs more than the read.
     QByteArrayView utf8(int column) const;
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
 
 private:
     Database &m_db;

@@ -66,9 +66,12 @@ bool PhraseStore::list(PhraseTable table, const QString &classFilter, std::vecto
                         : sql("SELECT rowid, $C, $P, $E FROM $T WHERE $C = ? COLLATE NOCASE ORDER BY rowid", table));
     if (!all)
         query.bind(1, classFilter);
-    while (query.step())
-        rows->push_back(
-            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2), query.value(3).toString()});
+    // Straight from the statement's text: a QVariant per value costs more than the read.
+    while (query.step()) {
+        rows->push_back({query.int64(0), QString::fromUtf8(query.utf8(1)),
+                         query.isNull(2) ? QVariant() : QVariant(QString::fromUtf8(query.utf8(2))),
+                         QString::fromUtf8(query.utf8(3))});
+    }
     if (!query.isValid() || !query.error().isEmpty()) {
         rows->clear();
         failed();

@@ -704,22 +704,26 @@ void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
     const int count = int(rows.size());
     m_gridTable = PhraseTable::Collection;
 
-    g->setRows(1);
     g->setRedraw(false);
+    g->setRows(1);
     int listed = 0;
     for (const PhraseRow &r : rows)
         listed += r.phrase.isNull() ? 0 : 1;
     g->setRows(listed + 1);
+    if (listed > 0) {
+        // Every row looks like the first.
+        g->setRowHeight(1, kRowHeight);
+        setRowLook(1);
+        g->copyRowLook(1, 2, listed);
+    }
     int row = 0;
     for (const PhraseRow &r : rows) {
         if (r.phrase.isNull())
             continue;
         ++row;
-        g->setRowHeight(row, kRowHeight);
         g->setTextMatrix(row, 2, r.phrase.toString());
         g->setTextMatrix(row, 3, r.explanation);
         g->setRowData(row, r.rowid);
-        setRowLook(row);
     }
     g->setCol(2);
     g->Sort();
@@ -809,6 +813,10 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
     if (whole)
         classes.append(kShowAll);
     g->setRows(count + 1);
+    if (count > 0) {
+        setRowLook(1);
+        g->copyRowLook(1, 2, count);
+    }
     int row = 0;
     for (const PhraseRow &r : rows) {
         if (whole) {
@@ -832,7 +840,6 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
         g->setTextMatrix(row, 2, r.phrase.toString());
         g->setTextMatrix(row, 3, r.explanation);
         g->setRowData(row, r.rowid);
-        setRowLook(row);
     }
     if (whole)
         rebuildClassList(list, classes);

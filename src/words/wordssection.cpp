@@ -23,11 +23,13 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -308,26 +310,38 @@ void WordsSection::imgClass1_Click(int index)
 
 int WordsSection::widestEntry() const
 {
-    // Measuring every entry of a large table costs more than the query; only the entries
-    // that can be the widest (by a rough width in half-width units) are measured.
-    auto roughWidth = [](const QString &s) {
-        int w = 0;
-        for (const QChar c : s)
-            w += c.unicode() >= 0x2E80 ? 2 : 1;
-        return w;
-    };
-    const int count = lstWords->count();
-    std::vector<int> rough(count);
-    int roughest = 0;
-    for (int i = 0; i < count; ++i) {
-        rough[i] = roughWidth(lstWords->item(i)->text());
-        roughest = qMax(roughest, rough[i]);
-    }
+    // Shaping every name of a large table costs more than the query: a name's width is
+    // taken as the sum of its characters' advances, each measured once. That is never
+    // less than the shaped width by more than kerning takes away, and the extent only
+    // has to hold the widest name.
     const QFontMetrics fm(lstWords->font());
+    std::array<int, 128> ascii;
+    ascii.fill(-1);
+    QHash<char16_t, int> others;
     int widest = 0;
-    for (int i = 0; i < count; ++i) {
-        if (rough[i] * 3 >= roughest * 2)
-            widest = qMax(widest, fm.horizontalAdvance(lstWords->item(i)->text()));
+    for (const ListedWord &row : m_rows) {
+        const QString &name = row.name;
+        int width = 0;
+        bool shaped = false;
+        for (const QChar ch : name) {
+            const char16_t c = ch.unicode();
+            if (c < 128) {
+                int &advance = ascii[c];
+                if (advance < 0)
+                    advance = fm.horizontalAdvance(ch);
+                width += advance;
+            } else if (ch.isSurrogate() || ch.category() == QChar::Mark_NonSpacing) {
+                // Pairs and combining marks only measure right in context.
+                shaped = true;
+                break;
+            } else {
+                auto it = others.find(c);
+                if (it == others.end())
+                    it = others.insert(c, fm.horizontalAdvance(ch));
+                width += it.value();
+            }
+        }
+        widest = qMax(widest, shaped ? fm.horizontalAdvance(name) : width);
     }
     return widest;
 }

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void sort_data();
     void sort();
     void sortMovesRowAttributes();
+    void copiedLookFollowsEveryRow();
     void topRowRefusesImpossibleRows();
     void removeItemShiftsRowsAndAttributes();
     void clickMakesRowCurrentFirst();
@@ -121,6 +122,8 @@ void TestFlexGrid::sort_data()
         << QStringList{"2.5", "-1", " 3 ", "abc"} << QList<int>{1, 0, 2, 3} << true;
     QTest::newRow("words that parse as numbers elsewhere")
         << QStringList{"nan", "inf", "1e2", "7"} << QList<int>{3, 2, 1, 0} << true;
+    QTest::newRow("numbers after other spaces, signs and points")
+        << QStringList{"\u00a07", "x", "+1", ".5", "\u3000-2"} << QList<int>{4, 3, 2, 0, 1} << true;
     QTest::newRow("empty cells") << QStringList{"b", "", "a"} << QList<int>{1, 2, 0} << true;
     QTest::newRow("chinese after latin") << QStringList{"词", "look"} << QList<int>{1, 0} << true;
     QTest::newRow("while redraw is off") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0} << false;
@@ -195,6 +198,39 @@ void TestFlexGrid::sortMovesRowAttributes()
     grid.setRow(4);
     grid.setCol(3);
     QCOMPARE(grid.CellFontName(), grid.font().family());
+}
+
+void TestFlexGrid::copiedLookFollowsEveryRow()
+{
+    PhraseGrid fixture(0);
+    FlexGrid &grid = *fixture.grid;
+    const QPixmap bar = solidPicture(Qt::darkCyan);
+    grid.setRows(5);
+    grid.setRowHeight(1, 600);
+    grid.setRow(1);
+    grid.setCol(0);
+    grid.setCellPicture(bar);
+    grid.setCol(3);
+    grid.setCellAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid.copyRowLook(1, 2, 99); // beyond the last row: up to the last
+
+    for (int row = 1; row <= 4; ++row) {
+        QCOMPARE(grid.RowHeight(row), 600);
+        QCOMPARE(grid.rowHeight(row - 1), 40); // the view follows at once
+        grid.setRow(row);
+        grid.setCol(0);
+        QCOMPARE(grid.CellPicture().cacheKey(), bar.cacheKey());
+        grid.setCol(3);
+        QCOMPARE(grid.CellAlignment(), Qt::AlignLeft | Qt::AlignTop);
+        grid.setCol(2);
+        QCOMPARE(grid.CellAlignment(), grid.ColAlignment(2));
+    }
+    // A row's own change afterwards stays its own.
+    grid.setRow(3);
+    grid.setCol(0);
+    grid.setCellPicture(QPixmap());
+    grid.setRow(4);
+    QCOMPARE(grid.CellPicture().cacheKey(), bar.cacheKey());
 }
 
 void TestFlexGrid::topRowRefusesImpossibleRows()
