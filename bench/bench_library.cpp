@@ -1,12 +1,19 @@
-// Generates a library of N entries (default 100000; one letter table holds 20 000)
-// and times the start-up recount and a letter-tab fill beside the bare SQL read of
-// the same rows, first in the data layer alone, then through the main window.
+// Generates a library of N entries (default 163000: letter table A holds 20 000 words
+// with RTF explanations of a few hundred bytes to a few KB, the phrase collection
+// 50 000 phrases, the rest spread over the other tables) and times, beside the bare
+// SQL read of the same rows: the start-up recount and a letter-tab fill in the data
+// layer alone; then through the main window its load sequence, the time until the
+// window shows after the splash, a click on tab A, the whole phrase collection, the
+// way back to 词语解释; and the peak memory.
 
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "phrases/phrasessection.h"
+#include "core/flexgrid.h"
+#include "shell/frmflash.h"
 #include "shell/frmmain.h"
 #include "words/wordssection.h"
 
@@ -15,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,20 +33,23 @@
 
 namespace {
 
-const QString kBigTable = QStringLiteral("S");
+const QString kBigTable = QStringLiteral("A");
+constexpr int kBigCount = 20000;
+constexpr int kPhraseCount = 50000;
 constexpr int kStepWidth = 46;
 
 // Record counts per table: the big letter table, a share for phrases, vocabulary and
 // comparisons, the rest spread over the other word tables.
 QList<QPair<QString, int>> distribution(int total)
 {
-    const int big = std::min(20000, total / 5);
-    int rest = total - big;
-    QList<QPair<QString, int>> plan{{kBigTable, big}};
-    const QList<QPair<QString, int>> shares{{QStringLiteral("EnPhrases"), 15}, {QStringLiteral("VerbA"), 5},
-                                            {QStringLiteral("VerbB"), 5},      {QStringLiteral("SeniorI"), 5},
-                                            {QStringLiteral("SeniorII"), 5},   {QStringLiteral("SeniorIII"), 5},
-                                            {QStringLiteral("LightTell"), 2}};
+    // The big tables keep their share of the full-size library in a smaller one.
+    const int big = int(qint64(kBigCount) * total / 163000);
+    const int phrases = int(qint64(kPhraseCount) * total / 163000);
+    int rest = total - big - phrases;
+    QList<QPair<QString, int>> plan{{kBigTable, big}, {QStringLiteral("EnPhrases"), phrases}};
+    const QList<QPair<QString, int>> shares{{QStringLiteral("VerbA"), 10},     {QStringLiteral("VerbB"), 10},
+                                            {QStringLiteral("SeniorI"), 10},   {QStringLiteral("SeniorII"), 10},
+                                            {QStringLiteral("SeniorIII"), 10}, {QStringLiteral("LightTell"), 3}};
     int given = 0;
     for (const auto &[table, percent] : shares) {
         const int count = int(qint64(rest) * percent / 100);
@@ -52,6 +64,26 @@ QList<QPair<QString, int>> distribution(int total)
     return plan;
 }
 
+// An explanation as the rich-text box writes it: GBK text in a Chinese font, an English
+// example in a second font, bold and colour; from a few hundred bytes to a few KB.
+QString rtfExplanation(const QString &name, int i)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl"
+                                 "{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fnil\\fcharset0 Arial;}}\r\n"
+                                 "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+                                 "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs24\\b\\cf1 %1\\b0\\cf0  n. ")
+                      .arg(name);
+    const int senses = 1 + (i * 7919) % 12;
+    for (int k = 0; k < senses; ++k) {
+        rtf += QStringLiteral("\\'bd\\'e2\\'ca\\'cd %1\\'a3\\'ba\\'d3\\'c3\\'d3\\'da\\'b2\\'e2\\'ca\\'d4"
+                              "\\'b5\\'c4\\'cb\\'b5\\'c3\\'f7\\'ce\\'c4\\'d7\\'d6\\par\r\n"
+                              "\\f1\\cf2 Example %1: This is an example sentence with %2 in it.\\cf0\\f0\\par\r\n")
+                   .arg(k + 1)
+                   .arg(name);
+    }
+    return rtf + QStringLiteral("}\r\n");
+}
+
 QVariantList rowFor(const QString &table, int i)
 {
     const QString name = benchWord(i);
@@ -61,6 +93,8 @@ QVariantList rowFor(const QString &table, int i)
             .arg(name)
             .arg(i);
     const TableDef *def = Schema::find(table);
+    if (table == kBigTable)
+        return {name, rtfExplanation(name, i)};
     if (def->fields.size() == 2 && table == QLatin1String("LightTell"))
         return {name + QStringLiteral(", ") + name + QStringLiteral("s"),
                 QStringLiteral("{\\rtf1\\ansi ") + name + QStringLiteral("}")};
@@ -105,13 +139,50 @@ bool generate(Database &db, int total)
     return transaction.commit();
 }
 
+// The resident and peak sizes of this process, from the kernel's own account.
+QString memoryReport()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    QStringList parts;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
+            parts << QString::fromLatin1(line.simplified());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Loads the window on the library in `folder`, shows tab A, the whole phrase collection
+// and 词语解释 again, and tells the peak memory.
+int windowMemory(const QString &folder)
+{
+    AppPaths::setAppFolder(folder);
+    FrmMain frm;
+    QString error;
+    if (!frm.loadWithoutSplash(&error)) {
+        std::fprintf(stderr, "window load failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    frm.section<WordsSection>()->imgClass1_Click(int(Schema::wordTables().indexOf(kBigTable)));
+    frm.sectionClick(SectionId::Phrases);
+    frm.section<PhrasesSection>()->imgClass_Click(0);
+    frm.sectionClick(SectionId::Words);
+    QCoreApplication::processEvents();
+    std::printf("memory of the window with tab %s and the phrase collection listed: %s\n", qPrintable(kBigTable),
+                qPrintable(memoryReport()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     preferOffscreen();
     QApplication app(argc, argv);
-    const int total = sizeArgument(argc, argv, 100, 100000);
+    if (argc > 2 && qstrcmp(argv[1], "--window") == 0)
+        return windowMemory(QString::fromLocal8Bit(argv[2]));
+    const int total = sizeArgument(argc, argv, 1000, 163000);
     const QString key = Settings::defaultDatabaseKey();
 
     QTemporaryDir dir;
@@ -172,7 +243,25 @@ int main(int argc, char **argv)
            kStepWidth);
     db.close();
 
-    // (c) the same steps through the main window: its whole load sequence, and a click on
+    // (c) start-up as the user sees it: from the load until the window shows after the splash.
+    {
+        QString error;
+        FrmMain shown;
+        QElapsedTimer clock;
+        clock.start();
+        if (!shown.load(&error)) {
+            std::fprintf(stderr, "window load failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const double loaded = clock.nsecsElapsed() / 1e6;
+        while (!shown.isVisible() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        const double visible = clock.nsecsElapsed() / 1e6;
+        std::printf("start-up: load sequence %.0f ms, window shown after %.0f ms (splash minimum %d ms)\n", loaded,
+                    visible, FrmFlash::kMinimumTicks * 100);
+    }
+
+    // (d) the same steps through the main window: its whole load sequence, and a click on
     // the big table's tab (new connection, query, list fill, extent), beside the bare read.
     QElapsedTimer loadTimer;
     loadTimer.start();
@@ -191,28 +280,76 @@ int main(int argc, char **argv)
         3);
     report(QStringLiteral("window load sequence (incl. opens with key)"), loadMs, countBare + openBare, kStepWidth);
     const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
+    WordsSection *words = frm.section<WordsSection>();
     const double tabOnlyMs = timeMs([&] {
-        frm.section<WordsSection>()->currentWordTab = -1;
-        frm.section<WordsSection>()->imgClass1_Click(bigTab);
+        words->currentWordTab = -1;
+        words->imgClass1_Click(bigTab);
     });
     Database reader;
     reader.open(path, key);
+    const QByteArray firstRowid =
+        reader.scalar(QStringLiteral("SELECT min(rowid) FROM %1").arg(Schema::quoteIdentifier(kBigTable)))
+            .toString()
+            .toUtf8();
+    // What the tab shows: every name, and the first entry's explanation.
     const double tabBare = timeMs([&] {
+        bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\" FROM %1 ORDER BY rowid")
+                                      .arg(Schema::quoteIdentifier(kBigTable))
+                                      .toUtf8());
+        bareRead(reader.handle(), QStringLiteral("SELECT \"Lexdata\" FROM %1 WHERE rowid = ")
+                                          .arg(Schema::quoteIdentifier(kBigTable))
+                                          .toUtf8() +
+                                      firstRowid);
+    });
+    const double tabRowsBare = timeMs([&] {
         bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\", \"Lexdata\" FROM %1 ORDER BY rowid")
                                       .arg(Schema::quoteIdentifier(kBigTable))
                                       .toUtf8());
     });
-    report(QStringLiteral("tab click %1 through the window (%2 entries)")
-               .arg(kBigTable)
-               .arg(frm.section<WordsSection>()->lstWords->count()),
+    report(QStringLiteral("tab click %1 through the window (%2 entries)").arg(kBigTable).arg(words->lstWords->count()),
            tabOnlyMs, tabBare, kStepWidth);
+    std::printf("    (bare read of the whole rows, explanations too: %.2f ms)\n", tabRowsBare);
 
-    // (d) back to 词语解释 from another section, nothing written in between: the list read
-    // before is reused; the step's floor is reading the first entry's explanation.
+    // (d) the whole phrase collection, sorted, from the tile 全部.
+    frm.sectionClick(SectionId::Phrases);
+    auto *phrases = frm.section<PhrasesSection>();
+    const double collectionMs = timeMs([&] { phrases->imgClass_Click(0); }, 5);
+    const double collectionBare = timeMs(
+        [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Class, En_Explain FROM EnPhrases ORDER BY rowid"); },
+        5);
+    report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
+           collectionMs, collectionBare, kStepWidth);
+
+    // (e) back to 词语解释 from another section: nothing written in between, the list read
+    // before is reused; after a write by another program, tab A is read again.
     const double backMs = timeMs([&] {
         frm.sectionClick(SectionId::Phrases);
         frm.sectionClick(SectionId::Words);
     });
-    report(QStringLiteral("to 短语收集 and back to 词语解释 (tab %1)").arg(kBigTable), backMs, tabBare, kStepWidth);
+    report(QStringLiteral("back to 词语解释, nothing written (tab %1)").arg(kBigTable), backMs, tabBare, kStepWidth);
+    // A save elsewhere in the program bumps the library's generation.
+    const double requeryMs = timeMs(
+        [&] {
+            frm.sectionClick(SectionId::Phrases);
+            frm.db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1"));
+        },
+        [&] { frm.sectionClick(SectionId::Words); });
+    report(QStringLiteral("back to 词语解释 after a save (requery of %1)").arg(kBigTable), requeryMs, tabBare,
+           kStepWidth);
+    // Another program's write also makes every cached page of the library stale.
+    const double foreignMs = timeMs(
+        [&] {
+            frm.sectionClick(SectionId::Phrases);
+            reader.exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1"));
+        },
+        [&] { frm.sectionClick(SectionId::Words); });
+    report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBare,
+           kStepWidth);
+
+    // (g) memory of the window alone, in a process that never held the generation.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window"), dir.path()});
+    child.waitForFinished(120000);
     return 0;
 }

@@ -52,6 +52,23 @@ inline double timeMs(const std::function<void()> &work, int runs = 7)
     return times[times.size() / 2];
 }
 
+// The same, with an untimed preparation before each run.
+inline double timeMs(const std::function<void()> &prepare, const std::function<void()> &work, int runs = 7)
+{
+    prepare();
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Steps through a query with the C API alone, touching every column's text.
 inline qint64 bareRead(sqlite3 *db, const QByteArray &sql)
 {

@@ -1,8 +1,8 @@
 #include "exchange/dataexchange.h"
 
+#include "core/backgroundtask.h"
 #include "core/confirmactions.h"
 #include "core/frmmsg.h"
-#include "core/waitcursor.h"
 #include "data/apppaths.h"
 #include "data/handover.h"
 #include "data/librarycompactor.h"
@@ -85,11 +85,11 @@ void DataExchange::ExportPackage()
         return;
     QString error;
     bool written = false;
-    {
-        const WaitCursor hourglass;
-        // A copy of its own: the window keeps its live connection.
-        written = PackageExport::write(AppPaths::databaseFile(), Settings::databaseKey(), folder, &error);
-    }
+    // A copy of its own: the window keeps its live connection.
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(owner, QStringLiteral("正在导出数据包，请稍候……"),
+                    [&] { written = PackageExport::write(library, key, folder, &error); });
     if (written)
         report(QStringLiteral("文件导出成功！"), ConfirmCode::None, MessageStyle::Information,
                QStringLiteral("Lexmira"));
@@ -110,15 +110,15 @@ void DataExchange::ImportPackage()
     }
     PackageInfo package;
     PackageInfo live;
-    {
-        const WaitCursor hourglass;
-        package = PackageInspector::inspect(path, Settings::databaseKey());
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(owner, QStringLiteral("正在检查数据包，请稍候……"), [&] {
+        package = PackageInspector::inspect(path, key);
         // The live side is read through a connection of its own: the shared record set
         // stays on what the window shows.
         if (package.valid)
-            live = PackageInspector::inspect(AppPaths::databaseFile(), Settings::databaseKey(),
-                                             PackageInspector::Depth::InfoOnly);
-    }
+            live = PackageInspector::inspect(library, key, PackageInspector::Depth::InfoOnly);
+    });
     if (!package.valid) {
         report(QStringLiteral("无法导入这个文件：") + kCrLf + package.error + QStringLiteral("。"), ConfirmCode::None,
                MessageStyle::Critical, QStringLiteral("导入提示"));
@@ -178,10 +178,10 @@ void DataExchange::CompactData()
 {
     m_host->closeLiveConnection();
     LibraryCompactor::Result result;
-    {
-        const WaitCursor hourglass;
-        result = LibraryCompactor::compact(AppPaths::databaseFile(), Settings::databaseKey());
-    }
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(m_host->messageOwner(), QStringLiteral("正在压缩资料库，请稍候……"),
+                    [&] { result = LibraryCompactor::compact(library, key); });
     // Nothing in the window runs without its connection while the answer is pending;
     // code 7 (saveCertain) then requeries and refills.
     m_host->reopenLiveConnection();
@@ -240,10 +240,10 @@ bool DataExchange::restoreBackup(const QString &backupPath)
         m_restore->close();
     m_host->closeLiveConnection();
     LibraryReplacer::Result result;
-    {
-        const WaitCursor hourglass;
-        result = LibraryReplacer::replace(AppPaths::databaseFile(), backupPath, Settings::databaseKey());
-    }
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(m_host->messageOwner(), QStringLiteral("正在恢复备份，请稍候……"),
+                    [&] { result = LibraryReplacer::replace(library, backupPath, key); });
     m_host->reloadLibrary();
     if (result.ok)
         report(QStringLiteral("恢复成功！") + kCrLf + QStringLiteral("恢复前的数据已另存为备份。"), ConfirmCode::None,

@@ -1,5 +1,7 @@
 #include "output/documentexport.h"
 
+#include "core/backgroundtask.h"
+
 #include "output/documentopener.h"
 #include "output/docxwriter.h"
 
@@ -129,7 +131,10 @@ DocumentExport::Outcome DocumentExport::exportBuffer(const QString &bufferText, 
         if (path.isEmpty())
             break;
         outcome.path = path;
-        if (writer.write(path, &failure))
+        bool written = false;
+        runInBackground(nullptr, QStringLiteral("正在生成文档，请稍候……"),
+                        [&] { written = writer.write(path, &failure); });
+        if (written)
             break;
     }
     if (failure != DocxWriter::Failure::None) {

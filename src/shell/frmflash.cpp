@@ -58,13 +58,15 @@ FrmFlash::FrmFlash(FrmMain *main)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &FrmFlash::tick);
     Timer1->start();
+    m_clock.start();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void FrmFlash::tick()
 {
-    Label1->setText(Label1->text() + QLatin1Char('.'));
-    ++m_ticks;
+    const int ticks = qMax(m_ticks + 1, int(m_clock.elapsed() / Timer1->interval()));
+    Label1->setText(Label1->text() + QString(ticks - m_ticks, QLatin1Char('.')));
+    m_ticks = ticks;
     if (!m_main || !m_main->formLoaded() || m_ticks < kMinimumTicks)
         return;
     Timer1->stop();

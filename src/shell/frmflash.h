@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -8,7 +9,9 @@
 class FrmMain;
 
 // The splash window shown while the main window loads. It shows the main window
-// once loading has finished and it has ticked at least 16 times.
+// once loading has finished and it has ticked at least 16 times. A tick is 100 ms
+// of the clock: ticks the load held up are counted when the timer runs again, so
+// the load runs inside the splash's minimum instead of after it.
 class FrmFlash final : public QWidget
 {
     Q_OBJECT
@@ -29,4 +32,5 @@ private:
 
     QPointer<FrmMain> m_main;
     int m_ticks = 0;
+    QElapsedTimer m_clock;
 };
