@@ -13,6 +13,8 @@
 #include "data/settings.h"
 #include "phrases/phrasessection.h"
 #include "core/flexgrid.h"
+#include "core/frmmsg.h"
+#include "core/richtextbox.h"
 #include "shell/frmflash.h"
 #include "shell/frmmain.h"
 #include "words/wordssection.h"
@@ -344,6 +346,74 @@ int main(int argc, char **argv)
         },
         [&] { frm.sectionClick(SectionId::Words); });
     report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBare,
+           kStepWidth);
+
+    // (f) saving and deleting in the big listings, each until its message shows (a
+    // save's list is read again; a deletion takes its row out). No bare read: the floor
+    // is the write itself, timed on its own.
+    const auto answer = [] {
+        if (FrmMsg *box = FrmMsg::existing())
+            box->answerOk();
+    };
+    int serial = 0;
+    words->currentWordTab = -1;
+    words->imgClass1_Click(bigTab);
+    const double wordSaveMs = timeMs(
+        [&] {
+            answer();
+            frm.ToolbarCommand(ToolCommand::Add);
+            words->txtWordName->setText(QStringLiteral("abench%1").arg(++serial));
+            words->rtfExplain->setText(QStringLiteral("n. 测试"));
+        },
+        [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
+    answer();
+    report(QStringLiteral("save a new word in tab %1").arg(kBigTable), wordSaveMs,
+           timeMs([&] {
+               reader.exec(QStringLiteral("INSERT INTO %1 (WordName, Lexdata) VALUES ('zz', 'x')")
+                               .arg(Schema::quoteIdentifier(kBigTable)));
+           }, 5),
+           kStepWidth);
+    const double wordDeleteMs = timeMs(
+        [&] {
+            answer();
+            words->lstWords->setCurrentRow(words->lstWords->count() / 2);
+            frm.ToolbarCommand(ToolCommand::Delete);
+        },
+        answer, 5);
+    report(QStringLiteral("delete a word in tab %1").arg(kBigTable), wordDeleteMs,
+           timeMs([&] {
+               reader.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)")
+                               .arg(Schema::quoteIdentifier(kBigTable)));
+           }, 5),
+           kStepWidth);
+
+    frm.sectionClick(SectionId::Phrases);
+    phrases->imgClass_Click(0);
+    const double phraseSaveMs = timeMs(
+        [&] {
+            answer();
+            frm.ToolbarCommand(ToolCommand::Add);
+            phrases->rtfPhrase->setText(QStringLiteral("bench up %1").arg(++serial));
+            phrases->rtfMeaning->setText(QStringLiteral("测试"));
+        },
+        [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
+    answer();
+    report(QStringLiteral("save a new phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseSaveMs,
+           timeMs([&] {
+               reader.exec(QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) VALUES ('zz', 'Z', 'x')"));
+           }, 5),
+           kStepWidth);
+    const double phraseDeleteMs = timeMs(
+        [&] {
+            answer();
+            phrases->MSFlexGrid1->setRow(phrases->MSFlexGrid1->Rows() / 2);
+            frm.ToolbarCommand(ToolCommand::Delete);
+        },
+        answer, 5);
+    report(QStringLiteral("delete a phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseDeleteMs,
+           timeMs([&] {
+               reader.exec(QStringLiteral("DELETE FROM EnPhrases WHERE rowid = (SELECT max(rowid) FROM EnPhrases)"));
+           }, 5),
            kStepWidth);
 
     // (g) memory of the window alone, in a process that never held the generation.

@@ -683,6 +683,7 @@ void PhrasesSection::setRowLook(int row)
 bool PhrasesSection::readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows)
 {
     PhraseStore store(shell()->db());
+    m_readGeneration = shell()->db().generation();
     if (store.list(table, classFilter, rows))
         return true;
     // A table that cannot be read is damaged, never an empty listing.
@@ -703,6 +704,7 @@ void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
     FlexGrid *g = MSFlexGrid1;
     const int count = int(rows.size());
     m_gridTable = PhraseTable::Collection;
+    m_listingGeneration = m_readGeneration;
 
     g->setRedraw(false);
     g->setRows(1);
@@ -805,6 +807,7 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
     const bool whole = groupClassFilter.isEmpty();
     const int count = int(rows.size());
     m_gridTable = group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB;
+    m_listingGeneration = {};
 
     g->setRedraw(false);
     g->setRows(1);
@@ -1118,6 +1121,7 @@ void PhrasesSection::search(const QString &text)
     }
     FlexGrid *g = MSFlexGrid1;
     const int count = int(result.rows.size());
+    m_listingGeneration = {};
     g->setRedraw(false);
     g->setRows(1);
     if (count > 0) {
@@ -1297,11 +1301,11 @@ void PhrasesSection::PhraseDelAsk()
                 QStringLiteral("删除记录"), window());
 }
 
-void PhrasesSection::renumberRows()
+void PhrasesSection::renumberRows(int from)
 {
     FlexGrid *g = MSFlexGrid1;
     g->setRedraw(false);
-    for (int r = 1; r < g->Rows(); ++r)
+    for (int r = qMax(from, 1); r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, QString::number(r));
     g->setRedraw(true);
 }
@@ -1315,6 +1319,10 @@ void PhrasesSection::phraseDel()
         window()->setEnabled(true);
         return;
     }
+    // A collection listing exactly as read, with nothing written since, is what reading it
+    // again after this deletion would give, less the deleted row.
+    const bool listingCurrent = m_gridTable == PhraseTable::Collection && openTable() == PhraseTable::Collection &&
+                                m_listingGeneration.isValid() && m_listingGeneration == shell()->db().generation();
     // Exactly the record of the selected row, in the collection that is open.
     PhraseStore store(shell()->db());
     const PhraseStore::Outcome outcome = store.remove(openTable(), rowid);
@@ -1330,14 +1338,19 @@ void PhrasesSection::phraseDel()
         g->setRows(1);
     else
         g->RemoveItem(row);
-    renumberRows();
+    renumberRows(row);
     shell()->setLiveTotal(shell()->liveTotal() - 1);
     shell()->showRecordNumber(gridRecordCount());
     window()->setEnabled(true);
     window()->activateWindow();
     window()->setFocus();
 
-    if (groupAOpen()) {
+    if (listingCurrent && gridRecordCount() > 0) {
+        m_listingGeneration = shell()->db().generation();
+        m_hoverTile = -1;
+        g->setRow(1);
+        PhraseEditClose();
+    } else if (groupAOpen()) {
         lstVerbA->hide();
         imgVerbA_Click();
     } else if (groupBOpen()) {

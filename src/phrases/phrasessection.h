@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/section.h"
+#include "data/database.h"
 #include "data/phrasestore.h"
 
 #include <vector>
@@ -161,7 +162,7 @@ private:
     qint64 editedRecord() const;
     bool reportSaveOutcome(PhraseStore::Outcome outcome, const PhraseStore &store);
     void raiseSavedRow(int row, const QString &explanation);
-    void renumberRows();
+    void renumberRows(int from = 1);
     void addClassItem(QListWidget *list, const QString &item);
     void rebuildClassList(QListWidget *list, QStringList classes);
 
@@ -178,6 +179,10 @@ private:
     QWidget *window() const;
 
     PhraseTable m_gridTable = PhraseTable::Collection;            // the table the grid's rows come from
+    // The library as it was when the grid's rows were read, while the grid shows a
+    // collection listing exactly as read; invalid otherwise.
+    Database::Generation m_listingGeneration;
+    Database::Generation m_readGeneration; // taken before the last read of rows
     std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
     QPixmap m_buttonNormal, m_buttonDown;
     QColor m_buttonFore{0x33, 0x41, 0x50};

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -413,6 +415,49 @@ private Q_SLOTS:
                  QStringList({"apple", "be fond of", "by accident", "make up one's mind", "zero in on"}));
         QCOMPARE(gridColumn(grid, 0), QStringList({"1", "2", "3", "4", "5"}));
         QCOMPARE(shownMessage(), QString());
+    }
+
+    // After a deletion the grid shows what reading the collection again would: a listing
+    // nothing else changed keeps its rows less the deleted one; after another program's
+    // write, a save, or a search in the grid the collection is read again.
+    void deleteShowsWhatAFreshListingWould_data()
+    {
+        QTest::addColumn<int>("before"); // 0 nothing, 1 another program, 2 a save here, 3 a search
+        QTest::newRow("nothing written") << 0;
+        QTest::newRow("another program added a phrase") << 1;
+        QTest::newRow("a phrase saved here") << 2;
+        QTest::newRow("search results in the grid") << 3;
+    }
+    void deleteShowsWhatAFreshListingWould()
+    {
+        QFETCH(int, before);
+        if (before == 1) {
+            Database db;
+            QVERIFY(db.open(AppPaths::databaseFile(), testDatabaseKey()));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) "
+                                           "VALUES ('as well', 'A', '也')")));
+        } else if (before == 2) {
+            add(QStringLiteral("as well"), QStringLiteral("也"));
+            QCOMPARE(added(), 1);
+        } else if (before == 3) {
+            auto *box = frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"));
+            box->setEditText(QString());
+            QTest::keyClicks(box, QStringLiteral("at first"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(gridColumn(grid, 2), QStringList({"at first"}));
+        }
+        deleteRow(QStringLiteral("at first"));
+        QCOMPARE(shownMessage(), QString());
+        const QStringList phrases = gridColumn(grid, 2);
+        const QStringList numbers = gridColumn(grid, 0);
+        QCOMPARE(phrases.contains(QStringLiteral("as well")), before == 1 || before == 2);
+        QVERIFY(!phrases.contains(QStringLiteral("at first")));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QString::number(phrases.size()));
+
+        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QCOMPARE(phrases, gridColumn(grid, 2));
+        QCOMPARE(numbers, gridColumn(grid, 0));
     }
 
     void cancelledDeleteKeepsTheRow()
