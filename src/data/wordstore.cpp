@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include <algorithm>
+
 WordStore::WordStore(Database &db)
     : m_db(db)
 {
@@ -34,17 +36,21 @@ bool WordStore::list(const QString &table, std::vector<ListedWord> *rows)
         m_error = QStringLiteral("未知的类别：%1").arg(table);
         return false;
     }
-    Statement query(
-        m_db, QStringLiteral("SELECT rowid, WordName FROM %1 ORDER BY rowid").arg(Schema::quoteIdentifier(table)));
+    // Without an order SQLite reads the names from the name index, a few pages, instead of
+    // every page of the explanations; the record order is restored here.
+    Statement query(m_db, QStringLiteral("SELECT rowid, WordName FROM %1").arg(Schema::quoteIdentifier(table)));
     if (!query.isValid())
         return fail();
     // A letter tab can hold tens of thousands of names: read them without a QVariant each.
     while (query.step())
-        rows->push_back({query.utf8(0).toLongLong(), QString::fromUtf8(query.utf8(1))});
+        rows->push_back({query.int64(0), QString::fromUtf8(query.utf8(1))});
     if (!query.error().isEmpty()) {
         rows->clear();
         return fail();
     }
+    const auto byRecord = [](const ListedWord &a, const ListedWord &b) { return a.rowid < b.rowid; };
+    if (!std::is_sorted(rows->begin(), rows->end(), byRecord))
+        std::sort(rows->begin(), rows->end(), byRecord);
     return true;
 }
 
