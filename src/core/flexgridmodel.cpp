@@ -242,31 +242,47 @@ void FlexGridModel::sortRows(int col)
     const bool tell = !m_deferred;
     if (tell)
         beginResetModel();
-    std::vector<QString> texts(m_texts.size());
-    std::vector<int> styles(m_styles.size());
-    std::vector<int> heights(m_heights.size());
-    std::vector<qint64> rowData(m_rowData.size());
-    rowData[0] = m_rowData[0];
-    for (int c = 0; c < m_cols; ++c) {
-        texts[at(0, c)] = std::move(m_texts[at(0, c)]);
-        styles[at(0, c)] = m_styles[at(0, c)];
-    }
-    heights[0] = m_heights[0];
-    for (int i = 0; i < int(order.size()); ++i) {
-        const int from = order[std::size_t(i)] + 1;
-        const int to = i + 1;
+    keys.clear(); // holds pointers into the texts that move now
+    // Rows move along the cycles of the order, in place: no second copy of the grid.
+    std::vector<QString> heldTexts(static_cast<std::size_t>(m_cols));
+    std::vector<int> heldStyles(static_cast<std::size_t>(m_cols));
+    std::vector<bool> placed(order.size(), false);
+    const auto moveRow = [this](int to, int from) {
         for (int c = 0; c < m_cols; ++c) {
-            texts[at(to, c)] = std::move(m_texts[at(from, c)]);
-            styles[at(to, c)] = m_styles[at(from, c)];
+            m_texts[at(to, c)] = std::move(m_texts[at(from, c)]);
+            m_styles[at(to, c)] = m_styles[at(from, c)];
         }
-        heights[std::size_t(to)] = m_heights[std::size_t(from)];
-        rowData[std::size_t(to)] = m_rowData[std::size_t(from)];
+        m_heights[std::size_t(to)] = m_heights[std::size_t(from)];
+        m_rowData[std::size_t(to)] = m_rowData[std::size_t(from)];
+    };
+    for (int start = 0; start < int(order.size()); ++start) {
+        if (placed[std::size_t(start)] || order[std::size_t(start)] == start)
+            continue;
+        const int startRow = start + 1;
+        for (int c = 0; c < m_cols; ++c) {
+            heldTexts[std::size_t(c)] = std::move(m_texts[at(startRow, c)]);
+            heldStyles[std::size_t(c)] = m_styles[at(startRow, c)];
+        }
+        const int heldHeight = m_heights[std::size_t(startRow)];
+        const qint64 heldData = m_rowData[std::size_t(startRow)];
+        int to = start;
+        for (;;) {
+            placed[std::size_t(to)] = true;
+            const int from = order[std::size_t(to)];
+            if (from == start) {
+                const int row = to + 1;
+                for (int c = 0; c < m_cols; ++c) {
+                    m_texts[at(row, c)] = std::move(heldTexts[std::size_t(c)]);
+                    m_styles[at(row, c)] = heldStyles[std::size_t(c)];
+                }
+                m_heights[std::size_t(row)] = heldHeight;
+                m_rowData[std::size_t(row)] = heldData;
+                break;
+            }
+            moveRow(to + 1, from + 1);
+            to = from;
+        }
     }
-    keys.clear(); // holds pointers into the old texts
-    m_texts = std::move(texts);
-    m_styles = std::move(styles);
-    m_heights = std::move(heights);
-    m_rowData = std::move(rowData);
     if (tell)
         endResetModel();
     else
