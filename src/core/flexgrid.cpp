@@ -153,6 +153,17 @@ void FlexGrid::RemoveItem(int row)
     updateRows();
 }
 
+QString FlexGrid::rowNumber(int number)
+{
+    static std::vector<QString> made;
+    constexpr int kKept = 1 << 20;
+    if (number < 0 || number >= kKept)
+        return QString::number(number);
+    while (int(made.size()) <= number)
+        made.push_back(QString::number(made.size()));
+    return made[std::size_t(number)];
+}
+
 void FlexGrid::copyRowLook(int source, int first, int last)
 {
     m_model->copyRowLook(source, first, last);

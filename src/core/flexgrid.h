@@ -82,6 +82,10 @@ public:
 
     FlexGridModel *gridModel() const { return m_model; }
 
+    // The text of a row number, made once and shared: numbering a listing of tens of
+    // thousands of rows then allocates nothing.
+    static QString rowNumber(int number);
+
 Q_SIGNALS:
     void Click();
     void DblClick();

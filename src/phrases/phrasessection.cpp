@@ -730,7 +730,7 @@ void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
     g->setCol(2);
     g->Sort();
     for (int r = 1; r <= listed; ++r)
-        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, 0, FlexGrid::rowNumber(r));
     if (listed > 0)
         g->setRow(1);
     g->setTopRow(1);
@@ -839,7 +839,7 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
         }
         ++row;
         g->setRowHeight(row, listedRowHeight(r.explanation));
-        g->setTextMatrix(row, 0, QString::number(row));
+        g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
         g->setTextMatrix(row, 2, r.phrase.toString());
         g->setTextMatrix(row, 3, r.explanation);
         g->setRowData(row, r.rowid);
@@ -1038,7 +1038,7 @@ void PhrasesSection::appendSavedRow(const QString &phrase, const QString &explan
     const int row = g->Rows();
     g->setRows(row + 1);
     g->setRowHeight(row, kRowHeight);
-    g->setTextMatrix(row, 0, QString::number(row));
+    g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
     g->setTextMatrix(row, 2, phrase);
     g->setTextMatrix(row, 3, explanation);
     g->setRowData(row, rowid);
@@ -1132,7 +1132,7 @@ void PhrasesSection::search(const QString &text)
         for (int row = 1; row <= count; ++row) {
             const PhraseMatch &m = result.rows[std::size_t(row - 1)];
             g->setRowHeight(row, listedRowHeight(m.explanation));
-            g->setTextMatrix(row, 0, QString::number(row));
+            g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
             g->setTextMatrix(row, 2, m.phrase);
             g->setTextMatrix(row, 3, m.explanation);
             g->setRowData(row, m.rowid);
@@ -1306,7 +1306,7 @@ void PhrasesSection::renumberRows(int from)
     FlexGrid *g = MSFlexGrid1;
     g->setRedraw(false);
     for (int r = qMax(from, 1); r < g->Rows(); ++r)
-        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, 0, FlexGrid::rowNumber(r));
     g->setRedraw(true);
 }
 

@@ -769,7 +769,7 @@ void VocabularySection::writeRow(int row, const VocabularyRow &entry, int number
 {
     FlexGrid *g = MSFlexGrid2;
     g->setRowHeight(row, VocabularyRules::rowHeight(entry));
-    g->setTextMatrix(row, 0, QString::number(number));
+    g->setTextMatrix(row, 0, FlexGrid::rowNumber(number));
     g->setTextMatrix(row, 1, m_view == View::Search ? VocabularyRules::gradeName(entry.table) : entry.level);
     g->setTextMatrix(row, 2, entry.edition);
     g->setTextMatrix(row, 3, entry.unit);
