@@ -311,9 +311,8 @@ void WordsSection::imgClass1_Click(int index)
 int WordsSection::widestEntry() const
 {
     // Shaping every name of a large table costs more than the query: a name's width is
-    // taken as the sum of its characters' advances, each measured once. That is never
-    // less than the shaped width by more than kerning takes away, and the extent only
-    // has to hold the widest name.
+    // taken as the sum of its characters' advances, each measured once. Kerning and
+    // ligatures only make the shaped name narrower, so the extent still holds it.
     const QFontMetrics fm(lstWords->font());
     std::array<int, 128> ascii;
     ascii.fill(-1);
