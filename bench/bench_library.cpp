@@ -417,6 +417,7 @@ int main(int argc, char **argv)
            kStepWidth);
 
     // (g) memory of the window alone, in a process that never held the generation.
+    std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window"), dir.path()});
