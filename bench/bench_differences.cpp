@@ -2,6 +2,7 @@
 // its keyword rows, and times the Differences section's list fill and entry display
 // beside the bare SQL read of the same rows.
 
+#include "core/allocator.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
@@ -76,6 +77,7 @@ bool generate(Database &db, int count)
 int main(int argc, char **argv)
 {
     preferOffscreen();
+    keepListingMemory(); // as the program does
     QApplication app(argc, argv);
     const int count = sizeArgument(argc, argv, 10, 10000);
 

@@ -12,6 +12,7 @@
 #include "data/schema.h"
 #include "data/settings.h"
 #include "phrases/phrasessection.h"
+#include "core/allocator.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
@@ -181,6 +182,7 @@ int windowMemory(const QString &folder)
 int main(int argc, char **argv)
 {
     preferOffscreen();
+    keepListingMemory(); // as the program does
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--window") == 0)
         return windowMemory(QString::fromLocal8Bit(argv[2]));

@@ -2,6 +2,7 @@
 // each (default 50000) and times the Phrases section's listings beside the bare SQL
 // read of the same rows.
 
+#include "core/allocator.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
@@ -73,6 +74,7 @@ bool generate(Database &db, int count)
 int main(int argc, char **argv)
 {
     preferOffscreen();
+    keepListingMemory(); // as the program does
     QApplication app(argc, argv);
     const int count = sizeArgument(argc, argv, 10, 50000);
 

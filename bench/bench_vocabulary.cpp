@@ -2,6 +2,7 @@
 // units of 500 and times the vocabulary store's reads, and the Vocabulary section's
 // listings in its grid, beside the bare SQL read of the same rows.
 
+#include "core/allocator.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
@@ -72,6 +73,7 @@ double cpuMs(const std::function<void()> &work, int runs = kRuns)
 int main(int argc, char **argv)
 {
     preferOffscreen();
+    keepListingMemory(); // as the program does
     QApplication app(argc, argv);
     const int count = sizeArgument(argc, argv, kUnitSize * 2, 10000);
 

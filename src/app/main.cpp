@@ -1,3 +1,4 @@
+#include "core/allocator.h"
 #include "core/fontsetup.h"
 #include "data/apppaths.h"
 #include "data/instancelock.h"
@@ -27,6 +28,7 @@ QString unwritableFolderText(const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    keepListingMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexmira"));
     // Lets the desktop match the window to the installed menu entry and its icon.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -200,38 +199,58 @@ void FlexGridModel::sortRows(int col)
     if (col < 0 || col >= m_cols || m_rows < 3)
         return;
 
-    struct Key
+    // What decides most comparisons sits in the entry itself: a number's value, or a text's
+    // first four case-folded code units; the texts themselves are read only on a tie.
+    struct Entry
     {
-        bool number;
         double value;
+        quint64 prefix;
+        int index;
+        bool number;
+    };
+    struct Text
+    {
         QString folded;
         const QString *text;
     };
-    std::vector<Key> keys;
-    keys.reserve(std::size_t(m_rows - 1));
-    for (int r = 1; r < m_rows; ++r) {
-        const QString &cell = m_texts[at(r, col)];
-        Key key{false, 0.0, QString(), &cell};
-        key.number = readsAsNumber(cell, &key.value);
-        if (!key.number)
-            key.folded = cell.toCaseFolded();
-        keys.push_back(std::move(key));
+    const auto prefixOf = [](const QString &s) {
+        quint64 prefix = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            prefix = (prefix << 16) | (k < s.size() ? s.at(k).unicode() : 0u);
+        return prefix;
+    };
+    const int count = m_rows - 1;
+    std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr});
+    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const QString &cell = m_texts[at(i + 1, col)];
+        Entry &entry = entries[std::size_t(i)];
+        entry = Entry{0.0, 0, i, false};
+        entry.number = readsAsNumber(cell, &entry.value);
+        Text &text = texts[std::size_t(i)];
+        text.text = &cell;
+        if (!entry.number) {
+            text.folded = cell.toCaseFolded();
+            entry.prefix = prefixOf(text.folded);
+        }
     }
-    // Rows are sorted as positions into the keys; the keys themselves never move.
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int left, int right) {
-        const Key &a = keys[std::size_t(left)];
-        const Key &b = keys[std::size_t(right)];
+    std::stable_sort(entries.begin(), entries.end(), [&texts](const Entry &a, const Entry &b) {
         if (a.number != b.number)
             return a.number;
         if (a.number)
             return a.value < b.value;
-        const int folded = a.folded.compare(b.folded);
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const Text &x = texts[std::size_t(a.index)];
+        const Text &y = texts[std::size_t(b.index)];
+        const int folded = x.folded.compare(y.folded);
         if (folded != 0)
             return folded < 0;
-        return a.text->compare(*b.text) < 0;
+        return x.text->compare(*y.text) < 0;
     });
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[std::size_t(i)] = entries[std::size_t(i)].index;
 
     bool moved = false;
     for (int i = 0; i < int(order.size()) && !moved; ++i)
@@ -242,7 +261,7 @@ void FlexGridModel::sortRows(int col)
     const bool tell = !m_deferred;
     if (tell)
         beginResetModel();
-    keys.clear(); // holds pointers into the texts that move now
+    texts.clear(); // holds pointers into the texts that move now
     // Rows move along the cycles of the order, in place: no second copy of the grid.
     std::vector<QString> heldTexts(static_cast<std::size_t>(m_cols));
     std::vector<int> heldStyles(static_cast<std::size_t>(m_cols));

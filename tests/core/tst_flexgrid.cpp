@@ -125,6 +125,10 @@ void TestFlexGrid::sort_data()
     QTest::newRow("numbers after other spaces, signs and points")
         << QStringList{"\u00a07", "x", "+1", ".5", "\u3000-2"} << QList<int>{4, 3, 2, 0, 1} << true;
     QTest::newRow("empty cells") << QStringList{"b", "", "a"} << QList<int>{1, 2, 0} << true;
+    QTest::newRow("long common starts, case and length")
+        << QStringList{"abcdX", "abcd", "ABCDe", "abc", "abcde", "Abcd"} << QList<int>{3, 5, 1, 2, 4, 0} << true;
+    QTest::newRow("by code unit: surrogate pairs before full-width letters")
+        << QStringList{"\U0001F600", "\uFF21", "a"} << QList<int>{2, 0, 1} << true;
     QTest::newRow("chinese after latin") << QStringList{"词", "look"} << QList<int>{1, 0} << true;
     QTest::newRow("while redraw is off") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0} << false;
 }
