@@ -810,8 +810,7 @@ private:
         if (!m_fontOpen)
             return;
         flushFontBytes();
-        m_font.name.removeIf([](QChar ch) { return isStrange(ch.unicode()); });
-        m_font.name = m_font.name.trimmed();
+        m_font.name = RtfReader::fontName(m_font.name);
         m_fonts.insert(m_fontNumber, m_font);
         m_fontOpen = false;
         m_cachedFont = INT_MIN;
@@ -1192,4 +1191,11 @@ QString RtfReader::plainText(QByteArrayView rtf)
 QString RtfReader::plainText(QStringView rtf)
 {
     return readPlainText(rtf.utf16(), rtf.size());
+}
+
+QString RtfReader::fontName(const QString &name)
+{
+    QString kept = name;
+    kept.removeIf([](QChar ch) { return isStrange(ch.unicode()); });
+    return kept.trimmed();
 }

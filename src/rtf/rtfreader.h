@@ -37,4 +37,7 @@ public:
     // read(rtf).plainText(), without building the runs.
     static QString plainText(QByteArrayView rtf);
     static QString plainText(QStringView rtf);
+
+    // A font name as the reader keeps it: no control characters, no surrounding spaces.
+    static QString fontName(const QString &name);
 };

@@ -1,6 +1,7 @@
 #include "rtf/rtfwriter.h"
 
 #include "rtf/rtfcodepages.h"
+#include "rtf/rtfreader.h"
 
 #include <QHash>
 #include <QList>
@@ -21,18 +22,6 @@ enum class Encoding : quint8 {
     Gbk,     // also GBK pairs for what GBK holds
     Unicode, // everything as \uN?: a symbol font's bytes would read as its symbols
 };
-
-// The name a reader takes from the font table: no control characters, no
-// surrounding spaces.
-QString fontTableName(const QString &family)
-{
-    QString name = family;
-    name.removeIf([](QChar ch) {
-        const char16_t c = ch.unicode();
-        return c < 0x20 || c == 0x7F || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
-    });
-    return name.trimmed();
-}
 
 Encoding encodingOf(int charset)
 {
@@ -136,7 +125,7 @@ public:
 private:
     FontKey fontKey(const RtfCharFormat &format) const
     {
-        QString family = fontTableName(format.family);
+        QString family = RtfReader::fontName(format.family);
         if (family.isEmpty())
             family = RtfWriter::defaultFamily();
         return FontKey{family, format.charset >= 0 ? format.charset : RtfWriter::charsetForFamily(family)};
