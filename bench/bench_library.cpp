@@ -357,6 +357,9 @@ int main(int argc, char **argv)
         if (FrmMsg *box = FrmMsg::existing())
             box->answerOk();
     };
+    // A single-row write of the same kind, straight through the other connection.
+    const auto bareWrite = [&reader](const QString &sql) { return timeMs([&] { reader.exec(sql); }, 5); };
+    const QString big = Schema::quoteIdentifier(kBigTable);
     int serial = 0;
     words->currentWordTab = -1;
     words->imgClass1_Click(bigTab);
@@ -370,10 +373,7 @@ int main(int argc, char **argv)
         [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
     answer();
     report(QStringLiteral("save a new word in tab %1").arg(kBigTable), wordSaveMs,
-           timeMs([&] {
-               reader.exec(QStringLiteral("INSERT INTO %1 (WordName, Lexdata) VALUES ('zz', 'x')")
-                               .arg(Schema::quoteIdentifier(kBigTable)));
-           }, 5),
+           bareWrite(QStringLiteral("INSERT INTO %1 (WordName, Lexdata) VALUES ('zz', 'x')").arg(big)),
            kStepWidth);
     const double wordDeleteMs = timeMs(
         [&] {
@@ -383,10 +383,7 @@ int main(int argc, char **argv)
         },
         answer, 5);
     report(QStringLiteral("delete a word in tab %1").arg(kBigTable), wordDeleteMs,
-           timeMs([&] {
-               reader.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)")
-                               .arg(Schema::quoteIdentifier(kBigTable)));
-           }, 5),
+           bareWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)").arg(big)),
            kStepWidth);
 
     frm.sectionClick(SectionId::Phrases);
@@ -401,9 +398,7 @@ int main(int argc, char **argv)
         [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
     answer();
     report(QStringLiteral("save a new phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseSaveMs,
-           timeMs([&] {
-               reader.exec(QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) VALUES ('zz', 'Z', 'x')"));
-           }, 5),
+           bareWrite(QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) VALUES ('zz', 'Z', 'x')")),
            kStepWidth);
     const double phraseDeleteMs = timeMs(
         [&] {
@@ -413,9 +408,7 @@ int main(int argc, char **argv)
         },
         answer, 5);
     report(QStringLiteral("delete a phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseDeleteMs,
-           timeMs([&] {
-               reader.exec(QStringLiteral("DELETE FROM EnPhrases WHERE rowid = (SELECT max(rowid) FROM EnPhrases)"));
-           }, 5),
+           bareWrite(QStringLiteral("DELETE FROM EnPhrases WHERE rowid = (SELECT max(rowid) FROM EnPhrases)")),
            kStepWidth);
 
     // (g) memory of the window alone, in a process that never held the generation.
