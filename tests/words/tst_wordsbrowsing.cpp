@@ -95,7 +95,10 @@ private Q_SLOTS:
     {
         QFETCH(int, change);
         lstWords->setCurrentRow(2);
-        const QListWidgetItem *before = lstWords->item(0);
+        // A mark on the listed item survives only if the list was kept (a new item may
+        // take the old one's address, so addresses cannot tell).
+        constexpr int kMark = Qt::UserRole + 77;
+        lstWords->item(0)->setData(kMark, true);
         frm->sectionClick(SectionId::Phrases);
         if (change == 1)
             addWordBehindTheProgram(QStringLiteral("A"), QStringLiteral("axe"));
@@ -110,7 +113,7 @@ private Q_SLOTS:
         if (change != 0)
             expected << QStringLiteral("axe");
         QCOMPARE(listed(lstWords), expected);
-        QCOMPARE(lstWords->item(0) == before, change == 0);
+        QCOMPARE(lstWords->item(0)->data(kMark).toBool(), change == 0);
         // Either way the first entry is selected and shown, as after a requery.
         QCOMPARE(lstWords->currentRow(), 0);
         QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
