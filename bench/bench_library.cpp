@@ -295,9 +295,10 @@ int main(int argc, char **argv)
         reader.scalar(QStringLiteral("SELECT min(rowid) FROM %1").arg(Schema::quoteIdentifier(kBigTable)))
             .toString()
             .toUtf8();
-    // What the tab shows: every name, and the first entry's explanation.
+    // What the tab shows: every name, and the first entry's explanation. The names are read
+    // the cheapest way SQLite has, from the name index; their order is left to the caller.
     const double tabBare = timeMs([&] {
-        bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\" FROM %1 ORDER BY rowid")
+        bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\" FROM %1")
                                       .arg(Schema::quoteIdentifier(kBigTable))
                                       .toUtf8());
         bareRead(reader.handle(), QStringLiteral("SELECT \"Lexdata\" FROM %1 WHERE rowid = ")

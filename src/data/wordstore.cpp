@@ -28,7 +28,7 @@ WordStore::Outcome WordStore::failed()
     return Outcome::Failed;
 }
 
-bool WordStore::list(const QString &table, std::vector<ListedWord> *rows)
+bool WordStore::list(const QString &table, NameListing *rows)
 {
     rows->clear();
     m_error.clear();
@@ -41,16 +41,13 @@ bool WordStore::list(const QString &table, std::vector<ListedWord> *rows)
     Statement query(m_db, QStringLiteral("SELECT rowid, WordName FROM %1").arg(Schema::quoteIdentifier(table)));
     if (!query.isValid())
         return fail();
-    // A letter tab can hold tens of thousands of names: read them without a QVariant each.
     while (query.step())
-        rows->push_back({query.int64(0), QString::fromUtf8(query.utf8(1))});
+        rows->appendUtf8(query.int64(0), query.utf8(1));
     if (!query.error().isEmpty()) {
         rows->clear();
         return fail();
     }
-    const auto byRecord = [](const ListedWord &a, const ListedWord &b) { return a.rowid < b.rowid; };
-    if (!std::is_sorted(rows->begin(), rows->end(), byRecord))
-        std::sort(rows->begin(), rows->end(), byRecord);
+    rows->sortByRecord();
     return true;
 }
 

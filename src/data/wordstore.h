@@ -1,17 +1,10 @@
 #pragma once
 
+#include "data/namelisting.h"
+
 #include <QString>
 
-#include <vector>
-
 class Database;
-
-// One listed word entry: its record and its name (a record without a name lists as "").
-struct ListedWord
-{
-    qint64 rowid = 0;
-    QString name;
-};
 
 // Every read and write of the word tables (其它, A … Z). Entries are addressed by their
 // record, never by a list position, so a write can only reach the entry it was meant for.
@@ -29,7 +22,7 @@ public:
 
     // The names of a table in record order. False on a failed read: a damaged table is
     // never taken for an empty one.
-    bool list(const QString &table, std::vector<ListedWord> *rows);
+    bool list(const QString &table, NameListing *rows);
     // The explanation of one entry (a Null explanation reads as ""). False when the read
     // fails (lastError() says why) or the entry is gone (lastError() is empty).
     bool explanation(const QString &table, qint64 rowid, QString *text);

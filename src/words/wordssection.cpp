@@ -107,7 +107,7 @@ WordsSection::WordsSection(Shell *host)
         });
     }
 
-    lstWords = new QListWidget(main);
+    lstWords = new NameList(main);
     lstWords->setObjectName(QStringLiteral("lstWords"));
     lstWords->setUniformItemSizes(true);
     lstWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -116,8 +116,8 @@ WordsSection::WordsSection(Shell *host)
     lstWords->installEventFilter(this);
     lstWords->viewport()->installEventFilter(this);
     lstWords->viewport()->setMouseTracking(true);
-    connect(lstWords, &QListWidget::currentRowChanged, this, [this] { lstWords_Click(); });
-    connect(lstWords, &QListWidget::itemClicked, this, [this] { lstWords_Click(); });
+    connect(lstWords, &NameList::currentRowChanged, this, [this] { lstWords_Click(); });
+    connect(lstWords, &NameList::rowClicked, this, [this] { lstWords_Click(); });
 
     rtfExplain = new RichTextBox(main);
     rtfExplain->setObjectName(QStringLiteral("rtfExplain"));
@@ -318,8 +318,9 @@ int WordsSection::widestEntry() const
     ascii.fill(-1);
     QHash<char16_t, int> others;
     int widest = 0;
-    for (const ListedWord &row : m_rows) {
-        const QString &name = row.name;
+    const NameListing &rows = lstWords->listing();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView name = rows.name(i);
         int width = 0;
         bool shaped = false;
         for (const QChar ch : name) {
@@ -340,7 +341,7 @@ int WordsSection::widestEntry() const
                 width += it.value();
             }
         }
-        widest = qMax(widest, shaped ? fm.horizontalAdvance(name) : width);
+        widest = qMax(widest, shaped ? fm.horizontalAdvance(name.toString()) : width);
     }
     return widest;
 }
@@ -357,12 +358,13 @@ void WordsSection::FillWordList()
     WordStore store(shell()->db());
     m_listedTab = -1;
     const Database::Generation before = shell()->db().generation();
-    const bool read = store.list(currentWordTable, &m_rows);
+    NameListing rows;
+    const bool read = store.list(currentWordTable, &rows);
     if (read) {
         m_listedTab = Schema::wordTables().indexOf(currentWordTable);
         m_listedGeneration = before;
     }
-    const int count = int(m_rows.size());
+    const int count = int(rows.size());
     wordCount = count;
     if (isCurrent())
         shell()->showRecordNumber(count);
@@ -375,14 +377,10 @@ void WordsSection::FillWordList()
         return;
     }
     if (count > 0) {
-        QStringList names;
-        names.reserve(count);
-        // A record without a name keeps its place, so list and record positions stay aligned.
-        for (const ListedWord &row : m_rows)
-            names.append(row.name);
         {
+            // A record without a name keeps its place, so list and record positions stay aligned.
             const QSignalBlocker block(lstWords);
-            lstWords->addItems(names);
+            lstWords->setListing(std::move(rows));
         }
         rtfExplain->setBoxFont(QStringLiteral("宋体"), 12, 400);
     } else {
@@ -411,11 +409,12 @@ QString WordsSection::readFailure(const QString &error) const
 
 bool WordsSection::loadShown(int index)
 {
-    if (index < 0 || index >= int(m_rows.size()))
+    const NameListing &rows = lstWords->listing();
+    if (index < 0 || index >= rows.size())
         return false;
     WordStore store(shell()->db());
     QString text;
-    if (!store.explanation(currentWordTable, m_rows[std::size_t(index)].rowid, &text)) {
+    if (!store.explanation(currentWordTable, rows.rowid(index), &text)) {
         shownWordIndex = -1;
         m_shownRowid = 0;
         rtfExplain->setText(QString());
@@ -426,7 +425,7 @@ bool WordsSection::loadShown(int index)
         return false;
     }
     shownWordIndex = index;
-    m_shownRowid = m_rows[std::size_t(index)].rowid;
+    m_shownRowid = rows.rowid(index);
     m_shownText = text;
     return true;
 }
@@ -456,8 +455,9 @@ void WordsSection::lstWords_Click()
 bool WordsSection::hasShownEntry() const
 {
     const int row = lstWords->currentRow();
-    return row >= 0 && row == shownWordIndex && row < int(m_rows.size()) &&
-           m_rows[std::size_t(row)].rowid == m_shownRowid && m_shownRowid != 0;
+    const NameListing &rows = lstWords->listing();
+    return row >= 0 && row == shownWordIndex && row < rows.size() && rows.rowid(row) == m_shownRowid &&
+           m_shownRowid != 0;
 }
 
 void WordsSection::txtSearch_Change()
@@ -469,10 +469,11 @@ void WordsSection::txtSearch_Change()
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ←");
     const int index = letters.indexOf(text.left(1).toUpper()) + 1;
     imgClass1_Click(index);
-    for (int i = 0; i < lstWords->count(); ++i) {
-        if (lstWords->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+    const NameListing &rows = lstWords->listing();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (rows.name(i).startsWith(text, Qt::CaseInsensitive)) {
             selectListIndex(i);
-            lstWords->scrollToItem(lstWords->item(i), QAbstractItemView::PositionAtTop);
+            lstWords->scrollToRow(i, QAbstractItemView::PositionAtTop);
             break;
         }
     }
@@ -681,8 +682,7 @@ ExportContent WordsSection::exportContent(ExportScope scope) const
     if (content.selection && content.text.isEmpty())
         return {};
     content.kind = ExportContent::Kind::WordItem;
-    const QListWidgetItem *item = lstWords->currentItem();
-    content.entryName = item ? item->text() : QString();
+    content.entryName = lstWords->currentText();
     content.setSourceEnabled = [box = rtfExplain, list = lstWords](bool enabled) {
         box->setEnabled(enabled);
         list->setEnabled(enabled);
@@ -922,11 +922,11 @@ void WordsSection::Editdata()
                     QStringLiteral("提示"), window());
         return;
     }
-    openEditor(lstWords->currentItem()->text());
+    openEditor(lstWords->currentText());
     m_editTable = currentWordTable;
     m_editRowid = m_shownRowid;
     m_editStoredText = m_shownText;
-    m_editName = m_rows[std::size_t(shownWordIndex)].name;
+    m_editName = lstWords->text(shownWordIndex);
     shell()->showEditBar(true);
     shell()->setEditTarget(rtfExplain);
 }
@@ -1065,38 +1065,35 @@ void WordsSection::saveCertain()
     FillWordList();
     const QString name = m_savedName.isEmpty() ? txtWordName->text().trimmed() : m_savedName;
     m_savedName.clear();
-    const QList<QListWidgetItem *> found = lstWords->findItems(name, Qt::MatchExactly);
-    if (!found.isEmpty())
-        selectListIndex(lstWords->row(found.first()));
+    const qsizetype found = lstWords->listing().indexOf(name);
+    if (found >= 0)
+        selectListIndex(int(found));
     window()->activateWindow();
     window()->setFocus();
 }
 
 void WordsSection::dropListedEntry(qint64 rowid)
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].rowid != rowid)
-            continue;
-        m_rows.erase(m_rows.begin() + std::ptrdiff_t(i));
-        {
-            const QSignalBlocker block(lstWords);
-            delete lstWords->takeItem(int(i));
-            lstWords->setCurrentRow(-1);
-        }
-        if (shownWordIndex == int(i)) {
-            shownWordIndex = -1;
-            m_shownRowid = 0;
-        }
-        if (returnIndex == int(i))
-            returnIndex = -1;
-        wordCount = int(m_rows.size());
+    const int i = int(lstWords->listing().indexOfRecord(rowid));
+    if (i < 0)
         return;
+    {
+        const QSignalBlocker block(lstWords);
+        lstWords->removeRow(i);
+        lstWords->setCurrentRow(-1);
     }
+    if (shownWordIndex == i) {
+        shownWordIndex = -1;
+        m_shownRowid = 0;
+    }
+    if (returnIndex == i)
+        returnIndex = -1;
+    wordCount = lstWords->count();
 }
 
 void WordsSection::DelSure()
 {
-    if (m_rows.empty())
+    if (lstWords->count() == 0)
         return;
     if (!hasShownEntry()) {
         // Only the entry that is shown and selected can be meant.
@@ -1110,7 +1107,7 @@ void WordsSection::DelSure()
 
 void WordsSection::DelData()
 {
-    if (m_rows.empty()) {
+    if (lstWords->count() == 0) {
         ShowMessage(QStringLiteral("No records"), ConfirmCode::SaveCertain, MessageStyle::Critical,
                     QStringLiteral("删除错误"), window());
         return;
@@ -1130,18 +1127,17 @@ void WordsSection::DelData()
                     QStringLiteral("删除错误"), window());
         return;
     }
-    m_rows.erase(m_rows.begin() + index);
-    wordCount = int(m_rows.size());
-    shell()->showRecordNumber(wordCount);
     {
         const QSignalBlocker block(lstWords);
-        delete lstWords->takeItem(index);
+        lstWords->removeRow(index);
         lstWords->setCurrentRow(-1);
     }
+    wordCount = lstWords->count();
+    shell()->showRecordNumber(wordCount);
     rtfExplain->setText(QString());
     shownWordIndex = -1;
     m_shownRowid = 0;
-    if (!m_rows.empty())
+    if (lstWords->count() > 0)
         selectListIndex(0);
     shell()->setLiveTotal(shell()->liveTotal() - 1);
     window()->setEnabled(true);

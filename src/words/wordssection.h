@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/contentframe.h"
+#include "core/namelist.h"
 #include "core/section.h"
 #include "data/wordstore.h"
 
@@ -87,7 +87,7 @@ public:
     // Controls.
     QWidget *picWordClass = nullptr;
     std::array<ClickLabel *, kTabCount> imgClass1{};
-    QListWidget *lstWords = nullptr;
+    NameList *lstWords = nullptr;
     RichTextBox *rtfExplain = nullptr;
     QLineEdit *txtSearch = nullptr;
     QLineEdit *txtMask = nullptr;
@@ -127,7 +127,6 @@ private:
     bool isCurrent() const;
     QWidget *window() const;
 
-    std::vector<ListedWord> m_rows; // the listed entries, in list order
     qint64 m_shownRowid = 0;        // the record whose explanation is shown; 0 for none
     QString m_shownText;            // its explanation exactly as stored
     QString m_editTable;            // the entry being changed: its table, record, name and text

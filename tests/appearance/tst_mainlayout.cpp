@@ -1,5 +1,6 @@
 // The main window's layout: the splitter between word list and explanation, the
 // content frames, and the hover feedback of the section bar and the letter tabs.
+#include "core/namelist.h"
 #include "skinfixture.h"
 
 #include "core/clicklabel.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, 1000, 700);
         WordsSection *words = w.frm->section<WordsSection>();
-        QListWidget *list = words->lstWords;
+        NameList *list = words->lstWords;
         QFrame *splitter = words->fraSpliter;
         // Start from a list exactly 180 pixels wide.
         list->resize(180, list->height());

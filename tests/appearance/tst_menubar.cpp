@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(m->menuMode);
         QWidget *widget = w.find<QWidget>(target);
         QVERIFY(widget);
-        if (auto *list = qobject_cast<QListWidget *>(widget))
+        if (auto *list = qobject_cast<QAbstractItemView *>(widget))
             widget = list->viewport();
         QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(4, 4));
         QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(4, 4));

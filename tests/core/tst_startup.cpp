@@ -1,3 +1,4 @@
+#include "core/namelist.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -162,9 +163,9 @@ private Q_SLOTS:
         FrmMain frm;
         QString error;
         QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
-        auto *list = frm.findChild<QListWidget *>(QStringLiteral("lstWords"));
+        auto *list = frm.findChild<NameList *>(QStringLiteral("lstWords"));
         QCOMPARE(list->count(), 1);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("anchor"));
+        QCOMPARE(list->text(0), QStringLiteral("anchor"));
         QCOMPARE(totalLabel(frm), QStringLiteral("记录总数：2"));
         Database db;
         QVERIFY(db.open(AppPaths::databaseFile(), Settings::defaultDatabaseKey()));

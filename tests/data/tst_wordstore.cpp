@@ -23,11 +23,11 @@ QList<TestRow> sample()
 
 QStringList names(WordStore &store, const QString &table)
 {
-    std::vector<ListedWord> rows;
+    NameListing rows;
     store.list(table, &rows);
     QStringList out;
-    for (const ListedWord &r : rows)
-        out << r.name;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        out << rows.name(i).toString();
     return out;
 }
 
@@ -91,23 +91,23 @@ private Q_SLOTS:
     void changeAndRemoveReachOnlyTheirRecord()
     {
         WordStore store(m_db);
-        std::vector<ListedWord> rows;
+        NameListing rows;
         QVERIFY(store.list(QStringLiteral("A"), &rows));
-        const qint64 second = rows[2].rowid;
+        const qint64 second = rows.rowid(2);
         QCOMPARE(store.change(QStringLiteral("A"), second, QStringLiteral("A"), QStringLiteral("apple"),
                               QStringLiteral("changed"), 4),
                  WordStore::Outcome::Saved);
         QString text;
-        QVERIFY(store.explanation(QStringLiteral("A"), rows[0].rowid, &text));
+        QVERIFY(store.explanation(QStringLiteral("A"), rows.rowid(0), &text));
         QCOMPARE(text, QStringLiteral("n. 苹果"));
         QVERIFY(store.explanation(QStringLiteral("A"), second, &text));
         QCOMPARE(text, QStringLiteral("changed"));
 
-        QCOMPARE(store.remove(QStringLiteral("A"), rows[0].rowid), WordStore::Outcome::Saved);
+        QCOMPARE(store.remove(QStringLiteral("A"), rows.rowid(0)), WordStore::Outcome::Saved);
         QCOMPARE(names(store, QStringLiteral("A")), (QStringList{QStringLiteral("Able"), QStringLiteral("apple")}));
         // Gone already: nothing else is touched.
-        QCOMPARE(store.remove(QStringLiteral("A"), rows[0].rowid), WordStore::Outcome::Missing);
-        QCOMPARE(store.change(QStringLiteral("A"), rows[0].rowid, QStringLiteral("A"), QStringLiteral("x"),
+        QCOMPARE(store.remove(QStringLiteral("A"), rows.rowid(0)), WordStore::Outcome::Missing);
+        QCOMPARE(store.change(QStringLiteral("A"), rows.rowid(0), QStringLiteral("A"), QStringLiteral("x"),
                               QStringLiteral("x"), 4),
                  WordStore::Outcome::Missing);
         QCOMPARE(names(store, QStringLiteral("A")).size(), 2);
@@ -116,19 +116,68 @@ private Q_SLOTS:
     void moveToAnotherClassIsAddAndRemove()
     {
         WordStore store(m_db);
-        std::vector<ListedWord> rows;
+        NameListing rows;
         QVERIFY(store.list(QStringLiteral("A"), &rows));
         qint64 moved = 0;
-        QCOMPARE(store.change(QStringLiteral("A"), rows[1].rowid, QStringLiteral("其它"), QStringLiteral("Able"),
+        QCOMPARE(store.change(QStringLiteral("A"), rows.rowid(1), QStringLiteral("其它"), QStringLiteral("Able"),
                               QStringLiteral("adj."), 4, &moved),
                  WordStore::Outcome::Saved);
         QCOMPARE(names(store, QStringLiteral("A")), (QStringList{QStringLiteral("apple"), QStringLiteral("apple")}));
         QCOMPARE(names(store, QStringLiteral("其它")), (QStringList{QStringLiteral("3D"), QStringLiteral("Able")}));
         // Into a class that holds the name already: refused, nothing moves.
-        QCOMPARE(store.change(QStringLiteral("A"), rows[0].rowid, QStringLiteral("其它"), QStringLiteral("3D"),
+        QCOMPARE(store.change(QStringLiteral("A"), rows.rowid(0), QStringLiteral("其它"), QStringLiteral("3D"),
                               QStringLiteral("x"), 4),
                  WordStore::Outcome::Duplicate);
         QCOMPARE(names(store, QStringLiteral("A")).size(), 2);
+    }
+
+    // The names are read in index order and kept in one text: each must come back whole, at
+    // its record's position, whatever plain or other names stand before it.
+    void listsEveryKindOfNameInRecordOrder()
+    {
+        QVERIFY(m_db.exec(QStringLiteral("DELETE FROM A")));
+        const QList<std::pair<qint64, QVariant>> stored = {
+            {40, QStringLiteral("zebra")},
+            {10, QStringLiteral("déjà vu")},
+            {70, QVariant()}, // a record without a name
+            {20, QStringLiteral("a")},
+            {60, QString::fromUtf8("\xF0\x9D\x92\x9Cpha")}, // outside the BMP
+            {30, QString()},
+            {50, QStringLiteral("日本 English")},
+            {80, QStringLiteral("e\u0301te\u0301")},
+        };
+        for (const auto &[rowid, name] : stored) {
+            Statement insert(m_db, QStringLiteral("INSERT INTO A (rowid, WordName, Lexdata) VALUES (?, ?, 'x')"));
+            insert.bind(1, rowid);
+            insert.bind(2, name);
+            QVERIFY2(insert.exec(), qPrintable(insert.error()));
+        }
+        // Bytes another program wrote that are not UTF-8 read as the replacement character.
+        QVERIFY(m_db.exec(QStringLiteral("INSERT INTO A (rowid, WordName) VALUES (90, CAST(X'61FF62' AS TEXT))")));
+
+        WordStore store(m_db);
+        NameListing rows;
+        QVERIFY(store.list(QStringLiteral("A"), &rows));
+        const QStringList expected = {QStringLiteral("déjà vu"), QStringLiteral("a"), QString(),
+                                      QStringLiteral("zebra"), QStringLiteral("日本 English"),
+                                      QString::fromUtf8("\xF0\x9D\x92\x9Cpha"), QString(),
+                                      QStringLiteral("e\u0301te\u0301"), QStringLiteral("a\uFFFDb")};
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.rowid(i), (i + 1) * 10);
+            QCOMPARE(rows.name(i).toString(), expected.at(i));
+        }
+        QCOMPARE(rows.indexOf(QStringLiteral("zebra")), 3);
+        QCOMPARE(rows.indexOf(QStringLiteral("Zebra")), -1);
+
+        // A removed entry takes only its own place.
+        rows.remove(2);
+        QCOMPARE(rows.size(), expected.size() - 1);
+        QCOMPARE(rows.name(2).toString(), QStringLiteral("zebra"));
+        QCOMPARE(rows.rowid(2), 40);
+        QCOMPARE(rows.indexOfRecord(50), 3);
+        QCOMPARE(rows.indexOfRecord(30), -1);
+        QCOMPARE(rows.name(rows.size() - 1).toString(), QStringLiteral("a\uFFFDb"));
     }
 
     // A write the database refuses leaves entry and bookkeeping as they were.

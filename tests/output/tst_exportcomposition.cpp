@@ -1,6 +1,7 @@
 // The export command composing the output buffer from the sections: word items with the
 // numbering dialog and the table of contents, phrase grid lines by scope.
 
+#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
@@ -60,8 +61,8 @@ class TestExportComposition : public QObject
     QWidget *dialog() const { return frm->findChild<QWidget *>(QStringLiteral("fraItem")); }
     void pick(const QString &name)
     {
-        QListWidget *list = words->lstWords;
-        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        NameList *list = words->lstWords;
+        list->setCurrentRow(int(list->listing().indexOf(name)));
     }
     void selectInExplanation(const QString &part)
     {

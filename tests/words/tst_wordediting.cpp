@@ -1,3 +1,4 @@
+#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(storedUpdateTime() >= before);
         answerMessageOk();
         QCOMPARE(words->lstWords->count(), 4);
-        QCOMPARE(words->lstWords->currentItem()->text(), QStringLiteral("apricot"));
+        QCOMPARE(words->lstWords->currentText(), QStringLiteral("apricot"));
         QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 杏"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
     }

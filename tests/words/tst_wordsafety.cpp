@@ -1,5 +1,6 @@
 // Writes that must reach exactly the entry the teacher sees, and failures that must leave
 // the section consistent: against the real window and the real encrypted library.
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -76,11 +77,11 @@ private:
 
     void select(const QString &name)
     {
-        const auto found = words->lstWords->findItems(name, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        words->lstWords->setCurrentItem(found.first());
+        const int found = int(words->lstWords->listing().indexOf(name));
+        QVERIFY(found >= 0);
+        words->lstWords->setCurrentRow(found);
         QTest::mouseClick(words->lstWords->viewport(), Qt::LeftButton, {},
-                          words->lstWords->visualItemRect(found.first()).center());
+                          words->lstWords->visualRowRect(found).center());
     }
     void add(const QString &cls, const QString &name, const QString &explanation)
     {
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(frm->isEnabled());
         lock.release();
         QCOMPARE(words->lstWords->count(), 3);
-        QCOMPARE(words->lstWords->currentItem()->text(), QStringLiteral("afford"));
+        QCOMPARE(words->lstWords->currentText(), QStringLiteral("afford"));
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
         QCOMPARE(frm->liveTotal(), 4);
     }

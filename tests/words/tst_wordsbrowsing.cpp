@@ -1,3 +1,4 @@
+#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
@@ -10,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -28,11 +30,11 @@ QList<WordRow> sampleWords()
     };
 }
 
-QStringList listed(QListWidget *list)
+QStringList listed(NameList *list)
 {
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
-        names.append(list->item(i)->text());
+        names.append(list->text(i));
     return names;
 }
 
@@ -64,7 +66,7 @@ class TestWordsBrowsing : public QObject
 private:
     std::unique_ptr<MainWindowFixture> fx;
     FrmMain *frm = nullptr;
-    QListWidget *lstWords = nullptr;
+    NameList *lstWords = nullptr;
     RichTextBox *rtfExplain = nullptr;
     QLineEdit *txtSearch = nullptr;
 
@@ -74,7 +76,7 @@ private Q_SLOTS:
         fx = std::make_unique<MainWindowFixture>(sampleWords());
         QVERIFY2(fx->loaded(), qPrintable(fx->error()));
         frm = fx->frm();
-        lstWords = frm->findChild<QListWidget *>(QStringLiteral("lstWords"));
+        lstWords = frm->findChild<NameList *>(QStringLiteral("lstWords"));
         rtfExplain = frm->findChild<RichTextBox *>(QStringLiteral("rtfExplain"));
         txtSearch = frm->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
         QVERIFY(lstWords && rtfExplain && txtSearch);
@@ -95,10 +97,8 @@ private Q_SLOTS:
     {
         QFETCH(int, change);
         lstWords->setCurrentRow(2);
-        // A mark on the listed item survives only if the list was kept (a new item may
-        // take the old one's address, so addresses cannot tell).
-        constexpr int kMark = Qt::UserRole + 77;
-        lstWords->item(0)->setData(kMark, true);
+        // A kept list is never reset; a list read again is.
+        QSignalSpy reset(lstWords->model(), &QAbstractItemModel::modelReset);
         frm->sectionClick(SectionId::Phrases);
         if (change == 1)
             addWordBehindTheProgram(QStringLiteral("A"), QStringLiteral("axe"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         if (change != 0)
             expected << QStringLiteral("axe");
         QCOMPARE(listed(lstWords), expected);
-        QCOMPARE(lstWords->item(0)->data(kMark).toBool(), change == 0);
+        QCOMPARE(reset.isEmpty(), change == 0);
         // Either way the first entry is selected and shown, as after a requery.
         QCOMPARE(lstWords->currentRow(), 0);
         QCOMPARE(rtfExplain->Text(), QStringLiteral("n. 苹果\nan apple a day"));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(listed(lstWords), names);
         QCOMPARE(words->currentWordTab, tab);
         QCOMPARE(words->lastWordTab, tab);
-        QCOMPARE(lstWords->visualItemRect(lstWords->item(0)).height(), itemHeight);
+        QCOMPARE(lstWords->visualRowRect(0).height(), itemHeight);
         QCOMPARE(words->imgClass1[tab]->pixmap().cacheKey(), words->tabPicture(tab, 2).cacheKey());
         QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 0).cacheKey());
         QCOMPARE(lstWords->currentRow(), 0);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         clickTab(frm, 2);
         clickTab(frm, 1);
         QCOMPARE(lstWords->count(), 4);
-        QCOMPARE(lstWords->item(3)->text(), QStringLiteral("axe"));
+        QCOMPARE(lstWords->text(3), QStringLiteral("axe"));
     }
 
     void emptyTableReportsNoRecords()
@@ -219,8 +219,8 @@ private Q_SLOTS:
         txtSearch->setFocus();
         QTest::keyClicks(txtSearch, typed);
         QCOMPARE(frm->section<WordsSection>()->currentWordTab, tab);
-        QVERIFY(lstWords->currentItem());
-        QCOMPARE(lstWords->currentItem()->text(), selected);
+        QVERIFY(lstWords->currentRow() >= 0);
+        QCOMPARE(lstWords->currentText(), selected);
     }
 
     void overlayHidesOnFocusAndReturnsOnListPress()
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QTest::keyClicks(txtSearch, QStringLiteral("b"));
         QCOMPARE(txtSearch->text(), QStringLiteral("b"));
         QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {},
-                          lstWords->visualItemRect(lstWords->item(1)).center());
+                          lstWords->visualRowRect(1).center());
         QVERIFY(mask->isVisible());
         QVERIFY(txtSearch->text().isEmpty());
     }

@@ -1,0 +1,112 @@
+#include "core/namelist.h"
+
+#include <QAbstractListModel>
+
+class NameListModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(listing.size());
+    }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || index.row() >= listing.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return listing.name(index.row()).toString();
+        return {};
+    }
+    void replace(NameListing next)
+    {
+        beginResetModel();
+        listing = std::move(next);
+        endResetModel();
+    }
+    void remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        listing.remove(row);
+        endRemoveRows();
+    }
+
+    NameListing listing;
+};
+
+NameList::NameList(QWidget *parent)
+    : QListView(parent)
+    , m_model(new NameListModel(this))
+{
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT rowClicked(index.row());
+    });
+}
+
+int NameList::count() const
+{
+    return int(m_model->listing.size());
+}
+
+int NameList::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void NameList::setCurrentRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        selectionModel()->clear();
+        return;
+    }
+    setCurrentIndex(m_model->index(row));
+}
+
+QString NameList::text(int row) const
+{
+    return row >= 0 && row < count() ? m_model->listing.name(row).toString() : QString();
+}
+
+QString NameList::currentText() const
+{
+    return text(currentRow());
+}
+
+QRect NameList::visualRowRect(int row) const
+{
+    return visualRect(m_model->index(row));
+}
+
+void NameList::scrollToRow(int row, ScrollHint hint)
+{
+    scrollTo(m_model->index(row), hint);
+}
+
+const NameListing &NameList::listing() const
+{
+    return m_model->listing;
+}
+
+void NameList::setListing(NameListing listing)
+{
+    m_model->replace(std::move(listing));
+}
+
+void NameList::clear()
+{
+    m_model->replace(NameListing());
+}
+
+void NameList::removeRow(int row)
+{
+    if (row >= 0 && row < count())
+        m_model->remove(row);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/namelisting.h"
+
+#include <QListView>
+
+class NameListModel;
+
+// A list box of names over a model that hands out the names it holds: filling it is
+// handing over one listing, not making an item per name. Rows are addressed by position,
+// as in a list box; each row also carries the record its name stands for.
+class NameList final : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit NameList(QWidget *parent = nullptr);
+
+    int count() const;
+    int currentRow() const;
+    // -1 leaves no row current.
+    void setCurrentRow(int row);
+    QString text(int row) const;
+    QString currentText() const;
+    QRect visualRowRect(int row) const;
+    void scrollToRow(int row, ScrollHint hint = EnsureVisible);
+
+    const NameListing &listing() const;
+    void setListing(NameListing listing);
+    void clear();
+    void removeRow(int row);
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void rowClicked(int row);
+
+private:
+    NameListModel *m_model = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "data/namelisting.h"
+
+#include <algorithm>
+
+qsizetype NameListing::indexOf(QStringView name) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].length == name.size() && this->name(qsizetype(i)) == name)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+qsizetype NameListing::indexOfRecord(qint64 rowid) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].rowid == rowid)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+void NameListing::clear()
+{
+    m_text.clear();
+    m_entries.clear();
+}
+
+void NameListing::reserve(qsizetype names, qsizetype characters)
+{
+    m_entries.reserve(std::size_t(names));
+    m_text.reserve(characters);
+}
+
+void NameListing::append(qint64 rowid, QStringView name)
+{
+    m_entries.push_back({rowid, m_text.size(), name.size()});
+    m_text.append(name);
+}
+
+void NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
+{
+    const qsizetype offset = m_text.size();
+    bool ascii = true;
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    // Most names are plain ASCII and go in without a text of their own.
+    if (ascii)
+        m_text.append(QLatin1StringView(utf8.data(), utf8.size()));
+    else
+        m_text.append(QString::fromUtf8(utf8));
+    m_entries.push_back({rowid, offset, m_text.size() - offset});
+}
+
+void NameListing::remove(qsizetype i)
+{
+    // The characters stay in the text; only the entry goes.
+    m_entries.erase(m_entries.begin() + i);
+}
+
+void NameListing::sortByRecord()
+{
+    const auto byRecord = [](const Entry &a, const Entry &b) { return a.rowid < b.rowid; };
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byRecord))
+        std::stable_sort(m_entries.begin(), m_entries.end(), byRecord);
+}
