@@ -320,7 +320,7 @@ int main(int argc, char **argv)
     auto *phrases = frm.section<PhrasesSection>();
     const double collectionMs = timeMs([&] { phrases->imgClass_Click(0); }, 5);
     const double collectionBare = timeMs(
-        [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Class, En_Explain FROM EnPhrases ORDER BY rowid"); },
+        [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY rowid"); },
         5);
     report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
            collectionMs, collectionBare, kStepWidth);

@@ -131,9 +131,9 @@ QString FlexGrid::TextMatrix(int row, int col) const
     return m_model->text(row, col);
 }
 
-void FlexGrid::setTextMatrix(int row, int col, const QString &text)
+void FlexGrid::setTextMatrix(int row, int col, QString text)
 {
-    m_model->setText(row, col, text);
+    m_model->setText(row, col, std::move(text));
     if (row == 0 && col == 0 && m_redraw && m_corner)
         m_corner->update();
 }

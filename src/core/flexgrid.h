@@ -36,7 +36,7 @@ public:
     int FixedCols() const { return 1; }
 
     QString TextMatrix(int row, int col) const;
-    void setTextMatrix(int row, int col, const QString &text);
+    void setTextMatrix(int row, int col, QString text);
 
     int Row() const { return m_row; }
     void setRow(int row);

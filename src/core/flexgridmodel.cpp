@@ -104,11 +104,11 @@ const QString &FlexGridModel::text(int row, int col) const
     return contains(row, col) ? m_texts[at(row, col)] : kEmpty;
 }
 
-void FlexGridModel::setText(int row, int col, const QString &text)
+void FlexGridModel::setText(int row, int col, QString text)
 {
     if (!contains(row, col))
         return;
-    m_texts[at(row, col)] = text;
+    m_texts[at(row, col)] = std::move(text);
     cellChanged(row, col);
 }
 
@@ -200,7 +200,8 @@ void FlexGridModel::sortRows(int col)
         return;
 
     // What decides most comparisons sits in the entry itself: a number's value, or a text's
-    // first four case-folded code units; the texts themselves are read only on a tie.
+    // first four case-folded code units; the texts themselves are read only on a tie. Plain
+    // ASCII texts, most of a listing, fold by lowering A-Z and need no folded copy.
     struct Entry
     {
         double value;
@@ -210,9 +211,11 @@ void FlexGridModel::sortRows(int col)
     };
     struct Text
     {
-        QString folded;
+        QString folded; // null for plain ASCII
         const QString *text;
+        bool ascii;
     };
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
     const auto prefixOf = [](const QString &s) {
         quint64 prefix = 0;
         for (qsizetype k = 0; k < 4; ++k)
@@ -220,7 +223,7 @@ void FlexGridModel::sortRows(int col)
         return prefix;
     };
     const int count = m_rows - 1;
-    std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr});
+    std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr, false});
     std::vector<Entry> entries(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const QString &cell = m_texts[at(i + 1, col)];
@@ -229,12 +232,42 @@ void FlexGridModel::sortRows(int col)
         entry.number = readsAsNumber(cell, &entry.value);
         Text &text = texts[std::size_t(i)];
         text.text = &cell;
-        if (!entry.number) {
+        if (entry.number)
+            continue;
+        const char16_t *units = reinterpret_cast<const char16_t *>(cell.constData());
+        const qsizetype size = cell.size();
+        bool ascii = true;
+        for (qsizetype k = 0; k < size && ascii; ++k)
+            ascii = units[k] < 0x80;
+        text.ascii = ascii;
+        if (ascii) {
+            quint64 prefix = 0;
+            for (qsizetype k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (k < size ? lower(units[k]) : 0u);
+            entry.prefix = prefix;
+        } else {
             text.folded = cell.toCaseFolded();
             entry.prefix = prefixOf(text.folded);
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [&texts](const Entry &a, const Entry &b) {
+    const auto foldedCompare = [&lower](const Text &x, const Text &y) {
+        if (x.ascii && y.ascii) {
+            const char16_t *a = reinterpret_cast<const char16_t *>(x.text->constData());
+            const char16_t *b = reinterpret_cast<const char16_t *>(y.text->constData());
+            const qsizetype n = qMin(x.text->size(), y.text->size());
+            for (qsizetype k = 0; k < n; ++k) {
+                const char16_t p = lower(a[k]);
+                const char16_t q = lower(b[k]);
+                if (p != q)
+                    return p < q ? -1 : 1;
+            }
+            return x.text->size() < y.text->size() ? -1 : (x.text->size() > y.text->size() ? 1 : 0);
+        }
+        const QString fx = x.ascii ? x.text->toCaseFolded() : x.folded;
+        const QString fy = y.ascii ? y.text->toCaseFolded() : y.folded;
+        return fx.compare(fy);
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&texts, &foldedCompare](const Entry &a, const Entry &b) {
         if (a.number != b.number)
             return a.number;
         if (a.number)
@@ -243,7 +276,7 @@ void FlexGridModel::sortRows(int col)
             return a.prefix < b.prefix;
         const Text &x = texts[std::size_t(a.index)];
         const Text &y = texts[std::size_t(b.index)];
-        const int folded = x.folded.compare(y.folded);
+        const int folded = foldedCompare(x, y);
         if (folded != 0)
             return folded < 0;
         return x.text->compare(*y.text) < 0;

@@ -29,7 +29,7 @@ public:
 
     bool contains(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     const QString &text(int row, int col) const;
-    void setText(int row, int col, const QString &text);
+    void setText(int row, int col, QString text);
     int cellStyle(int row, int col) const;
     void setCellStyle(int row, int col, int style);
     int rowHeight(int row) const;

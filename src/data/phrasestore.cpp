@@ -80,6 +80,33 @@ bool PhraseStore::list(PhraseTable table, const QString &classFilter, std::vecto
     return true;
 }
 
+bool PhraseStore::listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
+{
+    rows->clear();
+    *records = 0;
+    m_error.clear();
+    const bool all = classFilter.isNull();
+    const PhraseTable table = PhraseTable::Collection;
+    Statement query(m_db, all ? sql("SELECT rowid, $P, $E FROM $T ORDER BY rowid", table)
+                              : sql("SELECT rowid, $P, $E FROM $T WHERE $C = ? COLLATE NOCASE ORDER BY rowid", table));
+    if (!all)
+        query.bind(1, classFilter);
+    int read = 0;
+    while (query.step()) {
+        ++read;
+        if (query.isNull(1))
+            continue;
+        rows->push_back({query.int64(0), QString::fromUtf8(query.utf8(1)), QString::fromUtf8(query.utf8(2))});
+    }
+    if (!query.isValid() || !query.error().isEmpty()) {
+        rows->clear();
+        failed();
+        return false;
+    }
+    *records = read;
+    return true;
+}
+
 bool PhraseStore::contains(PhraseTable table, const QString &phrase, bool *found)
 {
     *found = false;

@@ -20,6 +20,14 @@ struct PhraseRow
     QString explanation;
 };
 
+// One phrase of a listing of the phrase collection.
+struct ListedPhrase
+{
+    qint64 rowid = 0;
+    QString phrase;
+    QString explanation;
+};
+
 // Every read and write of EnPhrases, VerbA and VerbB. A phrase to change or delete is
 // addressed by its record; the copy in the other group is found by its text, which is
 // how the two groups know each other.
@@ -59,6 +67,10 @@ public:
     // The phrases of a collection in record order, all of them or of one class (class
     // equality ignoring case). False on a failed read, never an empty list for a damaged table.
     bool list(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
+    // The phrase collection as its listing shows it: the records that hold a phrase, in
+    // record order, all or of one class. `records` counts every record read, those without
+    // a phrase too.
+    bool listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records);
     // Whether the collection holds the phrase (equality ignoring case).
     bool contains(PhraseTable table, const QString &phrase, bool *found);
     // The first record of the collection holding the phrase (equality ignoring case); 0 when none.

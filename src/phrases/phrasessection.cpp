@@ -686,31 +686,44 @@ bool PhrasesSection::readRows(PhraseTable table, const QString &classFilter, std
     m_readGeneration = shell()->db().generation();
     if (store.list(table, classFilter, rows))
         return true;
-    // A table that cannot be read is damaged, never an empty listing.
-    ShowMessage(QStringLiteral("无法读取短语：%1\n资料库文件未作改动。").arg(store.lastError()), ConfirmCode::None,
-                MessageStyle::Critical, QStringLiteral("读取出错"), window());
+    showReadFailure(store.lastError());
     return false;
+}
+
+bool PhrasesSection::readCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
+{
+    PhraseStore store(shell()->db());
+    m_readGeneration = shell()->db().generation();
+    if (store.listCollection(classFilter, rows, records))
+        return true;
+    showReadFailure(store.lastError());
+    return false;
+}
+
+void PhrasesSection::showReadFailure(const QString &error)
+{
+    // A table that cannot be read is damaged, never an empty listing.
+    ShowMessage(QStringLiteral("无法读取短语：%1\n资料库文件未作改动。").arg(error), ConfirmCode::None,
+                MessageStyle::Critical, QStringLiteral("读取出错"), window());
 }
 
 void PhrasesSection::PhraseLoad()
 {
-    std::vector<PhraseRow> rows;
-    if (readRows(PhraseTable::Collection, QString(), &rows))
-        fillCollection(rows);
+    std::vector<ListedPhrase> rows;
+    int records = 0;
+    if (readCollection(QString(), &rows, &records))
+        fillCollection(rows, records);
 }
 
-void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
+void PhrasesSection::fillCollection(std::vector<ListedPhrase> &rows, int records)
 {
     FlexGrid *g = MSFlexGrid1;
-    const int count = int(rows.size());
     m_gridTable = PhraseTable::Collection;
     m_listingGeneration = m_readGeneration;
 
     g->setRedraw(false);
     g->setRows(1);
-    int listed = 0;
-    for (const PhraseRow &r : rows)
-        listed += r.phrase.isNull() ? 0 : 1;
+    const int listed = int(rows.size());
     g->setRows(listed + 1);
     if (listed > 0) {
         // Every row looks like the first.
@@ -719,12 +732,10 @@ void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
         g->copyRowLook(1, 2, listed);
     }
     int row = 0;
-    for (const PhraseRow &r : rows) {
-        if (r.phrase.isNull())
-            continue;
+    for (ListedPhrase &r : rows) {
         ++row;
-        g->setTextMatrix(row, 2, r.phrase.toString());
-        g->setTextMatrix(row, 3, r.explanation);
+        g->setTextMatrix(row, 2, std::move(r.phrase));
+        g->setTextMatrix(row, 3, std::move(r.explanation));
         g->setRowData(row, r.rowid);
     }
     g->setCol(2);
@@ -736,17 +747,18 @@ void PhrasesSection::fillCollection(const std::vector<PhraseRow> &rows)
     g->setTopRow(1);
     g->setCol(2);
     g->setRedraw(true);
-    showListedCount(count);
+    showListedCount(records);
 }
 
 void PhrasesSection::imgClass_Click(int index)
 {
     if (index < 0 || index >= kTileCount)
         return;
-    std::vector<PhraseRow> rows;
-    if (!readRows(PhraseTable::Collection, index == 0 ? QString() : QString(QChar(u'A' + index - 1)), &rows))
+    std::vector<ListedPhrase> rows;
+    int records = 0;
+    if (!readCollection(index == 0 ? QString() : QString(QChar(u'A' + index - 1)), &rows, &records))
         return;
-    if (rows.empty()) {
+    if (records == 0) {
         // The previous listing, tile and index stay as they were.
         ShowMessage(QStringLiteral("暂无记录！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
                     window());
@@ -756,7 +768,7 @@ void PhrasesSection::imgClass_Click(int index)
     setTilePicture(index, 2);
     phraseClassIndex = index;
     m_hoverTile = -1;
-    fillCollection(rows);
+    fillCollection(rows, records);
     PhraseEditClose();
 }
 

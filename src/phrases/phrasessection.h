@@ -148,7 +148,10 @@ private:
     // Fills the grid: the phrase collection (skips Null phrases, sorted, numbered) or a
     // group (table order, class list when unfiltered). Every row keeps its record.
     bool readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
-    void fillCollection(const std::vector<PhraseRow> &rows);
+    bool readCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records);
+    void showReadFailure(const QString &error);
+    // Takes the texts out of `rows`; `records` is the count of records read.
+    void fillCollection(std::vector<ListedPhrase> &rows, int records);
     void fillGroup(Group group, const std::vector<PhraseRow> &rows);
     void loadGroup(Group group);
     void openGroup(Group group);

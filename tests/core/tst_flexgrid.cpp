@@ -129,6 +129,12 @@ void TestFlexGrid::sort_data()
         << QStringList{"abcdX", "abcd", "ABCDe", "abc", "abcde", "Abcd"} << QList<int>{3, 5, 1, 2, 4, 0} << true;
     QTest::newRow("by code unit: surrogate pairs before full-width letters")
         << QStringList{"\U0001F600", "\uFF21", "a"} << QList<int>{2, 0, 1} << true;
+    QTest::newRow("plain text beside accented text of the same start")
+        << QStringList{"abcd\u00e9", "ABCD", "abcdE", "Abcd\u00e8"} << QList<int>{1, 2, 3, 0} << true;
+    QTest::newRow("punctuation between the cases")
+        << QStringList{"apple", "_apple", "Zoo", "[x"} << QList<int>{3, 1, 0, 2} << true;
+    QTest::newRow("other letters that fold to plain ones")
+        << QStringList{"\u212Aey", "key", "KEY"} << QList<int>{2, 1, 0} << true;
     QTest::newRow("chinese after latin") << QStringList{"词", "look"} << QList<int>{1, 0} << true;
     QTest::newRow("while redraw is off") << QStringList{"b", "10", "a", "9", "2"} << QList<int>{4, 3, 1, 2, 0} << false;
 }

@@ -75,6 +75,30 @@ private Q_SLOTS:
         }
     }
 
+    // The listing of the collection leaves out records without a phrase but counts them; an
+    // empty phrase is still a phrase.
+    void collectionListing()
+    {
+        QVERIFY(m_db.exec(QStringLiteral("INSERT INTO EnPhrases (En_Class, En_item, En_Explain) VALUES "
+                                         "('A', NULL, 'no phrase'), ('a', '', 'empty'), ('B', 'be off', 'go')")));
+        PhraseStore store(m_db);
+        std::vector<ListedPhrase> rows;
+        int records = -1;
+        QVERIFY(store.listCollection(QString(), &rows, &records));
+        QCOMPARE(records, 4);
+        QCOMPARE(rows.size(), std::size_t(3));
+        QCOMPARE(rows[0].phrase, QStringLiteral("apple pie"));
+        QVERIFY(rows[1].phrase.isEmpty() && !rows[1].phrase.isNull());
+        QCOMPARE(rows[1].explanation, QStringLiteral("empty"));
+        QCOMPARE(rows[2].phrase, QStringLiteral("be off"));
+        QVERIFY(rows[0].rowid < rows[1].rowid && rows[1].rowid < rows[2].rowid);
+
+        QVERIFY(store.listCollection(QStringLiteral("a"), &rows, &records));
+        QCOMPARE(records, 3);
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[1].explanation, QStringLiteral("empty"));
+    }
+
     // Two records of one text (an older library): a change or a delete reaches the one meant.
     void groupChangeReachesItsRecordOnly()
     {
