@@ -324,6 +324,14 @@ int main(int argc, char **argv)
         5);
     report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
            collectionMs, collectionBare, kStepWidth);
+    // For comparison: the same rows in an order SQLite makes itself (its sort, not the grid's).
+    const double sortedBare = timeMs(
+        [&] {
+            bareRead(reader.handle(),
+                     "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY En_item COLLATE NOCASE, rowid");
+        },
+        5);
+    std::printf("    (bare read of the same rows sorted by SQLite: %.2f ms)\n", sortedBare);
 
     // (e) back to 词语解释 from another section: nothing written in between, the list read
     // before is reused; after a write by another program, tab A is read again.

@@ -300,7 +300,6 @@ void WordsSection::imgClass1_Click(int index)
         selectListIndex(0);
     currentWordTab = index;
 
-    static_cast<WordListDelegate *>(lstWords->itemDelegate())->extent = widestEntry() + 10;
     setListItemHeight(index == 0 ? 20 : 17);
     lstWords->doItemsLayout();
     if (lstWords->height() < picWordClass->height())
@@ -382,6 +381,10 @@ void WordsSection::FillWordList()
             const QSignalBlocker block(lstWords);
             lstWords->setListing(std::move(rows));
         }
+        // However the list was filled (start-up, a tab, after a save), it scrolls sideways
+        // to its widest name.
+        static_cast<WordListDelegate *>(lstWords->itemDelegate())->extent = widestEntry() + 10;
+        lstWords->doItemsLayout();
         rtfExplain->setBoxFont(QStringLiteral("宋体"), 12, 400);
     } else {
         rtfExplain->setText(QString());

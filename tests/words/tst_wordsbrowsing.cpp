@@ -238,6 +238,39 @@ private Q_SLOTS:
         QVERIFY(txtSearch->text().isEmpty());
     }
 
+    // The list box's own keys: arrows, End and Home, and typing the start of a name, each
+    // choose an entry and show its explanation.
+    void listKeysChooseAndShowEntries_data()
+    {
+        QTest::addColumn<QString>("keys"); // "D" Down, "E" End, "H" Home, other characters typed
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("down") << "D" << 1 << "adj. 能够的";
+        QTest::newRow("end") << "E" << 2 << "n. 演员";
+        QTest::newRow("end, home") << "EH" << 0 << "n. 苹果\nan apple a day";
+        QTest::newRow("typed start of a name") << "ac" << 2 << "n. 演员";
+        QTest::newRow("typed, any case") << "AB" << 1 << "adj. 能够的";
+    }
+    void listKeysChooseAndShowEntries()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        lstWords->setFocus();
+        for (const QChar c : keys) {
+            if (c == u'D')
+                QTest::keyClick(lstWords, Qt::Key_Down);
+            else if (c == u'E')
+                QTest::keyClick(lstWords, Qt::Key_End);
+            else if (c == u'H')
+                QTest::keyClick(lstWords, Qt::Key_Home);
+            else
+                QTest::keyClicks(lstWords, QString(c));
+        }
+        QCOMPARE(lstWords->currentRow(), row);
+        QCOMPARE(rtfExplain->Text(), shown);
+    }
+
     void shownEntryIsReloadedOnlyWhenItIsEntryZero()
     {
         lstWords->setCurrentRow(1);
