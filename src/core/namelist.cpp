@@ -25,6 +25,18 @@ public:
         listing = std::move(next);
         endResetModel();
     }
+    void insert(int row, const QString &name, qint64 rowid)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        listing.insert(row, rowid, name);
+        endInsertRows();
+    }
+    void rename(int row, const QString &name)
+    {
+        listing.rename(row, name);
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    }
     void remove(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
@@ -103,6 +115,17 @@ void NameList::setListing(NameListing listing)
 void NameList::clear()
 {
     m_model->replace(NameListing());
+}
+
+void NameList::insertRow(int row, const QString &name, qint64 rowid)
+{
+    m_model->insert(qBound(0, row, count()), name, rowid);
+}
+
+void NameList::renameRow(int row, const QString &name)
+{
+    if (row >= 0 && row < count())
+        m_model->rename(row, name);
 }
 
 void NameList::removeRow(int row)

@@ -28,6 +28,9 @@ public:
     const NameListing &listing() const;
     void setListing(NameListing listing);
     void clear();
+    // Puts a name in at `row` (0 .. count()).
+    void insertRow(int row, const QString &name, qint64 rowid = 0);
+    void renameRow(int row, const QString &name);
     void removeRow(int row);
 
 Q_SIGNALS:

@@ -56,6 +56,21 @@ void NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
     m_entries.push_back({rowid, offset, m_text.size() - offset});
 }
 
+void NameListing::insert(qsizetype i, qint64 rowid, QStringView name)
+{
+    m_entries.insert(m_entries.begin() + i, Entry{rowid, m_text.size(), name.size()});
+    m_text.append(name);
+}
+
+void NameListing::rename(qsizetype i, QStringView name)
+{
+    // The old characters stay in the text until the listing is replaced.
+    Entry &e = m_entries[std::size_t(i)];
+    e.offset = m_text.size();
+    e.length = name.size();
+    m_text.append(name);
+}
+
 void NameListing::remove(qsizetype i)
 {
     // The characters stay in the text; only the entry goes.

@@ -29,6 +29,9 @@ public:
     void reserve(qsizetype names, qsizetype characters);
     void append(qint64 rowid, QStringView name);
     void appendUtf8(qint64 rowid, QByteArrayView utf8);
+    // Puts a name in at position i (0 .. size()).
+    void insert(qsizetype i, qint64 rowid, QStringView name);
+    void rename(qsizetype i, QStringView name);
     void remove(qsizetype i);
     // Puts the names in the order of their records; equal records keep their order.
     void sortByRecord();

@@ -1,0 +1,100 @@
+// The name list: a list box over one listing. Inserting, renaming and removing rows keep
+// every other row's name and record, and the current row follows its entry as in a list box.
+#include "core/namelist.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+NameListing listingOf(const QStringList &names)
+{
+    NameListing listing;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        listing.append(100 + i, names.at(i));
+    return listing;
+}
+
+QStringList shown(const NameList &list)
+{
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << list.model()->index(i, 0).data().toString();
+    return names;
+}
+
+} // namespace
+
+class TestNameList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void changesKeepTheOtherRows_data()
+    {
+        QTest::addColumn<QString>("change"); // i: insert, r: rename, d: remove
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<qint64>>("records");
+        QTest::addColumn<int>("current"); // row 1 ("beta") was current
+        QTest::newRow("insert before the current row")
+            << "i" << 0 << QStringList{"new", "alpha", "beta", "gamma"} << QList<qint64>{7, 100, 101, 102} << 2;
+        QTest::newRow("insert at the end")
+            << "i" << 3 << QStringList{"alpha", "beta", "gamma", "new"} << QList<qint64>{100, 101, 102, 7} << 1;
+        QTest::newRow("rename the current row, longer")
+            << "r" << 1 << QStringList{"alpha", "new", "gamma"} << QList<qint64>{100, 101, 102} << 1;
+        QTest::newRow("remove before the current row")
+            << "d" << 0 << QStringList{"beta", "gamma"} << QList<qint64>{101, 102} << 0;
+        QTest::newRow("remove after the current row")
+            << "d" << 2 << QStringList{"alpha", "beta"} << QList<qint64>{100, 101} << 1;
+    }
+    void changesKeepTheOtherRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, row);
+        QFETCH(QStringList, names);
+        QFETCH(QList<qint64>, records);
+        QFETCH(int, current);
+
+        NameList list;
+        list.setListing(listingOf({"alpha", "beta", "gamma"}));
+        list.setCurrentRow(1);
+        const QString added = QStringLiteral("new");
+        if (change == u"i")
+            list.insertRow(row, added, 7);
+        else if (change == u"r")
+            list.renameRow(row, added);
+        else
+            list.removeRow(row);
+
+        QCOMPARE(shown(list), names);
+        QList<qint64> actual;
+        for (int i = 0; i < list.count(); ++i) {
+            actual << list.listing().rowid(i);
+            QCOMPARE(list.text(i), names.at(i));
+        }
+        QCOMPARE(actual, records);
+        QCOMPARE(list.currentRow(), current);
+        QCOMPARE(list.currentText(), names.at(current));
+    }
+
+    void currentRowIsTold()
+    {
+        NameList list;
+        list.setListing(listingOf({"alpha", "beta"}));
+        QSignalSpy changed(&list, &NameList::currentRowChanged);
+        list.setCurrentRow(1);
+        list.setCurrentRow(-1);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(changed.at(1).at(0).toInt(), -1);
+        QCOMPARE(list.currentText(), QString());
+        // A new listing leaves no row current.
+        list.setCurrentRow(0);
+        list.setListing(listingOf({"gamma"}));
+        QCOMPARE(list.currentRow(), -1);
+    }
+};
+
+QTEST_MAIN(TestNameList)
+#include "tst_namelist.moc"
