@@ -4,6 +4,7 @@
 
 #include "core/allocator.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"

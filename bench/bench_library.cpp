@@ -6,16 +6,16 @@
 // window shows after the splash, a click on tab A, the whole phrase collection, the
 // way back to 词语解释; and the peak memory.
 
+#include "core/allocator.h"
+#include "core/flexgrid.h"
+#include "core/frmmsg.h"
+#include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 #include "data/settings.h"
 #include "phrases/phrasessection.h"
-#include "core/allocator.h"
-#include "core/flexgrid.h"
-#include "core/frmmsg.h"
-#include "core/richtextbox.h"
 #include "shell/frmflash.h"
 #include "shell/frmmain.h"
 #include "words/wordssection.h"
@@ -26,8 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -298,9 +298,8 @@ int main(int argc, char **argv)
     // What the tab shows: every name, and the first entry's explanation. The names are read
     // the cheapest way SQLite has, from the name index; their order is left to the caller.
     const double tabBare = timeMs([&] {
-        bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\" FROM %1")
-                                      .arg(Schema::quoteIdentifier(kBigTable))
-                                      .toUtf8());
+        bareRead(reader.handle(),
+                 QStringLiteral("SELECT rowid, \"WordName\" FROM %1").arg(Schema::quoteIdentifier(kBigTable)).toUtf8());
         bareRead(reader.handle(), QStringLiteral("SELECT \"Lexdata\" FROM %1 WHERE rowid = ")
                                           .arg(Schema::quoteIdentifier(kBigTable))
                                           .toUtf8() +
@@ -320,8 +319,7 @@ int main(int argc, char **argv)
     auto *phrases = frm.section<PhrasesSection>();
     const double collectionMs = timeMs([&] { phrases->imgClass_Click(0); }, 5);
     const double collectionBare = timeMs(
-        [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY rowid"); },
-        5);
+        [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY rowid"); }, 5);
     report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
            collectionMs, collectionBare, kStepWidth);
     // For comparison: the same rows in an order SQLite makes itself (its sort, not the grid's).
@@ -356,8 +354,7 @@ int main(int argc, char **argv)
             reader.exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1"));
         },
         [&] { frm.sectionClick(SectionId::Words); });
-    report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBare,
-           kStepWidth);
+    report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBare, kStepWidth);
 
     // (f) saving and deleting in the big listings, each until its message shows (a
     // save's list is read again; a deletion takes its row out). No bare read: the floor
@@ -382,8 +379,7 @@ int main(int argc, char **argv)
         [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
     answer();
     report(QStringLiteral("save a new word in tab %1").arg(kBigTable), wordSaveMs,
-           bareWrite(QStringLiteral("INSERT INTO %1 (WordName, Lexdata) VALUES ('zz', 'x')").arg(big)),
-           kStepWidth);
+           bareWrite(QStringLiteral("INSERT INTO %1 (WordName, Lexdata) VALUES ('zz', 'x')").arg(big)), kStepWidth);
     const double wordDeleteMs = timeMs(
         [&] {
             answer();
@@ -392,8 +388,7 @@ int main(int argc, char **argv)
         },
         answer, 5);
     report(QStringLiteral("delete a word in tab %1").arg(kBigTable), wordDeleteMs,
-           bareWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)").arg(big)),
-           kStepWidth);
+           bareWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT max(rowid) FROM %1)").arg(big)), kStepWidth);
 
     frm.sectionClick(SectionId::Phrases);
     phrases->imgClass_Click(0);

@@ -4,6 +4,7 @@
 #include "core/confirmactions.h"
 #include "core/designlook.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
 #include "core/skinlook.h"
@@ -117,7 +118,7 @@ DifferencesSection::DifferencesSection(Shell *host)
 
     buildEditor();
 
-    lstDiffer = new QListWidget(picDifference);
+    lstDiffer = new NameList(picDifference);
     lstDiffer->setObjectName(QStringLiteral("lstDiffer"));
     lstDiffer->setUniformItemSizes(true);
     lstDiffer->setItemDelegate(new DifferListDelegate(lstDiffer));
@@ -126,8 +127,8 @@ DifferencesSection::DifferencesSection(Shell *host)
     lstDiffer->setFont(QFont(QStringLiteral("宋体"), 11));
     lstDiffer->setSelectionMode(QAbstractItemView::SingleSelection);
     lstDiffer->viewport()->installEventFilter(this);
-    connect(lstDiffer, &QListWidget::currentRowChanged, this, [this] { lstDiffer_Click(); });
-    connect(lstDiffer, &QListWidget::itemClicked, this, [this] { lstDiffer_Click(); });
+    connect(lstDiffer, &NameList::currentRowChanged, this, [this] { lstDiffer_Click(); });
+    connect(lstDiffer, &NameList::rowClicked, this, [this] { lstDiffer_Click(); });
 
     rtfDifference = new DifferenceTextBox(picDifference);
     rtfDifference->setObjectName(QStringLiteral("rtfDifference"));
@@ -371,28 +372,25 @@ bool DifferencesSection::eventFilter(QObject *watched, QEvent *event)
 
 qint64 DifferencesSection::rowidAt(int index) const
 {
-    const QListWidgetItem *item = lstDiffer->item(index);
-    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    const NameListing &rows = lstDiffer->listing();
+    return index >= 0 && index < rows.size() ? rows.rowid(index) : 0;
 }
 
 int DifferencesSection::indexOfRowid(qint64 rowid) const
 {
-    for (int i = 0; i < lstDiffer->count(); ++i) {
-        if (rowidAt(i) == rowid)
-            return i;
-    }
-    return -1;
+    return int(lstDiffer->listing().indexOfRecord(rowid));
 }
 
 int DifferencesSection::indexOfName(const QString &name) const
 {
     int folded = -1;
     const QString key = CaseFold::fold(name);
-    for (int i = 0; i < lstDiffer->count(); ++i) {
-        const QString text = lstDiffer->item(i)->text();
+    const NameListing &rows = lstDiffer->listing();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QStringView text = rows.name(i);
         if (text == name)
             return i;
-        if (folded < 0 && CaseFold::fold(text) == key)
+        if (folded < 0 && CaseFold::fold(text.toString()) == key)
             folded = i;
     }
     return folded;
@@ -401,8 +399,9 @@ int DifferencesSection::indexOfName(const QString &name) const
 bool DifferencesSection::listedElsewhere(const QString &name, int except) const
 {
     const QString key = CaseFold::fold(name);
-    for (int i = 0; i < lstDiffer->count(); ++i) {
-        if (i != except && CaseFold::fold(lstDiffer->item(i)->text()) == key)
+    const NameListing &rows = lstDiffer->listing();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (i != except && CaseFold::fold(rows.name(i).toString()) == key)
             return true;
     }
     return false;
@@ -410,16 +409,16 @@ bool DifferencesSection::listedElsewhere(const QString &name, int except) const
 
 QString DifferencesSection::selectedName() const
 {
-    const QListWidgetItem *item = lstDiffer->currentItem();
-    return item ? item->text() : QString();
+    return lstDiffer->currentText();
 }
 
 QStringList DifferencesSection::names() const
 {
     QStringList list;
-    list.reserve(lstDiffer->count());
-    for (int i = 0; i < lstDiffer->count(); ++i)
-        list << lstDiffer->item(i)->text();
+    const NameListing &rows = lstDiffer->listing();
+    list.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        list << rows.name(i).toString();
     return list;
 }
 
@@ -427,55 +426,52 @@ void DifferencesSection::selectQuietly(int index)
 {
     const QSignalBlocker block(lstDiffer);
     lstDiffer->setCurrentRow(index);
-    if (QListWidgetItem *item = lstDiffer->item(index))
-        lstDiffer->scrollToItem(item);
+    if (index >= 0 && index < lstDiffer->count())
+        lstDiffer->scrollToRow(index);
 }
 
 void DifferencesSection::fillList(const std::vector<DifferenceName> &rows)
 {
-    const QSignalBlocker block(lstDiffer);
-    lstDiffer->setUpdatesEnabled(false);
-    lstDiffer->clear();
-    for (const DifferenceName &row : rows) {
-        auto *item = new QListWidgetItem(row.name);
-        item->setData(Qt::UserRole, row.rowid);
-        lstDiffer->addItem(item);
+    NameListing listing;
+    for (const DifferenceName &row : rows)
+        listing.append(row.rowid, row.name);
+    {
+        const QSignalBlocker block(lstDiffer);
+        lstDiffer->setListing(std::move(listing));
     }
-    lstDiffer->setUpdatesEnabled(true);
     // Nothing listed before is shown any more.
     shownDifferenceIndex = -1;
 }
 
 void DifferencesSection::insertEntry(int index, const QString &name, qint64 rowid)
 {
-    auto *item = new QListWidgetItem(name);
-    item->setData(Qt::UserRole, rowid);
     const QSignalBlocker block(lstDiffer);
-    lstDiffer->insertItem(index, item);
+    lstDiffer->insertRow(index, name, rowid);
 }
 
 void DifferencesSection::updateExtent()
 {
     // Only the names that can be the widest (by a rough count of half-width cells) are
     // measured: measuring every one of a long list costs more than reading it.
-    auto roughWidth = [](const QString &s) {
+    auto roughWidth = [](QStringView s) {
         int w = 0;
         for (const QChar c : s)
             w += c.unicode() >= 0x2E80 ? 2 : 1;
         return w;
     };
-    const int count = lstDiffer->count();
+    const NameListing &rows = lstDiffer->listing();
+    const int count = int(rows.size());
     std::vector<int> rough(std::size_t(qMax(0, count)));
     int roughest = 0;
     for (int i = 0; i < count; ++i) {
-        rough[std::size_t(i)] = roughWidth(lstDiffer->item(i)->text());
+        rough[std::size_t(i)] = roughWidth(rows.name(i));
         roughest = qMax(roughest, rough[std::size_t(i)]);
     }
     const QFontMetrics fm(lstDiffer->font());
     int widest = 0;
     for (int i = 0; i < count; ++i) {
         if (rough[std::size_t(i)] * 2 >= roughest)
-            widest = qMax(widest, fm.horizontalAdvance(lstDiffer->item(i)->text()));
+            widest = qMax(widest, fm.horizontalAdvance(rows.name(i).toString()));
     }
     auto *delegate = static_cast<DifferListDelegate *>(lstDiffer->itemDelegate());
     delegate->itemHeight = kItemHeight;
@@ -664,7 +660,7 @@ void DifferencesSection::beginEditing()
     shell()->setEditing(true);
     m_editRowid = rowidAt(index);
     m_editIndex = index;
-    oldDifferenceName = lstDiffer->item(index)->text();
+    oldDifferenceName = lstDiffer->text(index);
     openEditor(oldDifferenceName);
 }
 
@@ -737,9 +733,10 @@ void DifferencesSection::lblDSave_Click()
     if (adding) {
         index = int(DifferenceStore::insertionIndex(names(), saved.name));
         insertEntry(index, saved.name, saved.rowid);
-    } else if (QListWidgetItem *item = lstDiffer->item(index)) {
+    } else if (index >= 0 && index < lstDiffer->count()) {
         // Renamed in place: the list keeps its order and the entry its place.
-        item->setText(saved.name);
+        const QSignalBlocker block(lstDiffer);
+        lstDiffer->renameRow(index, saved.name);
     }
     // The saved entry is selected and shown, so the next command acts on it.
     selectQuietly(index);
@@ -798,7 +795,7 @@ void DifferencesSection::DifferenceDel()
     // Missing: the entry was already gone; its stale name leaves the list all the same.
     {
         const QSignalBlocker block(lstDiffer);
-        delete lstDiffer->takeItem(index);
+        lstDiffer->removeRow(index);
     }
     shownDifferenceIndex = -1;
     if (lstDiffer->count() > 0) {

@@ -18,6 +18,7 @@ class ClickLabel;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class NameList;
 class QListWidget;
 class RichTextBox;
 struct DifferenceName;
@@ -106,7 +107,7 @@ public:
     ClickLabel *lblDSave = nullptr;
     ClickLabel *picDCancel = nullptr;
     ClickLabel *lblDCancel = nullptr;
-    QListWidget *lstDiffer = nullptr;
+    NameList *lstDiffer = nullptr;
     RichTextBox *rtfDifference = nullptr;
     QListWidget *lstIndex = nullptr; // hidden: the expressions split from the name
     ContentFrame::Frame imgBox3{};   // inside the pane

@@ -127,9 +127,9 @@ private:
     bool isCurrent() const;
     QWidget *window() const;
 
-    qint64 m_shownRowid = 0;        // the record whose explanation is shown; 0 for none
-    QString m_shownText;            // its explanation exactly as stored
-    QString m_editTable;            // the entry being changed: its table, record, name and text
+    qint64 m_shownRowid = 0; // the record whose explanation is shown; 0 for none
+    QString m_shownText;     // its explanation exactly as stored
+    QString m_editTable;     // the entry being changed: its table, record, name and text
     qint64 m_editRowid = 0;
     QString m_editName;
     QString m_editStoredText;

@@ -170,9 +170,7 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, width, height);
         FrmMain *frm = w.frm.get();
-        const auto inWindow = [frm](QWidget *c) {
-            return QRect(c->mapTo(frm, QPoint(0, 0)), c->size());
-        };
+        const auto inWindow = [frm](QWidget *c) { return QRect(c->mapTo(frm, QPoint(0, 0)), c->size()); };
         QWidget *sectionBar = frm->findChild<QWidget *>(QStringLiteral("picClass"));
         WordsSection *words = frm->section<WordsSection>();
         // Every letter tab lies inside its pane, above the type-ahead box.
@@ -194,7 +192,14 @@ private Q_SLOTS:
             parts << frm->findChild<QWidget *>(QString::fromLatin1(name))->geometry();
         for (int i = 0; i < parts.size(); ++i) {
             QVERIFY2(bar->rect().contains(parts[i]),
-                     qPrintable(QStringLiteral("part %1 at %2,%3 %4x%5 outside the bar %6x%7").arg(i).arg(parts[i].x()).arg(parts[i].y()).arg(parts[i].width()).arg(parts[i].height()).arg(bar->width()).arg(bar->height())));
+                     qPrintable(QStringLiteral("part %1 at %2,%3 %4x%5 outside the bar %6x%7")
+                                    .arg(i)
+                                    .arg(parts[i].x())
+                                    .arg(parts[i].y())
+                                    .arg(parts[i].width())
+                                    .arg(parts[i].height())
+                                    .arg(bar->width())
+                                    .arg(bar->height())));
             for (int j = i + 1; j < parts.size(); ++j)
                 QVERIFY2(!parts[i].intersects(parts[j]), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
         }
@@ -207,7 +212,8 @@ private Q_SLOTS:
         // The section bar and the panes fit the window.
         QVERIFY(QRect(0, 0, frm->width(), frm->height()).contains(sectionBar->geometry()));
         for (const char *label : {"lblWords", "lblPhrases", "lblVocabulary", "lblDifference", "picSearch"})
-            QVERIFY(sectionBar->rect().contains(sectionBar->findChild<QWidget *>(QString::fromLatin1(label))->geometry()));
+            QVERIFY(
+                sectionBar->rect().contains(sectionBar->findChild<QWidget *>(QString::fromLatin1(label))->geometry()));
         QWidget *phrases = frm->findChild<QWidget *>(QStringLiteral("picPhrases"));
         QVERIFY(phrases->geometry().bottom() < sectionBar->y());
         for (const char *name : {"MSFlexGrid1", "imgVerbA", "imgVerbB", "imgVerbC", "picPhrase"}) {

@@ -1,5 +1,5 @@
-#include "core/namelist.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/inifile.h"

@@ -158,10 +158,15 @@ private Q_SLOTS:
         WordStore store(m_db);
         NameListing rows;
         QVERIFY(store.list(QStringLiteral("A"), &rows));
-        const QStringList expected = {QStringLiteral("déjà vu"), QStringLiteral("a"), QString(),
-                                      QStringLiteral("zebra"), QStringLiteral("日本 English"),
-                                      QString::fromUtf8("\xF0\x9D\x92\x9Cpha"), QString(),
-                                      QStringLiteral("e\u0301te\u0301"), QStringLiteral("a\uFFFDb")};
+        const QStringList expected = {QStringLiteral("déjà vu"),
+                                      QStringLiteral("a"),
+                                      QString(),
+                                      QStringLiteral("zebra"),
+                                      QStringLiteral("日本 English"),
+                                      QString::fromUtf8("\xF0\x9D\x92\x9Cpha"),
+                                      QString(),
+                                      QStringLiteral("e\u0301te\u0301"),
+                                      QStringLiteral("a\uFFFDb")};
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows.rowid(i), (i + 1) * 10);

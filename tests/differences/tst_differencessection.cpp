@@ -9,6 +9,7 @@
 #include "appearance/mainchrome.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -128,6 +129,14 @@ QStringList listItems(QListWidget *list)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList listItems(NameList *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->text(i);
     return texts;
 }
 
@@ -254,9 +263,8 @@ private:
     {
         const int index = listItems(s->lstDiffer).indexOf(name);
         QVERIFY2(index >= 0, qPrintable(name));
-        QListWidgetItem *item = s->lstDiffer->item(index);
-        s->lstDiffer->scrollToItem(item);
-        QTest::mouseClick(s->lstDiffer->viewport(), Qt::LeftButton, {}, s->lstDiffer->visualItemRect(item).center());
+        s->lstDiffer->scrollToRow(index);
+        QTest::mouseClick(s->lstDiffer->viewport(), Qt::LeftButton, {}, s->lstDiffer->visualRowRect(index).center());
         QCOMPARE(s->lstDiffer->currentRow(), index);
     }
 
@@ -290,8 +298,7 @@ private Q_SLOTS:
         QVERIFY(s->rtfDifference->Text().isEmpty()); // the long name's explanation is Null
 
         QCOMPARE(s->lstDiffer->visualItemRect(s->lstDiffer->item(1)).height(), 17);
-        QCOMPARE(s->lstDiffer->visualItemRect(s->lstDiffer->item(2)).top(),
-                 s->lstDiffer->visualItemRect(s->lstDiffer->item(1)).bottom() + 1);
+        QCOMPARE(s->lstDiffer->visualRowRect(2).top(), s->lstDiffer->visualRowRect(1).bottom() + 1);
         // The long name scrolls sideways instead of being cut off.
         const int nameWidth = QFontMetrics(s->lstDiffer->font()).horizontalAdvance(longName);
         QVERIFY(nameWidth > s->lstDiffer->viewport()->width());
@@ -347,8 +354,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("one keyword") << "EFFECT" << QStringList{"affect, effect"};
         QTest::newRow("surrounding spaces") << "  lend " << QStringList{"borrow, lend"};
-        QTest::newRow("ends with, one entry per keyword") << "*ect"
-                                                          << QStringList{"affect, effect", "affect, effect"};
+        QTest::newRow("ends with, one entry per keyword") << "*ect" << QStringList{"affect, effect", "affect, effect"};
         QTest::newRow("contains") << "*o*" << QStringList{"look, see, watch", "borrow, lend"};
         QTest::newRow("a part is no match") << "lo" << QStringList{};
         QTest::newRow("percent is literal") << "%" << QStringList{};

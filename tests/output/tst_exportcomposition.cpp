@@ -1,10 +1,10 @@
 // The export command composing the output buffer from the sections: word items with the
 // numbering dialog and the table of contents, phrase grid lines by scope.
 
-#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "output/frmoutput.h"
 #include "phrases/phrasessection.h"
@@ -37,8 +37,9 @@ QWidget *tool(FrmMain *frm, int index)
 
 void clickExport(FrmMain *frm, bool selection)
 {
-    QTest::mouseClick(frm->findChild<QRadioButton *>(selection ? QStringLiteral("optSelect") : QStringLiteral("optNow")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        frm->findChild<QRadioButton *>(selection ? QStringLiteral("optSelect") : QStringLiteral("optNow")),
+        Qt::LeftButton);
     QTest::mouseClick(tool(frm, 8), Qt::LeftButton);
 }
 
@@ -121,10 +122,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("orders");
         QTest::addColumn<QString>("renumber");
         QTest::newRow("numbered from 3") << "3"
-                                         << QStringLiteral("■ 3. abandon v.\r\n放弃\r\n■ 4. afford v.\r\n负担得起\r\n■  5. 负担")
+                                         << QStringLiteral(
+                                                "■ 3. abandon v.\r\n放弃\r\n■ 4. afford v.\r\n负担得起\r\n■  5. 负担")
                                          << QStringList{"3", "4", "5"} << "6";
-        QTest::newRow("bulleted") << ""
-                                  << QStringLiteral("★ abandon v.\r\n放弃\r\n★ afford v.\r\n负担得起\r\n★  负担")
+        QTest::newRow("bulleted") << "" << QStringLiteral("★ abandon v.\r\n放弃\r\n★ afford v.\r\n负担得起\r\n★  负担")
                                   << QStringList{"1", "2", "3"} << "";
     }
     void wordItems()

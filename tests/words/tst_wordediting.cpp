@@ -1,6 +1,6 @@
-#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "mainwindowfixture.h"
 #include "shell/frmmain.h"
@@ -361,8 +361,8 @@ private Q_SLOTS:
         QCOMPARE(palette->lblCharacters4.at(9)->text(), QStringLiteral("—"));
         QCOMPARE(palette->lblCharacters5.at(0)->text(), QStringLiteral("……"));
         // Every symbol is drawn whole in its cell, the six-dot ellipsis included.
-        for (const auto *array : {&palette->lblCharacters, &palette->lblCharacters3, &palette->lblCharacters4,
-                                  &palette->lblCharacters5}) {
+        for (const auto *array :
+             {&palette->lblCharacters, &palette->lblCharacters3, &palette->lblCharacters4, &palette->lblCharacters5}) {
             for (const QLabel *label : *array)
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
                          qPrintable(label->text()));

@@ -1,6 +1,6 @@
-#include "core/namelist.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -232,8 +232,7 @@ private Q_SLOTS:
         QVERIFY(!mask->isVisible());
         QTest::keyClicks(txtSearch, QStringLiteral("b"));
         QCOMPARE(txtSearch->text(), QStringLiteral("b"));
-        QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {},
-                          lstWords->visualRowRect(1).center());
+        QTest::mousePress(lstWords->viewport(), Qt::LeftButton, {}, lstWords->visualRowRect(1).center());
         QVERIFY(mask->isVisible());
         QVERIFY(txtSearch->text().isEmpty());
     }
