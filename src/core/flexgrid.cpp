@@ -138,6 +138,11 @@ void FlexGrid::setTextMatrix(int row, int col, QString text)
         m_corner->update();
 }
 
+void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<FlexGridModel::Utf8Span> &spans)
+{
+    m_model->setColumnUtf8(col, firstRow, std::move(block), spans);
+}
+
 void FlexGrid::RemoveItem(int row)
 {
     if (row < FixedRows() || row >= Rows())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/flexgridmodel.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -8,7 +10,6 @@
 
 #include <vector>
 
-class FlexGridModel;
 class QAbstractButton;
 
 // A grid of text cells with one fixed header row (row 0) and one fixed first
@@ -37,6 +38,8 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, QString text);
+    // Fills one column of many rows with UTF-8 texts converted only when first shown or read.
+    void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<FlexGridModel::Utf8Span> &spans);
 
     int Row() const { return m_row; }
     void setRow(int row);

@@ -55,7 +55,17 @@ void FlexGridModel::setGridRows(int rows)
             beginRemoveRows(QModelIndex(), rows - 1, oldRows - 2);
     }
     m_rows = rows;
-    m_texts.resize(std::size_t(rows) * std::size_t(m_cols));
+    const std::size_t cells = std::size_t(rows) * std::size_t(m_cols);
+    if (!m_pending.empty()) {
+        if (cells < m_pending.size())
+            dropPending(cells, m_pending.size());
+        m_pending.resize(cells);
+        if (m_pendingCount == 0) {
+            m_pending = {};
+            m_utf8 = {};
+        }
+    }
+    m_texts.resize(cells);
     m_styles.resize(m_texts.size(), 0);
     m_heights.resize(std::size_t(rows), kDefaultRowHeight);
     m_rowData.resize(std::size_t(rows), 0);
@@ -77,6 +87,11 @@ void FlexGridModel::setGridCols(int cols)
         return;
     if (!m_deferred)
         beginResetModel();
+    for (int c = 0; c < m_cols && !m_pending.empty(); ++c)
+        convertColumn(c);
+    m_pending = {};
+    m_pendingCount = 0;
+    m_utf8 = {};
     std::vector<QString> texts(std::size_t(m_rows) * std::size_t(cols));
     std::vector<int> styles(texts.size(), 0);
     const int keep = std::min(cols, m_cols);
@@ -101,15 +116,89 @@ void FlexGridModel::setGridCols(int cols)
 
 const QString &FlexGridModel::text(int row, int col) const
 {
-    return contains(row, col) ? m_texts[at(row, col)] : kEmpty;
+    if (!contains(row, col))
+        return kEmpty;
+    const std::size_t cell = at(row, col);
+    if (!m_pending.empty())
+        convert(cell);
+    return m_texts[cell];
 }
 
 void FlexGridModel::setText(int row, int col, QString text)
 {
     if (!contains(row, col))
         return;
-    m_texts[at(row, col)] = std::move(text);
+    const std::size_t cell = at(row, col);
+    if (!m_pending.empty())
+        dropPending(cell, cell + 1);
+    m_texts[cell] = std::move(text);
     cellChanged(row, col);
+}
+
+void FlexGridModel::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans)
+{
+    const int count = int(spans.size());
+    if (col < 0 || col >= m_cols || firstRow < 0 || count == 0 || firstRow + count > m_rows)
+        return;
+    qint32 base = 0;
+    if (m_pendingCount == 0) {
+        m_utf8 = std::move(block);
+    } else {
+        base = qint32(m_utf8.size());
+        m_utf8.append(block);
+    }
+    if (m_pending.empty())
+        m_pending.resize(m_texts.size());
+    for (int k = 0; k < count; ++k) {
+        const std::size_t cell = at(firstRow + k, col);
+        Pending &p = m_pending[cell];
+        m_texts[cell] = QString();
+        const Utf8Span &span = spans[std::size_t(k)];
+        if (p.offset >= 0)
+            --m_pendingCount;
+        p = {};
+        // An empty text needs no conversion.
+        if (span.size > 0) {
+            p = Pending{base + span.offset, span.size};
+            ++m_pendingCount;
+        }
+    }
+    if (m_deferred) {
+        m_contentDirty = true;
+    } else if (col > 0 && firstRow > 0) {
+        Q_EMIT dataChanged(index(firstRow - 1, col - 1), index(firstRow + count - 2, col - 1));
+    } else {
+        beginResetModel();
+        endResetModel();
+    }
+}
+
+void FlexGridModel::convert(std::size_t cell) const
+{
+    Pending &p = m_pending[cell];
+    if (p.offset < 0)
+        return;
+    m_texts[cell] = QString::fromUtf8(QByteArrayView(m_utf8.constData() + p.offset, p.size));
+    p = {};
+    --m_pendingCount;
+}
+
+void FlexGridModel::convertColumn(int col) const
+{
+    if (m_pending.empty())
+        return;
+    for (int r = 0; r < m_rows; ++r)
+        convert(at(r, col));
+}
+
+void FlexGridModel::dropPending(std::size_t first, std::size_t last)
+{
+    for (std::size_t cell = first; cell < last; ++cell) {
+        if (m_pending[cell].offset >= 0) {
+            m_pending[cell] = {};
+            --m_pendingCount;
+        }
+    }
 }
 
 int FlexGridModel::cellStyle(int row, int col) const
@@ -181,6 +270,10 @@ void FlexGridModel::removeGridRow(int row)
     if (tell)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
     const auto first = std::ptrdiff_t(at(row, 0));
+    if (!m_pending.empty()) {
+        dropPending(std::size_t(first), std::size_t(first + m_cols));
+        m_pending.erase(m_pending.begin() + first, m_pending.begin() + first + m_cols);
+    }
     m_texts.erase(m_texts.begin() + first, m_texts.begin() + first + m_cols);
     m_styles.erase(m_styles.begin() + first, m_styles.begin() + first + m_cols);
     m_heights.erase(m_heights.begin() + row);
@@ -222,6 +315,7 @@ void FlexGridModel::sortRows(int col)
             prefix = (prefix << 16) | (k < s.size() ? s.at(k).unicode() : 0u);
         return prefix;
     };
+    convertColumn(col);
     const int count = m_rows - 1;
     std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr, false});
     std::vector<Entry> entries(static_cast<std::size_t>(count));
@@ -298,11 +392,15 @@ void FlexGridModel::sortRows(int col)
     // Rows move along the cycles of the order, in place: no second copy of the grid.
     std::vector<QString> heldTexts(static_cast<std::size_t>(m_cols));
     std::vector<int> heldStyles(static_cast<std::size_t>(m_cols));
+    std::vector<Pending> heldPending(static_cast<std::size_t>(m_cols));
     std::vector<bool> placed(order.size(), false);
-    const auto moveRow = [this](int to, int from) {
+    const bool pending = !m_pending.empty();
+    const auto moveRow = [this, pending](int to, int from) {
         for (int c = 0; c < m_cols; ++c) {
             m_texts[at(to, c)] = std::move(m_texts[at(from, c)]);
             m_styles[at(to, c)] = m_styles[at(from, c)];
+            if (pending)
+                m_pending[at(to, c)] = m_pending[at(from, c)];
         }
         m_heights[std::size_t(to)] = m_heights[std::size_t(from)];
         m_rowData[std::size_t(to)] = m_rowData[std::size_t(from)];
@@ -314,6 +412,8 @@ void FlexGridModel::sortRows(int col)
         for (int c = 0; c < m_cols; ++c) {
             heldTexts[std::size_t(c)] = std::move(m_texts[at(startRow, c)]);
             heldStyles[std::size_t(c)] = m_styles[at(startRow, c)];
+            if (pending)
+                heldPending[std::size_t(c)] = m_pending[at(startRow, c)];
         }
         const int heldHeight = m_heights[std::size_t(startRow)];
         const qint64 heldData = m_rowData[std::size_t(startRow)];
@@ -326,6 +426,8 @@ void FlexGridModel::sortRows(int col)
                 for (int c = 0; c < m_cols; ++c) {
                     m_texts[at(row, c)] = std::move(heldTexts[std::size_t(c)]);
                     m_styles[at(row, c)] = heldStyles[std::size_t(c)];
+                    if (pending)
+                        m_pending[at(row, c)] = heldPending[std::size_t(c)];
                 }
                 m_heights[std::size_t(row)] = heldHeight;
                 m_rowData[std::size_t(row)] = heldData;

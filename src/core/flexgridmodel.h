@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -30,6 +31,17 @@ public:
     bool contains(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
     const QString &text(int row, int col) const;
     void setText(int row, int col, QString text);
+
+    // A stretch of UTF-8 text in a block handed to setColumnUtf8.
+    struct Utf8Span
+    {
+        qint32 offset = 0;
+        qint32 size = 0;
+    };
+    // Fills `spans.size()` cells of one column from `firstRow` on with texts kept as read and
+    // converted on first use, so a listing of tens of thousands of rows converts only what
+    // is shown, sorted on or asked for.
+    void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans);
     int cellStyle(int row, int col) const;
     void setCellStyle(int row, int col, int style);
     int rowHeight(int row) const;
@@ -65,6 +77,9 @@ Q_SIGNALS:
 
 private:
     std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(m_cols) + std::size_t(col); }
+    void convert(std::size_t cell) const;
+    void convertColumn(int col) const;
+    void dropPending(std::size_t first, std::size_t last);
     void publish();
     void cellChanged(int row, int col);
 
@@ -73,7 +88,16 @@ private:
     // What the views were last told; differs from m_rows/m_cols only while deferred.
     int m_shownRows = 1;
     int m_shownCols = 1;
-    std::vector<QString> m_texts;
+    // A cell waiting for conversion has its bytes in m_utf8; m_pending is empty while none waits.
+    struct Pending
+    {
+        qint32 offset = -1;
+        qint32 size = 0;
+    };
+    mutable std::vector<QString> m_texts;
+    mutable std::vector<Pending> m_pending;
+    mutable qsizetype m_pendingCount = 0;
+    QByteArray m_utf8;
     std::vector<int> m_styles;
     std::vector<int> m_heights;
     std::vector<qint64> m_rowData;

@@ -2,6 +2,8 @@
 
 #include "data/database.h"
 
+#include <limits>
+
 namespace {
 
 struct Fields
@@ -80,10 +82,9 @@ bool PhraseStore::list(PhraseTable table, const QString &classFilter, std::vecto
     return true;
 }
 
-bool PhraseStore::listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
+bool PhraseStore::listCollection(const QString &classFilter, CollectionListing *listing)
 {
-    rows->clear();
-    *records = 0;
+    *listing = {};
     m_error.clear();
     const bool all = classFilter.isNull();
     const PhraseTable table = PhraseTable::Collection;
@@ -96,14 +97,36 @@ bool PhraseStore::listCollection(const QString &classFilter, std::vector<ListedP
         ++read;
         if (query.isNull(1))
             continue;
-        rows->push_back({query.int64(0), QString::fromUtf8(query.utf8(1)), QString::fromUtf8(query.utf8(2))});
+        const QByteArrayView explanation = query.utf8(2);
+        if (listing->explanationText.size() + explanation.size() > std::numeric_limits<qint32>::max()) {
+            m_error = QStringLiteral("短语解释过多，无法一次列出。");
+            *listing = {};
+            return false;
+        }
+        listing->rowids.push_back(query.int64(0));
+        listing->phrases.push_back(QString::fromUtf8(query.utf8(1)));
+        listing->explanations.push_back({qint32(listing->explanationText.size()), qint32(explanation.size())});
+        listing->explanationText.append(explanation);
     }
     if (!query.isValid() || !query.error().isEmpty()) {
-        rows->clear();
+        *listing = {};
         failed();
         return false;
     }
-    *records = read;
+    listing->records = read;
+    return true;
+}
+
+bool PhraseStore::listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
+{
+    CollectionListing listing;
+    rows->clear();
+    *records = 0;
+    if (!listCollection(classFilter, &listing))
+        return false;
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        rows->push_back({listing.rowids[i], listing.phrases[i], listing.explanation(i)});
+    *records = listing.records;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -20,12 +21,36 @@ struct PhraseRow
     QString explanation;
 };
 
-// One phrase of a listing of the phrase collection.
+// TEMPORARY: the former listing, until its last caller moves.
 struct ListedPhrase
 {
     qint64 rowid = 0;
     QString phrase;
     QString explanation;
+};
+
+// The phrase collection as its listing shows it: the records that hold a phrase, in record
+// order. The phrases are texts (the listing sorts on them); the explanations stay as read,
+// one after another in one block, for the grid to convert those it shows.
+struct CollectionListing
+{
+    struct Span
+    {
+        qint32 offset = 0;
+        qint32 size = 0;
+    };
+    std::vector<qint64> rowids;
+    std::vector<QString> phrases;
+    QByteArray explanationText;
+    std::vector<Span> explanations;
+    int records = 0; // every record read, those without a phrase too
+
+    std::size_t size() const { return rowids.size(); }
+    QString explanation(std::size_t i) const
+    {
+        const Span &s = explanations[i];
+        return QString::fromUtf8(QByteArrayView(explanationText.constData() + s.offset, s.size));
+    }
 };
 
 // Every read and write of EnPhrases, VerbA and VerbB. A phrase to change or delete is
@@ -67,9 +92,9 @@ public:
     // The phrases of a collection in record order, all of them or of one class (class
     // equality ignoring case). False on a failed read, never an empty list for a damaged table.
     bool list(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
-    // The phrase collection as its listing shows it: the records that hold a phrase, in
-    // record order, all or of one class. `records` counts every record read, those without
-    // a phrase too.
+    // The phrase collection as its listing shows it, all or of one class (class equality
+    // ignoring case). False on a failed read.
+    bool listCollection(const QString &classFilter, CollectionListing *listing);
     bool listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records);
     // Whether the collection holds the phrase (equality ignoring case).
     bool contains(PhraseTable table, const QString &phrase, bool *found);

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void sort_data();
     void sort();
     void sortMovesRowAttributes();
+    void utf8CellsReadAsSetTexts_data();
+    void utf8CellsReadAsSetTexts();
     void copiedLookFollowsEveryRow();
     void topRowRefusesImpossibleRows();
     void removeItemShiftsRowsAndAttributes();
@@ -165,6 +167,99 @@ void TestFlexGrid::sort()
         QCOMPARE(grid.TextMatrix(row, 2), cells.at(actual.last())); // the row moved as a whole
     }
     QCOMPARE(actual, order);
+}
+
+// Cells filled as UTF-8 are converted only when read; whatever happens to the grid
+// meanwhile, every cell must read as if its text had been set directly.
+void TestFlexGrid::utf8CellsReadAsSetTexts_data()
+{
+    QTest::addColumn<QString>("steps");
+    // s2 / s3: sort on column 2 / 3; dN: remove row N; tN: set the text of row N, column 3;
+    // rN: set the row count to N; cN: set the column count to N; u: fill column 3 again as
+    // UTF-8 while cells still wait; a: read every cell once
+    QTest::newRow("read only") << "";
+    QTest::newRow("sorted on the converted column") << "s2";
+    QTest::newRow("sorted on the waiting column") << "s3";
+    QTest::newRow("rows removed, a text set") << "d1 t3 d4";
+    QTest::newRow("shrunk and grown") << "r4 r8";
+    QTest::newRow("columns changed") << "c6 s2 c3";
+    QTest::newRow("filled again while waiting") << "u s2";
+    QTest::newRow("read, then sorted and removed") << "a s3 d2 u";
+}
+
+void TestFlexGrid::utf8CellsReadAsSetTexts()
+{
+    QFETCH(QString, steps);
+    const QStringList explanations{QStringLiteral("解释 ünï"), QString(),
+                                   QStringLiteral("plain"),    QStringLiteral("\U0001F600 smile"),
+                                   QStringLiteral("Zeta"),     QStringLiteral("e\u0301"),
+                                   QStringLiteral("alpha")};
+    const QStringList phrases{"go", "be", "at", "do", "so", "up", "on"};
+    const int rows = int(explanations.size());
+    PhraseGrid fixtureA(0, false);
+    PhraseGrid fixtureB(0, false);
+    FlexGrid &direct = *fixtureA.grid;
+    FlexGrid &lazy = *fixtureB.grid;
+    const auto fill = [&](int round) {
+        QByteArray block;
+        std::vector<FlexGridModel::Utf8Span> spans;
+        for (int i = 0; i < rows; ++i) {
+            const QString text = round == 0 ? explanations.at(i) : explanations.at(i) + QStringLiteral(" again");
+            const QByteArray utf8 = text.toUtf8();
+            spans.push_back({qint32(block.size()), qint32(utf8.size())});
+            block += utf8;
+            direct.setTextMatrix(i + 1, 3, text);
+        }
+        lazy.setColumnUtf8(3, 1, block, spans);
+    };
+    for (FlexGrid *g : {&direct, &lazy}) {
+        g->setRows(rows + 1);
+        for (int i = 0; i < rows; ++i)
+            g->setTextMatrix(i + 1, 2, phrases.at(i));
+    }
+    fill(0);
+    for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        const int n = step.mid(1).toInt();
+        for (FlexGrid *g : {&direct, &lazy}) {
+            switch (step.at(0).unicode()) {
+            case u's':
+                g->setCol(n);
+                g->Sort();
+                break;
+            case u'd':
+                g->RemoveItem(n);
+                break;
+            case u't':
+                g->setTextMatrix(n, 3, QStringLiteral("set"));
+                break;
+            case u'r':
+                g->setRows(n);
+                break;
+            case u'c':
+                g->setCols(n);
+                break;
+            case u'a':
+                for (int r = 0; r < g->Rows(); ++r)
+                    for (int c = 0; c < g->Cols(); ++c)
+                        g->TextMatrix(r, c);
+                break;
+            }
+        }
+        if (step == u"u") {
+            for (FlexGrid *g : {&direct, &lazy})
+                g->setRows(std::max(g->Rows(), rows + 1));
+            fill(1);
+        }
+    }
+    QCOMPARE(lazy.Rows(), direct.Rows());
+    QCOMPARE(lazy.Cols(), direct.Cols());
+    for (int r = 0; r < direct.Rows(); ++r) {
+        for (int c = 0; c < direct.Cols(); ++c)
+            QCOMPARE(lazy.TextMatrix(r, c), direct.TextMatrix(r, c));
+    }
+    // The view shows the converted texts.
+    if (lazy.Cols() > 3 && lazy.Rows() > 1)
+        QCOMPARE(lazy.model()->index(0, 2).data().toString(), direct.TextMatrix(1, 3));
 }
 
 void TestFlexGrid::sortMovesRowAttributes()

@@ -82,21 +82,22 @@ private Q_SLOTS:
         QVERIFY(m_db.exec(QStringLiteral("INSERT INTO EnPhrases (En_Class, En_item, En_Explain) VALUES "
                                          "('A', NULL, 'no phrase'), ('a', '', 'empty'), ('B', 'be off', 'go')")));
         PhraseStore store(m_db);
-        std::vector<ListedPhrase> rows;
-        int records = -1;
-        QVERIFY(store.listCollection(QString(), &rows, &records));
-        QCOMPARE(records, 4);
+        CollectionListing rows;
+        QVERIFY(store.listCollection(QString(), &rows));
+        QCOMPARE(rows.records, 4);
         QCOMPARE(rows.size(), std::size_t(3));
-        QCOMPARE(rows[0].phrase, QStringLiteral("apple pie"));
-        QVERIFY(rows[1].phrase.isEmpty() && !rows[1].phrase.isNull());
-        QCOMPARE(rows[1].explanation, QStringLiteral("empty"));
-        QCOMPARE(rows[2].phrase, QStringLiteral("be off"));
-        QVERIFY(rows[0].rowid < rows[1].rowid && rows[1].rowid < rows[2].rowid);
+        QCOMPARE(rows.phrases[0], QStringLiteral("apple pie"));
+        QCOMPARE(rows.explanation(0), QStringLiteral("苹果派"));
+        QVERIFY(rows.phrases[1].isEmpty() && !rows.phrases[1].isNull());
+        QCOMPARE(rows.explanation(1), QStringLiteral("empty"));
+        QCOMPARE(rows.phrases[2], QStringLiteral("be off"));
+        QCOMPARE(rows.explanation(2), QStringLiteral("go"));
+        QVERIFY(rows.rowids[0] < rows.rowids[1] && rows.rowids[1] < rows.rowids[2]);
 
-        QVERIFY(store.listCollection(QStringLiteral("a"), &rows, &records));
-        QCOMPARE(records, 3);
+        QVERIFY(store.listCollection(QStringLiteral("a"), &rows));
+        QCOMPARE(rows.records, 3);
         QCOMPARE(rows.size(), std::size_t(2));
-        QCOMPARE(rows[1].explanation, QStringLiteral("empty"));
+        QCOMPARE(rows.explanation(1), QStringLiteral("empty"));
     }
 
     // Two records of one text (an older library): a change or a delete reaches the one meant.

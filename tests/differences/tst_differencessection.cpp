@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(s->differenceListLoaded);
         QVERIFY(s->rtfDifference->Text().isEmpty()); // the long name's explanation is Null
 
-        QCOMPARE(s->lstDiffer->visualItemRect(s->lstDiffer->item(1)).height(), 17);
+        QCOMPARE(s->lstDiffer->visualRowRect(1).height(), 17);
         QCOMPARE(s->lstDiffer->visualRowRect(2).top(), s->lstDiffer->visualRowRect(1).bottom() + 1);
         // The long name scrolls sideways instead of being cut off.
         const int nameWidth = QFontMetrics(s->lstDiffer->font()).horizontalAdvance(longName);
