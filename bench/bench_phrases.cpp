@@ -5,6 +5,7 @@
 #include "core/allocator.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>

@@ -117,19 +117,6 @@ bool PhraseStore::listCollection(const QString &classFilter, CollectionListing *
     return true;
 }
 
-bool PhraseStore::listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
-{
-    CollectionListing listing;
-    rows->clear();
-    *records = 0;
-    if (!listCollection(classFilter, &listing))
-        return false;
-    for (std::size_t i = 0; i < listing.size(); ++i)
-        rows->push_back({listing.rowids[i], listing.phrases[i], listing.explanation(i)});
-    *records = listing.records;
-    return true;
-}
-
 bool PhraseStore::contains(PhraseTable table, const QString &phrase, bool *found)
 {
     *found = false;

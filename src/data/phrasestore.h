@@ -21,14 +21,6 @@ struct PhraseRow
     QString explanation;
 };
 
-// TEMPORARY: the former listing, until its last caller moves.
-struct ListedPhrase
-{
-    qint64 rowid = 0;
-    QString phrase;
-    QString explanation;
-};
-
 // The phrase collection as its listing shows it: the records that hold a phrase, in record
 // order. The phrases are texts (the listing sorts on them); the explanations stay as read,
 // one after another in one block, for the grid to convert those it shows.
@@ -95,7 +87,6 @@ public:
     // The phrase collection as its listing shows it, all or of one class (class equality
     // ignoring case). False on a failed read.
     bool listCollection(const QString &classFilter, CollectionListing *listing);
-    bool listCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records);
     // Whether the collection holds the phrase (equality ignoring case).
     bool contains(PhraseTable table, const QString &phrase, bool *found);
     // The first record of the collection holding the phrase (equality ignoring case); 0 when none.

@@ -5,6 +5,7 @@
 #include "core/designlook.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
 #include "core/skinlook.h"
@@ -114,9 +115,9 @@ QPixmap fallbackHeader(const QString &badge, const QString &text, bool hover)
 }
 
 // Class lists keep their items in the order a sorted list box shows them.
-bool classLess(const QString &a, const QString &b)
+bool classLess(QStringView a, QStringView b)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -207,7 +208,7 @@ void PhrasesSection::buildAccordion()
     connect(imgVerbC, &ClickLabel::Click, this, [this] { imgVerbC_Click(); });
 
     auto classList = [this, pane](const QString &name) {
-        auto *list = new QListWidget(pane);
+        auto *list = new NameList(pane);
         list->setObjectName(name);
         list->setFont(QFont(QStringLiteral("宋体"), 10));
         list->setUniformItemSizes(true);
@@ -219,10 +220,10 @@ void PhrasesSection::buildAccordion()
     lstVerbA = classList(QStringLiteral("lstVerbA"));
     lstVerbB = classList(QStringLiteral("lstVerbB"));
     // A class is picked by a click, also on the item already selected, and by the keys.
-    for (QListWidget *list : {lstVerbA, lstVerbB}) {
+    for (NameList *list : {lstVerbA, lstVerbB}) {
         const Group group = list == lstVerbA ? Group::A : Group::B;
-        connect(list, &QListWidget::itemClicked, this, [this, group] { pickClass(group); });
-        connect(list, &QListWidget::currentRowChanged, this, [this, group](int row) {
+        connect(list, &NameList::rowClicked, this, [this, group] { pickClass(group); });
+        connect(list, &NameList::currentRowChanged, this, [this, group](int row) {
             // A press that changes the row is followed by its click, which picks.
             if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton)
                 pickClass(group);
@@ -690,11 +691,11 @@ bool PhrasesSection::readRows(PhraseTable table, const QString &classFilter, std
     return false;
 }
 
-bool PhrasesSection::readCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records)
+bool PhrasesSection::readCollection(const QString &classFilter, CollectionListing *listing)
 {
     PhraseStore store(shell()->db());
     m_readGeneration = shell()->db().generation();
-    if (store.listCollection(classFilter, rows, records))
+    if (store.listCollection(classFilter, listing))
         return true;
     showReadFailure(store.lastError());
     return false;
@@ -709,13 +710,12 @@ void PhrasesSection::showReadFailure(const QString &error)
 
 void PhrasesSection::PhraseLoad()
 {
-    std::vector<ListedPhrase> rows;
-    int records = 0;
-    if (readCollection(QString(), &rows, &records))
-        fillCollection(rows, records);
+    CollectionListing listing;
+    if (readCollection(QString(), &listing))
+        fillCollection(listing);
 }
 
-void PhrasesSection::fillCollection(std::vector<ListedPhrase> &rows, int records)
+void PhrasesSection::fillCollection(CollectionListing &listing)
 {
     FlexGrid *g = MSFlexGrid1;
     m_gridTable = PhraseTable::Collection;
@@ -723,7 +723,7 @@ void PhrasesSection::fillCollection(std::vector<ListedPhrase> &rows, int records
 
     g->setRedraw(false);
     g->setRows(1);
-    const int listed = int(rows.size());
+    const int listed = int(listing.size());
     g->setRows(listed + 1);
     if (listed > 0) {
         // Every row looks like the first.
@@ -731,13 +731,15 @@ void PhrasesSection::fillCollection(std::vector<ListedPhrase> &rows, int records
         setRowLook(1);
         g->copyRowLook(1, 2, listed);
     }
-    int row = 0;
-    for (ListedPhrase &r : rows) {
-        ++row;
-        g->setTextMatrix(row, 2, std::move(r.phrase));
-        g->setTextMatrix(row, 3, std::move(r.explanation));
-        g->setRowData(row, r.rowid);
+    for (int i = 0; i < listed; ++i) {
+        g->setTextMatrix(i + 1, 2, std::move(listing.phrases[std::size_t(i)]));
+        g->setRowData(i + 1, listing.rowids[std::size_t(i)]);
     }
+    // The explanations are converted as the grid shows them.
+    std::vector<FlexGridModel::Utf8Span> spans(listing.explanations.size());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        spans[i] = {listing.explanations[i].offset, listing.explanations[i].size};
+    g->setColumnUtf8(3, 1, std::move(listing.explanationText), spans);
     g->setCol(2);
     g->Sort();
     for (int r = 1; r <= listed; ++r)
@@ -747,18 +749,17 @@ void PhrasesSection::fillCollection(std::vector<ListedPhrase> &rows, int records
     g->setTopRow(1);
     g->setCol(2);
     g->setRedraw(true);
-    showListedCount(records);
+    showListedCount(listing.records);
 }
 
 void PhrasesSection::imgClass_Click(int index)
 {
     if (index < 0 || index >= kTileCount)
         return;
-    std::vector<ListedPhrase> rows;
-    int records = 0;
-    if (!readCollection(index == 0 ? QString() : QString(QChar(u'A' + index - 1)), &rows, &records))
+    CollectionListing listing;
+    if (!readCollection(index == 0 ? QString() : QString(QChar(u'A' + index - 1)), &listing))
         return;
-    if (records == 0) {
+    if (listing.records == 0) {
         // The previous listing, tile and index stay as they were.
         ShowMessage(QStringLiteral("暂无记录！"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
                     window());
@@ -768,7 +769,7 @@ void PhrasesSection::imgClass_Click(int index)
     setTilePicture(index, 2);
     phraseClassIndex = index;
     m_hoverTile = -1;
-    fillCollection(rows, records);
+    fillCollection(listing);
     PhraseEditClose();
 }
 
@@ -790,32 +791,40 @@ void PhrasesSection::loadGroup(Group group)
         fillGroup(group, rows);
 }
 
-void PhrasesSection::rebuildClassList(QListWidget *list, QStringList classes)
+void PhrasesSection::rebuildClassList(NameList *list, QStringList classes)
 {
     std::sort(classes.begin(), classes.end(), classLess);
+    NameListing listing;
+    qsizetype characters = 0;
+    for (const QString &cls : std::as_const(classes))
+        characters += cls.size();
+    listing.reserve(classes.size(), characters);
+    for (const QString &cls : std::as_const(classes))
+        listing.append(0, cls);
     const QSignalBlocker block(list);
-    list->clear();
-    list->addItems(classes);
+    list->setListing(std::move(listing));
 }
 
-void PhrasesSection::addClassItem(QListWidget *list, const QString &item)
+void PhrasesSection::addClassItem(NameList *list, const QString &item)
 {
+    const NameListing &listing = list->listing();
+    if (listing.indexOf(item) >= 0)
+        return;
     int insertAt = list->count();
     for (int i = 0; i < list->count(); ++i) {
-        const QString text = list->item(i)->text();
-        if (text == item)
-            return;
-        if (insertAt == list->count() && classLess(item, text))
+        if (classLess(item, listing.name(i))) {
             insertAt = i;
+            break;
+        }
     }
     const QSignalBlocker block(list);
-    list->insertItem(insertAt, item);
+    list->insertRow(insertAt, item);
 }
 
 void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
 {
     FlexGrid *g = MSFlexGrid1;
-    QListWidget *list = group == Group::A ? lstVerbA : lstVerbB;
+    NameList *list = group == Group::A ? lstVerbA : lstVerbB;
     const bool whole = groupClassFilter.isEmpty();
     const int count = int(rows.size());
     m_gridTable = group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB;
@@ -878,8 +887,8 @@ void PhrasesSection::imgVerbB_Click()
 
 void PhrasesSection::openGroup(Group group)
 {
-    QListWidget *list = group == Group::A ? lstVerbA : lstVerbB;
-    QListWidget *other = group == Group::A ? lstVerbB : lstVerbA;
+    NameList *list = group == Group::A ? lstVerbA : lstVerbB;
+    NameList *other = group == Group::A ? lstVerbB : lstVerbA;
     if (!list->isHidden())
         return;
     other->hide();
@@ -924,11 +933,11 @@ void PhrasesSection::lstVerbB_Click()
 
 void PhrasesSection::pickClass(Group group)
 {
-    QListWidget *list = group == Group::A ? lstVerbA : lstVerbB;
-    const QListWidgetItem *item = list->currentItem();
-    if (!item)
+    const NameList *list = group == Group::A ? lstVerbA : lstVerbB;
+    if (list->currentRow() < 0)
         return;
-    groupClassFilter = item->text() == kShowAll ? QString() : item->text();
+    const QString cls = list->currentText();
+    groupClassFilter = cls == kShowAll ? QString() : cls;
     loadGroup(group);
     PhraseEditClose();
 }
@@ -1139,7 +1148,7 @@ void PhrasesSection::search(const QString &text)
     if (count > 0) {
         m_gridTable = result.table == PhraseStore::tableName(PhraseTable::GroupA)   ? PhraseTable::GroupA
                       : result.table == PhraseStore::tableName(PhraseTable::GroupB) ? PhraseTable::GroupB
-                                                                                     : PhraseTable::Collection;
+                                                                                    : PhraseTable::Collection;
         g->setRows(count + 1);
         for (int row = 1; row <= count; ++row) {
             const PhraseMatch &m = result.rows[std::size_t(row - 1)];
@@ -1233,8 +1242,8 @@ void PhrasesSection::saveGroup(Group group)
     }
 
     const Group otherGroup = group == Group::A ? Group::B : Group::A;
-    QListWidget *ownList = group == Group::A ? lstVerbA : lstVerbB;
-    QListWidget *otherList = group == Group::A ? lstVerbB : lstVerbA;
+    NameList *ownList = group == Group::A ? lstVerbA : lstVerbB;
+    NameList *otherList = group == Group::A ? lstVerbB : lstVerbA;
     const QString verb = ::PhraseSplit::verbWord(phrase);
     const QString particle = lastWord;
     // Group A is classed by the verb in lower case, group B by the particle as typed.

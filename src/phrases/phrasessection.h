@@ -15,6 +15,7 @@
 
 class ClickLabel;
 class FlexGrid;
+class NameList;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -113,8 +114,8 @@ public:
     ClickLabel *imgVerbA = nullptr;
     ClickLabel *imgVerbB = nullptr;
     ClickLabel *imgVerbC = nullptr;
-    QListWidget *lstVerbA = nullptr;
-    QListWidget *lstVerbB = nullptr;
+    NameList *lstVerbA = nullptr;
+    NameList *lstVerbB = nullptr;
     QWidget *picPhrase = nullptr;
     std::array<ClickLabel *, kTileCount> imgClass{};
 
@@ -148,10 +149,10 @@ private:
     // Fills the grid: the phrase collection (skips Null phrases, sorted, numbered) or a
     // group (table order, class list when unfiltered). Every row keeps its record.
     bool readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
-    bool readCollection(const QString &classFilter, std::vector<ListedPhrase> *rows, int *records);
+    bool readCollection(const QString &classFilter, CollectionListing *listing);
     void showReadFailure(const QString &error);
-    // Takes the texts out of `rows`; `records` is the count of records read.
-    void fillCollection(std::vector<ListedPhrase> &rows, int records);
+    // Takes the texts out of `listing`.
+    void fillCollection(CollectionListing &listing);
     void fillGroup(Group group, const std::vector<PhraseRow> &rows);
     void loadGroup(Group group);
     void openGroup(Group group);
@@ -166,8 +167,8 @@ private:
     bool reportSaveOutcome(PhraseStore::Outcome outcome, const PhraseStore &store);
     void raiseSavedRow(int row, const QString &explanation);
     void renumberRows(int from = 1);
-    void addClassItem(QListWidget *list, const QString &item);
-    void rebuildClassList(QListWidget *list, QStringList classes);
+    void addClassItem(NameList *list, const QString &item);
+    void rebuildClassList(NameList *list, QStringList classes);
 
     void placeAccordion();
     void placeEditor(bool open);
@@ -181,11 +182,11 @@ private:
 
     QWidget *window() const;
 
-    PhraseTable m_gridTable = PhraseTable::Collection;            // the table the grid's rows come from
+    PhraseTable m_gridTable = PhraseTable::Collection; // the table the grid's rows come from
     // The library as it was when the grid's rows were read, while the grid shows a
     // collection listing exactly as read; invalid otherwise.
     Database::Generation m_listingGeneration;
-    Database::Generation m_readGeneration; // taken before the last read of rows
+    Database::Generation m_readGeneration;                        // taken before the last read of rows
     std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
     QPixmap m_buttonNormal, m_buttonDown;
     QColor m_buttonFore{0x33, 0x41, 0x50};

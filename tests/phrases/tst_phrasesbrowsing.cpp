@@ -1,5 +1,6 @@
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
+#include "core/namelist.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/recordset.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -47,11 +47,11 @@ QStringList numbers(int count)
     return texts;
 }
 
-void clickItem(QListWidget *list, const QString &text)
+void clickItem(NameList *list, const QString &text)
 {
-    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    const qsizetype found = list->listing().indexOf(text);
+    QVERIFY2(found >= 0, qPrintable(text));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRowRect(int(found)).center());
 }
 
 int bottom(QWidget *w)
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
-        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
 
         // The class test ignores case: "give" lists "Give up".
         clickItem(s->lstVerbA, QStringLiteral("Give"));
@@ -225,13 +225,62 @@ private Q_SLOTS:
         clickItem(s->lstVerbA, QStringLiteral("look"));
         s->groupClassFilter = QStringLiteral("take");
         s->VerbALoad();
-        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
         clickItem(s->lstVerbA, QStringLiteral("look"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         // The keys pick too.
         QTest::keyClick(s->lstVerbA, Qt::Key_Down);
         QCOMPARE(s->groupClassFilter, QStringLiteral("take"));
+    }
+
+    // Both groups' lists pick by the keys and by a click on the highlighted class; a key
+    // of 0 relists another class first and then clicks the highlighted one again.
+    void classListsPickByKeysAndRepeatedClicks_data()
+    {
+        QTest::addColumn<bool>("groupB");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QStringList>("phrases");
+
+        QTest::newRow("A up") << false << "look" << int(Qt::Key_Up) << "Give" << QStringList{"Give up"};
+        QTest::newRow("A end") << false << "Give" << int(Qt::Key_End) << "take" << QStringList{"take after"};
+        QTest::newRow("A home lists all")
+            << false << "take" << int(Qt::Key_Home) << ""
+            << QStringList{"take after", "look after", "take off", "Give up", "look forward to"};
+        QTest::newRow("B down") << true << "after" << int(Qt::Key_Down) << "up" << QStringList{"give up", "turn up"};
+        QTest::newRow("B down to the spaced class")
+            << true << "up" << int(Qt::Key_Down) << "up " << QStringList{"make up"};
+        QTest::newRow("B up") << true << "up " << int(Qt::Key_Up) << "up" << QStringList{"give up", "turn up"};
+        QTest::newRow("B click on the highlighted class")
+            << true << "up" << 0 << "up" << QStringList{"give up", "turn up"};
+    }
+    void classListsPickByKeysAndRepeatedClicks()
+    {
+        QFETCH(bool, groupB);
+        QFETCH(QString, first);
+        QFETCH(int, key);
+        QFETCH(QString, picked);
+        QFETCH(QStringList, phrases);
+
+        NameList *list = groupB ? s->lstVerbB : s->lstVerbA;
+        QTest::mouseClick(groupB ? s->imgVerbB : s->imgVerbA, Qt::LeftButton);
+        clickItem(list, first);
+        QCOMPARE(s->groupClassFilter, first);
+        if (key == 0) {
+            s->groupClassFilter = QStringLiteral("after");
+            groupB ? s->VerbBLoad() : s->VerbALoad();
+            QCOMPARE(list->currentText(), first);
+            clickItem(list, first);
+        } else {
+            QTest::keyClick(list, Qt::Key(key));
+        }
+        QCOMPARE(s->groupClassFilter, picked);
+        QCOMPARE(gridColumn(grid, 2), phrases);
+        QCOMPARE(recordLabel(), QString::number(phrases.size()));
+        // A class stays highlighted; the whole listing is built anew with none.
+        QCOMPARE(list->currentText(), picked);
     }
 
     void openingTheCollectionResetsTheTiles()
@@ -281,7 +330,7 @@ private Q_SLOTS:
         }
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(s->lstVerbA->isVisible());
-        QCOMPARE(s->lstVerbA->currentItem()->text(), QStringLiteral("look"));
+        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible());

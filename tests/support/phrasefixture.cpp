@@ -3,6 +3,7 @@
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/recordset.h"
@@ -10,7 +11,6 @@
 #include "phrases/phrasessection.h"
 #include "shell/frmmain.h"
 
-#include <QListWidget>
 #include <QTest>
 
 PhraseRecord collectionRow(const QString &phrase, const QString &explanation)
@@ -64,11 +64,11 @@ QStringList gridColumn(FlexGrid *grid, int col)
     return texts;
 }
 
-QStringList listItems(QListWidget *list)
+QStringList listItems(const NameList *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+        texts << list->text(i);
     return texts;
 }
 

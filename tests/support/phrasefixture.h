@@ -11,8 +11,8 @@
 
 class FlexGrid;
 class FrmMain;
+class NameList;
 class PhrasesSection;
-class QListWidget;
 
 // One record of EnPhrases, VerbA or VerbB, its three fields in schema order
 // (EnPhrases: phrase, class, explanation; VerbA/VerbB: class, phrase, explanation).
@@ -39,7 +39,7 @@ QList<QStringList> storedPhraseRecords(const QString &table);
 
 // The texts of a grid column below the header row, and of a list's items, in order.
 QStringList gridColumn(FlexGrid *grid, int col);
-QStringList listItems(QListWidget *list);
+QStringList listItems(const NameList *list);
 
 // A loaded main window on its own temporary application folder, its library
 // holding the given phrases, switched to the Phrases section.
