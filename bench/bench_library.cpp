@@ -297,14 +297,15 @@ int main(int argc, char **argv)
             .toUtf8();
     // What the tab shows: every name, and the first entry's explanation. The names are read
     // the cheapest way SQLite has, from the name index; their order is left to the caller.
-    const double tabBare = timeMs([&] {
+    const auto readTabBare = [&] {
         bareRead(reader.handle(),
                  QStringLiteral("SELECT rowid, \"WordName\" FROM %1").arg(Schema::quoteIdentifier(kBigTable)).toUtf8());
         bareRead(reader.handle(), QStringLiteral("SELECT \"Lexdata\" FROM %1 WHERE rowid = ")
                                           .arg(Schema::quoteIdentifier(kBigTable))
                                           .toUtf8() +
                                       firstRowid);
-    });
+    };
+    const double tabBare = timeMs(readTabBare);
     const double tabRowsBare = timeMs([&] {
         bareRead(reader.handle(), QStringLiteral("SELECT rowid, \"WordName\", \"Lexdata\" FROM %1 ORDER BY rowid")
                                       .arg(Schema::quoteIdentifier(kBigTable))
@@ -354,7 +355,12 @@ int main(int argc, char **argv)
             reader.exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1"));
         },
         [&] { frm.sectionClick(SectionId::Words); });
-    report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBare, kStepWidth);
+    // Its bare read is taken in the same state: just after a write through another connection.
+    const double tabBareAfterWrite = timeMs(
+        [&] { frm.db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1")); },
+        readTabBare);
+    report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBareAfterWrite,
+           kStepWidth);
 
     // (f) saving and deleting in the big listings, each until its message shows (a
     // save's list is read again; a deletion takes its row out). No bare read: the floor

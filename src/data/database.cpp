@@ -250,7 +250,9 @@ bool Database::openWithFlags(const QString &path, const QString &key, int flags)
     m_lastError.clear();
     m_lastErrorCode = 0;
     const QByteArray file = path.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    // A connection is only ever used by the thread that opened it (background work opens
+    // its own), so SQLite need not lock around every call.
+    int rc = sqlite3_open_v2(file.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = sqliteMessage(m_db);
         m_lastErrorCode = rc;

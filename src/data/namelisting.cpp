@@ -80,6 +80,33 @@ void NameListing::remove(qsizetype i)
 void NameListing::sortByRecord()
 {
     const auto byRecord = [](const Entry &a, const Entry &b) { return a.rowid < b.rowid; };
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byRecord))
-        std::stable_sort(m_entries.begin(), m_entries.end(), byRecord);
+    if (m_entries.size() < 2 || std::is_sorted(m_entries.begin(), m_entries.end(), byRecord))
+        return;
+    // Records of a table are numbered with few gaps: each entry goes straight to its slot,
+    // one pass where a sort takes log n of them. Wide gaps or a record listed twice fall
+    // back to the sort.
+    const auto [low, high] = std::minmax_element(m_entries.begin(), m_entries.end(), byRecord);
+    const quint64 distance = quint64(high->rowid) - quint64(low->rowid);
+    if (distance < 4 * quint64(m_entries.size())) {
+        const qint64 first = low->rowid;
+        std::vector<Entry> slots(std::size_t(distance) + 1, Entry{0, -1, 0});
+        bool unique = true;
+        for (const Entry &e : m_entries) {
+            Entry &slot = slots[std::size_t(quint64(e.rowid) - quint64(first))];
+            if (slot.offset >= 0) {
+                unique = false;
+                break;
+            }
+            slot = e;
+        }
+        if (unique) {
+            std::size_t n = 0;
+            for (const Entry &e : slots) {
+                if (e.offset >= 0)
+                    m_entries[n++] = e;
+            }
+            return;
+        }
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(), byRecord);
 }

@@ -295,13 +295,15 @@ void WordsSection::imgClass1_Click(int index)
         currentWordTable = Schema::wordTables().at(index);
     }
     shell()->openLiveConnection();
+    // The row height is set before the fill, so the list is laid out once.
+    setListItemHeight(index == 0 ? 20 : 17);
     FillWordList();
     if (lstWords->count() > 0)
         selectListIndex(0);
+    else
+        lstWords->doItemsLayout();
     currentWordTab = index;
 
-    setListItemHeight(index == 0 ? 20 : 17);
-    lstWords->doItemsLayout();
     if (lstWords->height() < picWordClass->height())
         lstWords->resize(lstWords->width(), picWordClass->height());
     lstWords->viewport()->update();
@@ -634,8 +636,9 @@ void WordsSection::enter()
 {
     setWordsControlsVisible(true);
     resetTypeAhead();
-    // Entering runs the section's Return, which discards an edit left open.
-    ReturnData();
+    // Entering runs the section's Return, which discards an edit left open; the entry
+    // shown afterwards is the one re-entry selects and reads.
+    ReturnData(ShowAfterReturn::Nothing);
     reenter();
 }
 
@@ -1030,9 +1033,9 @@ void WordsSection::SaveData()
     ReturnData();
 }
 
-void WordsSection::ReturnData()
+void WordsSection::ReturnData(ShowAfterReturn show)
 {
-    if (returnIndex >= 0 && returnIndex < lstWords->count()) {
+    if (show == ShowAfterReturn::ShownEntry && returnIndex >= 0 && returnIndex < lstWords->count()) {
         // The shown entry is read again, so the box never keeps text that was not stored.
         shownWordIndex = -1;
         selectListIndex(returnIndex);
@@ -1049,10 +1052,12 @@ void WordsSection::ReturnData()
     cmbClass->hide();
     cmbClass->setEnabled(true);
     picPicture->hide();
-    if (hasShownEntry())
-        showRecord();
-    else if (lstWords->currentRow() < 0)
-        rtfExplain->setText(QString());
+    if (show == ShowAfterReturn::ShownEntry) {
+        if (hasShownEntry())
+            showRecord();
+        else if (lstWords->currentRow() < 0)
+            rtfExplain->setText(QString());
+    }
     shell()->showEditBar(false);
 }
 

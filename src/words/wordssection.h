@@ -57,7 +57,8 @@ public:
     void Newdata();
     void Editdata();
     void SaveData();
-    void ReturnData();
+    enum class ShowAfterReturn { ShownEntry, Nothing };
+    void ReturnData(ShowAfterReturn show = ShowAfterReturn::ShownEntry);
     void DelSure();
     void DelData();
     void saveCertain();

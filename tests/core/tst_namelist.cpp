@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 NameListing listingOf(const QStringList &names)
@@ -76,6 +79,38 @@ private Q_SLOTS:
         QCOMPARE(actual, records);
         QCOMPARE(list.currentRow(), current);
         QCOMPARE(list.currentText(), names.at(current));
+    }
+
+    void sortByRecordPutsNamesInRecordOrder_data()
+    {
+        QTest::addColumn<QList<qint64>>("records");
+        // Each record's name is "r<record>"; names of a record listed twice keep their order.
+        QTest::newRow("numbered without gaps, reversed") << QList<qint64>{5, 4, 3, 2, 1};
+        QTest::newRow("few gaps") << QList<qint64>{9, 2, 7, 1, 4};
+        QTest::newRow("wide gaps") << QList<qint64>{1000000, 3, 70000, 1};
+        QTest::newRow("a record listed twice") << QList<qint64>{3, 2, 3, 1};
+        QTest::newRow("negative and the largest records")
+            << QList<qint64>{std::numeric_limits<qint64>::max(), -5, 0, std::numeric_limits<qint64>::min()};
+        QTest::newRow("already in order") << QList<qint64>{1, 2, 8};
+    }
+    void sortByRecordPutsNamesInRecordOrder()
+    {
+        QFETCH(QList<qint64>, records);
+        NameListing listing;
+        QList<std::pair<qint64, QString>> expected;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const QString name = QStringLiteral("r%1.%2").arg(records.at(i)).arg(i);
+            listing.append(records.at(i), name);
+            expected.append({records.at(i), name});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        listing.sortByRecord();
+        QCOMPARE(listing.size(), expected.size());
+        for (qsizetype i = 0; i < listing.size(); ++i) {
+            QCOMPARE(listing.rowid(i), expected.at(i).first);
+            QCOMPARE(listing.name(i).toString(), expected.at(i).second);
+        }
     }
 
     void currentRowIsTold()

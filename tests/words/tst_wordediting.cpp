@@ -243,6 +243,41 @@ private Q_SLOTS:
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 
+    // Coming back to 词语解释 with an edit left open discards it: nothing is written and the
+    // box shows what is stored, read-only, whether the list is kept or read again.
+    void reentryDiscardsAnOpenEdit_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("writtenMeanwhile");
+        QTest::newRow("change, list kept") << false << false;
+        QTest::newRow("change, list read again") << false << true;
+        QTest::newRow("new entry, list kept") << true << false;
+    }
+    void reentryDiscardsAnOpenEdit()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, writtenMeanwhile);
+        words->lstWords->setCurrentRow(2);
+        if (adding)
+            startAdding(QStringLiteral("A"), QStringLiteral("axe"), QStringLiteral("scribble"));
+        else
+            frm->ToolbarCommand(1);
+        words->rtfExplain->setText(QStringLiteral("scribble"));
+        frm->sectionClick(SectionId::Phrases);
+        if (writtenMeanwhile)
+            QVERIFY(frm->db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class")));
+        frm->sectionClick(SectionId::Words);
+        QVERIFY(!frm->isEditing() && !frm->isAdding());
+        QVERIFY(words->rtfExplain->isReadOnly());
+        QVERIFY(!words->txtWordName->isVisible());
+        QCOMPARE(words->lstWords->currentRow(), 0);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QCOMPARE(storedWordNames(QStringLiteral("A")),
+                 (QStringList{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")}));
+        words->lstWords->setCurrentRow(2);
+        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
+    }
+
     void modifyWithoutAnEntryIsRefused()
     {
         QTest::mouseClick(words->imgClass1[3], Qt::LeftButton); // C is empty
