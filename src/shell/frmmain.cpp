@@ -414,8 +414,9 @@ void FrmMain::pasteText()
 
 bool FrmMain::openLiveConnection()
 {
-    const QString key = Settings::databaseKey();
+    // The key is read from the settings only when a connection is opened.
     if (!m_db->isOpen()) {
+        const QString key = Settings::databaseKey();
         QString error;
         if (m_readOnly)
             return Library::openReadOnly(*m_db, AppPaths::databaseFile(), key, &error);
@@ -426,6 +427,7 @@ bool FrmMain::openLiveConnection()
     if (m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid())
         return true;
     m_db->close();
+    const QString key = Settings::databaseKey();
     return m_readOnly ? m_db->openReadOnly(AppPaths::databaseFile(), key) : m_db->open(AppPaths::databaseFile(), key);
 }
 
