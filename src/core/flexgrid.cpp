@@ -138,7 +138,7 @@ void FlexGrid::setTextMatrix(int row, int col, QString text)
         m_corner->update();
 }
 
-void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<FlexGridModel::Utf8Span> &spans)
+void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans)
 {
     m_model->setColumnUtf8(col, firstRow, std::move(block), spans);
 }

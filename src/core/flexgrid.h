@@ -39,7 +39,7 @@ public:
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, QString text);
     // Fills one column of many rows with UTF-8 texts converted only when first shown or read.
-    void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<FlexGridModel::Utf8Span> &spans);
+    void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans);
 
     int Row() const { return m_row; }
     void setRow(int row);

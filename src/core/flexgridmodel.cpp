@@ -304,20 +304,21 @@ void FlexGridModel::sortRows(int col)
     };
     struct Text
     {
-        QString folded; // null for plain ASCII
+        QString folded; // made only for a text beyond plain ASCII
         const QString *text;
-        bool ascii;
+        // What the order compares after lowering A-Z: a folded text has no A-Z left.
+        QStringView key() const { return folded.isNull() ? QStringView(*text) : QStringView(folded); }
     };
     const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    const auto prefixOf = [](const QString &s) {
+    const auto prefixOf = [&lower](QStringView s) {
         quint64 prefix = 0;
         for (qsizetype k = 0; k < 4; ++k)
-            prefix = (prefix << 16) | (k < s.size() ? s.at(k).unicode() : 0u);
+            prefix = (prefix << 16) | (k < s.size() ? lower(s[k].unicode()) : 0u);
         return prefix;
     };
     convertColumn(col);
     const int count = m_rows - 1;
-    std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr, false});
+    std::vector<Text> texts(static_cast<std::size_t>(count), Text{QString(), nullptr});
     std::vector<Entry> entries(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const QString &cell = m_texts[at(i + 1, col)];
@@ -328,38 +329,22 @@ void FlexGridModel::sortRows(int col)
         text.text = &cell;
         if (entry.number)
             continue;
-        const char16_t *units = reinterpret_cast<const char16_t *>(cell.constData());
-        const qsizetype size = cell.size();
         bool ascii = true;
-        for (qsizetype k = 0; k < size && ascii; ++k)
-            ascii = units[k] < 0x80;
-        text.ascii = ascii;
-        if (ascii) {
-            quint64 prefix = 0;
-            for (qsizetype k = 0; k < 4; ++k)
-                prefix = (prefix << 16) | (k < size ? lower(units[k]) : 0u);
-            entry.prefix = prefix;
-        } else {
+        for (qsizetype k = 0; k < cell.size() && ascii; ++k)
+            ascii = cell.at(k).unicode() < 0x80;
+        if (!ascii)
             text.folded = cell.toCaseFolded();
-            entry.prefix = prefixOf(text.folded);
-        }
+        entry.prefix = prefixOf(text.key());
     }
-    const auto foldedCompare = [&lower](const Text &x, const Text &y) {
-        if (x.ascii && y.ascii) {
-            const char16_t *a = reinterpret_cast<const char16_t *>(x.text->constData());
-            const char16_t *b = reinterpret_cast<const char16_t *>(y.text->constData());
-            const qsizetype n = qMin(x.text->size(), y.text->size());
-            for (qsizetype k = 0; k < n; ++k) {
-                const char16_t p = lower(a[k]);
-                const char16_t q = lower(b[k]);
-                if (p != q)
-                    return p < q ? -1 : 1;
-            }
-            return x.text->size() < y.text->size() ? -1 : (x.text->size() > y.text->size() ? 1 : 0);
+    const auto foldedCompare = [&lower](QStringView a, QStringView b) {
+        const qsizetype n = qMin(a.size(), b.size());
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t p = lower(a[k].unicode());
+            const char16_t q = lower(b[k].unicode());
+            if (p != q)
+                return p < q ? -1 : 1;
         }
-        const QString fx = x.ascii ? x.text->toCaseFolded() : x.folded;
-        const QString fy = y.ascii ? y.text->toCaseFolded() : y.folded;
-        return fx.compare(fy);
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     };
     std::stable_sort(entries.begin(), entries.end(), [&texts, &foldedCompare](const Entry &a, const Entry &b) {
         if (a.number != b.number)
@@ -370,7 +355,7 @@ void FlexGridModel::sortRows(int col)
             return a.prefix < b.prefix;
         const Text &x = texts[std::size_t(a.index)];
         const Text &y = texts[std::size_t(b.index)];
-        const int folded = foldedCompare(x, y);
+        const int folded = foldedCompare(x.key(), y.key());
         if (folded != 0)
             return folded < 0;
         return x.text->compare(*y.text) < 0;

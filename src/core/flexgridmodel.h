@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/utf8span.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
@@ -32,12 +34,6 @@ public:
     const QString &text(int row, int col) const;
     void setText(int row, int col, QString text);
 
-    // A stretch of UTF-8 text in a block handed to setColumnUtf8.
-    struct Utf8Span
-    {
-        qint32 offset = 0;
-        qint32 size = 0;
-    };
     // Fills `spans.size()` cells of one column from `firstRow` on with texts kept as read and
     // converted on first use, so a listing of tens of thousands of rows converts only what
     // is shown, sorted on or asked for.

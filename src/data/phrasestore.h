@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/utf8span.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -26,21 +28,16 @@ struct PhraseRow
 // one after another in one block, for the grid to convert those it shows.
 struct CollectionListing
 {
-    struct Span
-    {
-        qint32 offset = 0;
-        qint32 size = 0;
-    };
     std::vector<qint64> rowids;
     std::vector<QString> phrases;
     QByteArray explanationText;
-    std::vector<Span> explanations;
+    std::vector<Utf8Span> explanations;
     int records = 0; // every record read, those without a phrase too
 
     std::size_t size() const { return rowids.size(); }
     QString explanation(std::size_t i) const
     {
-        const Span &s = explanations[i];
+        const Utf8Span &s = explanations[i];
         return QString::fromUtf8(QByteArrayView(explanationText.constData() + s.offset, s.size));
     }
 };

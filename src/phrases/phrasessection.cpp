@@ -736,10 +736,7 @@ void PhrasesSection::fillCollection(CollectionListing &listing)
         g->setRowData(i + 1, listing.rowids[std::size_t(i)]);
     }
     // The explanations are converted as the grid shows them.
-    std::vector<FlexGridModel::Utf8Span> spans(listing.explanations.size());
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        spans[i] = {listing.explanations[i].offset, listing.explanations[i].size};
-    g->setColumnUtf8(3, 1, std::move(listing.explanationText), spans);
+    g->setColumnUtf8(3, 1, std::move(listing.explanationText), listing.explanations);
     g->setCol(2);
     g->Sort();
     for (int r = 1; r <= listed; ++r)

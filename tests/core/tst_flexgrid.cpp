@@ -202,7 +202,7 @@ void TestFlexGrid::utf8CellsReadAsSetTexts()
     FlexGrid &lazy = *fixtureB.grid;
     const auto fill = [&](int round) {
         QByteArray block;
-        std::vector<FlexGridModel::Utf8Span> spans;
+        std::vector<Utf8Span> spans;
         for (int i = 0; i < rows; ++i) {
             const QString text = round == 0 ? explanations.at(i) : explanations.at(i) + QStringLiteral(" again");
             const QByteArray utf8 = text.toUtf8();
