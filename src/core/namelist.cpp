@@ -7,6 +7,12 @@ class NameListModel final : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // Each layout of the view asks for every row's index: no virtual calls to check the range.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override
+    {
+        return !parent.isValid() && column == 0 && row >= 0 && row < listing.size() ? createIndex(row, column)
+                                                                                      : QModelIndex();
+    }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : int(listing.size());

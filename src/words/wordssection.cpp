@@ -287,6 +287,12 @@ void WordsSection::imgClass1_Click(int index)
     shell()->closeMenus();
     if (index == currentWordTab)
         return;
+    shell()->openLiveConnection();
+    listTab(index);
+}
+
+void WordsSection::listTab(int index)
+{
     lastWordTab = index;
     if (currentWordTab >= 0 && currentWordTab < kTabCount)
         setTabPicture(currentWordTab, 0);
@@ -294,7 +300,6 @@ void WordsSection::imgClass1_Click(int index)
         setTabPicture(index, 2);
         currentWordTable = Schema::wordTables().at(index);
     }
-    shell()->openLiveConnection();
     // The row height is set before the fill, so the list is laid out once.
     setListItemHeight(index == 0 ? 20 : 17);
     FillWordList();
@@ -545,8 +550,9 @@ void WordsSection::reenter()
         selectListIndex(0);
         return;
     }
+    // The connection was checked above.
     currentWordTab = -1;
-    imgClass1_Click(lastWordTab);
+    listTab(lastWordTab);
 }
 
 void WordsSection::layout(const SectionGeometry &g)

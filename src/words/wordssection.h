@@ -117,6 +117,8 @@ private:
     bool handleListKey(QKeyEvent *event);
     void refuseBrowsingKey();
     void showRecord();
+    // Lists letter tab `index` and shows its first entry, over a connection already checked.
+    void listTab(int index);
     // Reads the explanation of list entry index; false (reported) when it cannot be read.
     bool loadShown(int index);
     // Whether the selected list entry is the one whose explanation is shown.
