@@ -44,8 +44,10 @@ bool HandOver::write(const QString &packagePath, QString *error)
     if (!fits(packagePath, error))
         return false;
     IniFile settings(AppPaths::settingsFile());
-    if (!settings.write(kSection, kKey, packagePath) || settings.read(kSection, kKey) != packagePath) {
-        setText(error, QStringLiteral("无法写入设置文件 Lexset.ini"));
+    QString reason;
+    if (!settings.write(kSection, kKey, packagePath, &reason) || settings.read(kSection, kKey) != packagePath) {
+        setText(error, reason.isEmpty() ? QStringLiteral("无法写入设置文件 Lexset.ini")
+                                        : QStringLiteral("无法写入设置文件 Lexset.ini（%1）").arg(reason));
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "data/inifile.h"
 
+#include "data/safefilewriter.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 namespace {
 
@@ -107,16 +108,10 @@ QString cutValue(const QString &value)
     return value.left(length);
 }
 
-bool saveBytes(const QString &path, const QByteArray &bytes)
+void setText(QString *target, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (target)
+        *target = text;
 }
 
 } // namespace
@@ -169,20 +164,24 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     return std::nullopt;
 }
 
-bool IniFile::write(const QString &section, const QString &key, const QString &value)
+bool IniFile::write(const QString &section, const QString &key, const QString &value, QString *error)
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
     if (sectionName.isEmpty() || keyName.isEmpty() || hasLineBreak(sectionName) || hasLineBreak(keyName) ||
         hasLineBreak(value) || sectionName.contains(QLatin1Char(']')) || keyName.contains(QLatin1Char('=')) ||
-        keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('[')))
+        keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('['))) {
+        setText(error, QStringLiteral("设置项的名称或值不能写入设置文件"));
         return false;
+    }
 
     QByteArray data;
     if (QFileInfo::exists(m_path)) {
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            setText(error, QStringLiteral("无法读取设置文件"));
             return false;
+        }
         data = file.readAll();
     }
 
@@ -240,7 +239,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         block += (keyName + QLatin1Char('=') + value).toUtf8() + eol;
         data += block;
     }
-    return saveBytes(m_path, data);
+    return SafeFileWriter::writeFile(m_path, data, error);
 }
 
 QByteArray IniFile::defaultSettingsContent()
@@ -250,9 +249,9 @@ QByteArray IniFile::defaultSettingsContent()
         .toUtf8();
 }
 
-bool IniFile::writeDefaultSettings(const QString &path)
+bool IniFile::writeDefaultSettings(const QString &path, QString *error)
 {
-    return saveBytes(path, defaultSettingsContent());
+    return SafeFileWriter::writeFile(path, defaultSettingsContent(), error);
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &file)

@@ -21,12 +21,13 @@ public:
     QString read(const QString &section, const QString &key) const;
     // Whether the key stands in the section (with any value, the empty one included).
     bool contains(const QString &section, const QString &key) const;
-    // Writes beside the file and renames over it, so a failed write leaves the old file.
-    bool write(const QString &section, const QString &key, const QString &value);
+    // Writes beside the file and renames over it, so a failed write leaves the old file;
+    // *error (optional) then says why, in Chinese.
+    bool write(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
 
     // The settings file written at first start, byte for byte (CR LF line ends).
     static QByteArray defaultSettingsContent();
-    static bool writeDefaultSettings(const QString &path);
+    static bool writeDefaultSettings(const QString &path, QString *error = nullptr);
 
 private:
     std::optional<QString> find(const QString &section, const QString &key) const;

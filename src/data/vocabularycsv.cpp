@@ -1,7 +1,9 @@
 #include "data/vocabularycsv.h"
 
 #include "data/phoneticipa.h"
+#include "data/safefilewriter.h"
 
+#include <QDir>
 #include <QStringDecoder>
 
 namespace {
@@ -400,6 +402,16 @@ QByteArray VocabularyCsv::write(const QList<QStringList> &rows)
         text += cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool VocabularyCsv::save(const QString &path, const QList<QStringList> &rows, QString *error)
+{
+    QString reason;
+    if (SafeFileWriter::writeFile(path, write(rows), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
 }
 
 QString VocabularyCsv::ipaOf(const QString &storedSound)

@@ -89,6 +89,9 @@ public:
     static QString quoteCell(const QString &cell, QChar separator = QLatin1Char(','));
     // UTF-8 with a byte-order mark, CR LF line ends.
     static QByteArray write(const QList<QStringList> &rows);
+    // The rows as write() gives them, into a file that is replaced only when all of it was
+    // written; false with the reason in *error.
+    static bool save(const QString &path, const QList<QStringList> &rows, QString *error);
 
     // The listed entries as a table: titles, then one row each (edition, unit, word,
     // phonetic as Unicode IPA between slashes, meaning, 二级词汇 "是"/"", mark "△"/""),

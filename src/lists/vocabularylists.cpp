@@ -4,6 +4,7 @@
 #include "core/shell.h"
 #include "core/waitcursor.h"
 #include "data/database.h"
+#include "data/safefilewriter.h"
 #include "data/settings.h"
 #include "data/vocabularycsv.h"
 #include "data/vocabularyimport.h"
@@ -20,7 +21,6 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -233,13 +233,7 @@ QString VocabularyLists::suggestedName(const QString &what) const
 bool VocabularyLists::writeCsv(const QString &path, QString *error) const
 {
     const bool search = m_section->view() == VocabularySection::View::Search;
-    const QByteArray bytes = VocabularyCsv::write(VocabularyCsv::exportTable(m_section->shownRows(), search));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return VocabularyCsv::save(path, VocabularyCsv::exportTable(m_section->shownRows(), search), error);
 }
 
 void VocabularyLists::ExportList()
@@ -328,27 +322,30 @@ void VocabularyLists::showPreview()
 
 bool VocabularyLists::writePdf(const ListSheet &sheet, const QString &path, QString *error)
 {
-    // Written beside the target and renamed, so a failed run leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    const auto cannotWrite = [&](const QString &reason) {
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
         return false;
-    }
+    };
+    // The PDF streams into a file beside the target that replaces it only when all of it
+    // was written.
+    SafeFileWriter file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotWrite(file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setTitle(ListPrinter::title(sheet));
         writer.setCreator(QStringLiteral("Lexmira"));
         writer.setResolution(600);
         if (ListPrinter::render(sheet, &writer) == 0) {
+            file.cancel();
+            if (file.problem() != SafeFileWriter::Problem::None)
+                return cannotWrite(file.errorString());
             *error = QStringLiteral("无法生成 PDF 文件。");
-            file.cancelWriting();
             return false;
         }
     }
-    if (!file.commit()) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return cannotWrite(file.errorString());
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "output/docxwriter.h"
 
 #include "data/phoneticipa.h"
+#include "data/safefilewriter.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -209,17 +208,22 @@ QString zipErrorText(zip_error_t *error)
     return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
-DocxWriter::Failure failureOf(const QFileDevice &file)
+DocxWriter::Failure failureOf(SafeFileWriter::Problem problem)
 {
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return DocxWriter::Failure::DiskFull;
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
+    switch (problem) {
+    case SafeFileWriter::Problem::Folder:
+        return DocxWriter::Failure::Folder;
+    case SafeFileWriter::Problem::Permission:
         return DocxWriter::Failure::Permission;
-    default:
-        return DocxWriter::Failure::Write;
+    case SafeFileWriter::Problem::DiskFull:
+        return DocxWriter::Failure::DiskFull;
+    case SafeFileWriter::Problem::Exists:
+        return DocxWriter::Failure::Exists;
+    case SafeFileWriter::Problem::Write:
+    case SafeFileWriter::Problem::None:
+        break;
     }
+    return DocxWriter::Failure::Write;
 }
 
 } // namespace
@@ -677,22 +681,9 @@ bool DocxWriter::write(const QString &path, Failure *failure, QString *detail) c
     if (bytes.isEmpty())
         return fail(Failure::Archive, zipError);
 
-    // Written under a hidden name beside the target, so that a failure never leaves a
-    // half-written document under its real name.
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!temp.open())
-        return fail(failureOf(temp), temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(failureOf(temp), temp.errorString());
-    temp.close();
-    if (temp.error() != QFileDevice::NoError)
-        return fail(failureOf(temp), temp.errorString());
-    // QFile::rename never replaces an existing file.
-    if (!QFile::rename(temp.fileName(), path)) {
-        if (QFileInfo::exists(path))
-            return fail(Failure::Exists, path);
-        return fail(Failure::Write, QStringLiteral("rename"));
-    }
-    temp.setAutoRemove(false);
+    // Never under its real name until all of it is written; an existing file is never replaced.
+    SafeFileWriter file(path, SafeFileWriter::Target::New);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(failureOf(file.problem()), file.errorString());
     return true;
 }

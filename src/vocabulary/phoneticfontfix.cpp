@@ -1,12 +1,12 @@
 #include "vocabulary/phoneticfontfix.h"
 
 #include "data/apppaths.h"
+#include "data/safefilewriter.h"
 #include "data/vocabularyrules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
@@ -152,7 +152,7 @@ PhoneticFontFix::Result PhoneticFontFix::install(const QString &sourceFile, cons
                        QStringLiteral("%1 是一个文件夹，不是文件").arg(QDir::toNativeSeparators(target)));
 
     // Written beside the old file and swapped in, so a failed copy leaves the old font.
-    QSaveFile out(target);
+    SafeFileWriter out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         const QString why =
             QFileInfo(fontFolder).isWritable()
@@ -162,8 +162,7 @@ PhoneticFontFix::Result PhoneticFontFix::install(const QString &sourceFile, cons
     }
     if (out.write(bytes) != bytes.size() || !out.commit())
         return failure(Status::CopyFailed, target,
-                       QStringLiteral("写入 %1 失败（磁盘已满或文件被占用）：%2")
-                           .arg(QDir::toNativeSeparators(target), out.errorString()));
+                       QStringLiteral("写入 %1 失败：%2").arg(QDir::toNativeSeparators(target), out.errorString()));
 
     Result result;
     result.fontFile = target;
