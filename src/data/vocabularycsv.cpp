@@ -209,7 +209,7 @@ QChar VocabularyCsv::detectSeparator(const QString &text)
     return QLatin1Char(',');
 }
 
-QList<CsvRecord> VocabularyCsv::parse(const QString &text, QChar separator, bool *unterminated)
+QList<CsvRecord> VocabularyCsv::parse(const QString &text, QChar separator, int *openQuoteLine)
 {
     QList<CsvRecord> records;
     CsvRecord record;
@@ -217,6 +217,9 @@ QList<CsvRecord> VocabularyCsv::parse(const QString &text, QChar separator, bool
     bool quoted = false;      // inside a quoted cell
     bool cellStarted = false; // a character of the current cell has been read
     int line = 1;
+    int quoteLine = 0;  // where the current quoted cell starts
+    int closedSpan = 0; // where a quoted cell over several lines starts that just closed
+    int unclosed = 0;
     record.line = line;
 
     const auto endCell = [&] {
@@ -244,6 +247,7 @@ QList<CsvRecord> VocabularyCsv::parse(const QString &text, QChar separator, bool
                     ++i;
                 } else {
                     quoted = false;
+                    closedSpan = line > quoteLine ? quoteLine : 0;
                 }
             } else {
                 if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(i + 1 < n && text.at(i + 1) == u'\n')))
@@ -257,21 +261,30 @@ QList<CsvRecord> VocabularyCsv::parse(const QString &text, QChar separator, bool
         }
         if (c == separator) {
             endCell();
+            closedSpan = 0;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endRecord();
             record.line = ++line;
+            closedSpan = 0;
         } else if (c == QLatin1Char('"') && !cellStarted) {
             quoted = true;
             cellStarted = true;
+            quoteLine = line;
         } else {
+            // Text after the closing quote of a cell over several lines: that quote was
+            // the opening quote of a later cell, and the lines between were swallowed.
+            if (closedSpan > 0 && c != QLatin1Char(' ') && c != QLatin1Char('\t') && unclosed == 0)
+                unclosed = closedSpan;
             cell += c;
             cellStarted = true;
         }
     }
-    if (unterminated)
-        *unterminated = quoted;
+    if (quoted && unclosed == 0)
+        unclosed = quoteLine;
+    if (openQuoteLine)
+        *openQuoteLine = unclosed;
     if (!cell.isEmpty() || !record.cells.isEmpty() || quoted)
         endRecord();
     return records;

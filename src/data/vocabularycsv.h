@@ -71,9 +71,11 @@ public:
     // Splits the text into records. A cell starting with a quote runs to the matching quote
     // ("" inside is one quote) and may hold separators and line breaks; a quote inside an
     // unquoted cell is an ordinary character. Lines with no text in any cell are left out;
-    // rows keep their own number of cells. *unterminated (optional) tells whether the text
-    // ended inside a quoted cell (that cell then runs to the end).
-    static QList<CsvRecord> parse(const QString &text, QChar separator, bool *unterminated = nullptr);
+    // rows keep their own number of cells. *openQuoteLine (optional) is the line where a
+    // quoted cell starts that swallowed the lines after it because its quote is not closed:
+    // the text ends inside it, or its closing quote stands inside a cell of a later line.
+    // 0 when every quote closes.
+    static QList<CsvRecord> parse(const QString &text, QChar separator, int *openQuoteLine = nullptr);
 
     // Whether the first record reads as column titles (one cell names a field).
     static bool looksLikeHeader(const QStringList &cells);

@@ -187,9 +187,9 @@ bool FrmImportList::openFile(const QString &path, QString *error)
             QStringLiteral("文件“%1”不是文本文件。请在表格程序中另存为 CSV 后再导入。").arg(QFileInfo(path).fileName());
         return false;
     }
-    bool unterminated = false;
+    int openQuoteLine = 0;
     m_separator = VocabularyCsv::detectSeparator(decoded.text);
-    QList<CsvRecord> records = VocabularyCsv::parse(decoded.text, m_separator, &unterminated);
+    QList<CsvRecord> records = VocabularyCsv::parse(decoded.text, m_separator, &openQuoteLine);
     if (records.isEmpty()) {
         *error = QStringLiteral("文件“%1”中没有内容。").arg(QFileInfo(path).fileName());
         return false;
@@ -197,6 +197,7 @@ bool FrmImportList::openFile(const QString &path, QString *error)
     m_path = path;
     m_encoding = decoded.encoding;
     m_bom = decoded.byteOrderMark;
+    m_openQuoteLine = openQuoteLine;
     m_records = std::move(records);
     m_width = 0;
     for (const CsvRecord &r : std::as_const(m_records))
@@ -204,13 +205,10 @@ bool FrmImportList::openFile(const QString &path, QString *error)
 
     lblFile->setText(QDir::toNativeSeparators(path));
     lblFile->setToolTip(QDir::toNativeSeparators(path));
-    QString info = QStringLiteral("编码：%1%2　分隔符：%3　共 %4 行")
-                       .arg(VocabularyCsv::encodingName(m_encoding), m_bom ? QStringLiteral("（带 BOM）") : QString(),
-                            separatorName(m_separator))
-                       .arg(m_records.size());
-    if (unterminated)
-        info += QStringLiteral("　（文件末尾有未闭合的引号）");
-    lblEncoding->setText(info);
+    lblEncoding->setText(QStringLiteral("编码：%1%2　分隔符：%3　共 %4 行")
+                             .arg(VocabularyCsv::encodingName(m_encoding),
+                                  m_bom ? QStringLiteral("（带 BOM）") : QString(), separatorName(m_separator))
+                             .arg(m_records.size()));
 
     const bool header = VocabularyCsv::looksLikeHeader(m_records.first().cells);
     const QSignalBlocker block(chkHeader);
@@ -316,6 +314,11 @@ void FrmImportList::updateState()
     QString hint;
     if (m_records.isEmpty()) {
         hint = QStringLiteral("请选择一个 CSV 或 TSV 文件（UTF-8 或 GBK 编码）。");
+    } else if (m_openQuoteLine > 0) {
+        // The lines after it would go into one cell of one entry.
+        hint =
+            QStringLiteral("第 %1 行的引号没有闭合，其后各行被读成了一个单元格。请在表格程序中修正该行后重新选择文件。")
+                .arg(m_openQuoteLine);
     } else if (columns().word < 0) {
         hint = QStringLiteral("请指定哪一列是单词。");
     } else {
@@ -332,5 +335,5 @@ void FrmImportList::updateState()
             hint = QStringLiteral("将导入 %1 行。空单元格不会覆盖已有内容。").arg(dataRecords().size());
     }
     lblHint->setText(hint);
-    cmdImport->setEnabled(!m_records.isEmpty() && columns().word >= 0);
+    cmdImport->setEnabled(!m_records.isEmpty() && m_openQuoteLine == 0 && columns().word >= 0);
 }

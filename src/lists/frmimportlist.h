@@ -71,5 +71,6 @@ private:
     bool m_bom = false;
     QChar m_separator = QLatin1Char(',');
     QList<CsvRecord> m_records;
-    int m_width = 0; // columns of the widest row
+    int m_width = 0;         // columns of the widest row
+    int m_openQuoteLine = 0; // where a quote starts that is never closed, 0: none
 };

@@ -19,42 +19,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QChar>("separator");
         QTest::addColumn<Records>("expected");
-        QTest::addColumn<bool>("unterminated");
+        QTest::addColumn<int>("openQuoteLine"); // where a quote starts that swallowed later lines
         const QChar comma(u',');
         QTest::newRow("plain") << QStringLiteral("survey,调查\ndebate,辩论\n") << comma
-                               << Records{{1, {"survey", "调查"}}, {2, {"debate", "辩论"}}} << false;
+                               << Records{{1, {"survey", "调查"}}, {2, {"debate", "辩论"}}} << 0;
         QTest::newRow("no final line end")
-            << QStringLiteral("a,b\nc,d") << comma << Records{{1, {"a", "b"}}, {2, {"c", "d"}}} << false;
+            << QStringLiteral("a,b\nc,d") << comma << Records{{1, {"a", "b"}}, {2, {"c", "d"}}} << 0;
         QTest::newRow("CR LF") << QStringLiteral("a,b\r\nc,d\r\n") << comma << Records{{1, {"a", "b"}}, {2, {"c", "d"}}}
-                               << false;
+                               << 0;
         QTest::newRow("quoted separator")
-            << QStringLiteral("\"look, see\",看\n") << comma << Records{{1, {"look, see", "看"}}} << false;
+            << QStringLiteral("\"look, see\",看\n") << comma << Records{{1, {"look, see", "看"}}} << 0;
         QTest::newRow("doubled quote") << QStringLiteral("\"say \"\"hi\"\"\",说\n") << comma
-                                       << Records{{1, {"say \"hi\"", "说"}}} << false;
+                                       << Records{{1, {"say \"hi\"", "说"}}} << 0;
         // The next record's line number counts the line break inside the cell.
         QTest::newRow("line break in a cell") << QStringLiteral("run,\"v. 跑\r\nn. 奔跑\"\nwalk,走\n") << comma
-                                              << Records{{1, {"run", "v. 跑\nn. 奔跑"}}, {3, {"walk", "走"}}} << false;
-        QTest::newRow("empty lines and blank rows left out") << QStringLiteral("\n\na,b\n,,\n  \nc,d\n\n") << comma
-                                                             << Records{{3, {"a", "b"}}, {6, {"c", "d"}}} << false;
-        QTest::newRow("ragged rows keep their width")
-            << QStringLiteral("a\nb,c,d\ne,\n") << comma << Records{{1, {"a"}}, {2, {"b", "c", "d"}}, {3, {"e", ""}}}
-            << false;
+                                              << Records{{1, {"run", "v. 跑\nn. 奔跑"}}, {3, {"walk", "走"}}} << 0;
+        QTest::newRow("empty lines and blank rows left out")
+            << QStringLiteral("\n\na,b\n,,\n  \nc,d\n\n") << comma << Records{{3, {"a", "b"}}, {6, {"c", "d"}}} << 0;
+        QTest::newRow("ragged rows keep their width") << QStringLiteral("a\nb,c,d\ne,\n") << comma
+                                                      << Records{{1, {"a"}}, {2, {"b", "c", "d"}}, {3, {"e", ""}}} << 0;
         QTest::newRow("quote inside an unquoted cell")
-            << QStringLiteral("it's,5\"x\n") << comma << Records{{1, {"it's", "5\"x"}}} << false;
-        QTest::newRow("tab separated") << QStringLiteral("a,b\tc\n") << QChar(u'\t') << Records{{1, {"a,b", "c"}}}
-                                       << false;
+            << QStringLiteral("it's,5\"x\n") << comma << Records{{1, {"it's", "5\"x"}}} << 0;
+        QTest::newRow("tab separated") << QStringLiteral("a,b\tc\n") << QChar(u'\t') << Records{{1, {"a,b", "c"}}} << 0;
         QTest::newRow("unterminated quote runs to the end")
-            << QStringLiteral("a,\"b\nc") << comma << Records{{1, {"a", "b\nc"}}} << true;
+            << QStringLiteral("a,\"b\nc") << comma << Records{{1, {"a", "b\nc"}}} << 1;
+        // The stray quote's cell ends at the next quote, which opened a later cell.
+        QTest::newRow("closed by the quote of a later cell")
+            << QStringLiteral("a,b\nc,\"d\ne,f\ng,\"h\"\ni,j\n") << comma
+            << Records{{1, {"a", "b"}}, {2, {"c", "d\ne,f\ng,h\""}}, {5, {"i", "j"}}} << 2;
+        QTest::newRow("the first stray quote is named") << QStringLiteral("a,\"b\nc,\"d\"\ne,\"f\n") << comma
+                                                        << Records{{1, {"a", "b\nc,d\""}}, {3, {"e", "f\n"}}} << 1;
+        QTest::newRow("counted after a cell over two lines")
+            << QStringLiteral("a,\"b\r\nc\"\r\nd,\"e\r\nf,g\r\n") << comma
+            << Records{{1, {"a", "b\nc"}}, {3, {"d", "e\nf,g\n"}}} << 3;
+        QTest::newRow("spaces after a closing quote")
+            << QStringLiteral("a,\"b\nc\"  ,d\n") << comma << Records{{1, {"a", "b\nc  ", "d"}}} << 0;
     }
     void parse()
     {
         QFETCH(QString, text);
         QFETCH(QChar, separator);
         QFETCH(Records, expected);
-        QFETCH(bool, unterminated);
-        bool open = !unterminated;
+        QFETCH(int, openQuoteLine);
+        int open = -1;
         QCOMPARE(VocabularyCsv::parse(text, separator, &open), expected);
-        QCOMPARE(open, unterminated);
+        QCOMPARE(open, openQuoteLine);
     }
 
     void decode_data()
