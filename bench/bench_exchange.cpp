@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     const double exportMs = timeMs([&] { PackageExport::write(library, key, out, &error); }, 5);
     if (!error.isEmpty())
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
-    reportBesideCopy(QStringLiteral("export WordOut.VQD (backup API, checked)"), exportMs, bare);
+    reportBesideCopy(QStringLiteral("export WordOut.VQD (under the write lock, checked)"), exportMs, bare);
     live.close();
     const QString package = QDir(out).filePath(QStringLiteral("WordOut.VQD"));
 
@@ -126,8 +126,8 @@ int main(int argc, char **argv)
         timeMs([&] { PackageInspector::inspect(library, key, PackageInspector::Depth::InfoOnly); }, 5);
     reportBesideCopy(QStringLiteral("live date and totals (own connection)"), infoMs, bare);
 
-    // (c) compaction after a third of the material was deleted: both ways of writing
-    // the compact copy, then the whole compaction (copy, check, backup, swap)
+    // (c) compaction after a third of the material was deleted: the compact copy alone,
+    // then the whole compaction (backup, VACUUM in place)
     {
         Database db;
         db.open(library, key);
@@ -138,27 +138,17 @@ int main(int argc, char **argv)
     const double bareAfterDelete = bareCopyMs(library, bareTarget);
     const QString copy = QDir(out).filePath(QStringLiteral("compact.VQD"));
     qint64 exportSize = 0;
-    qint64 vacuumSize = 0;
     const double exportCopyMs = timeMs(
         [&] {
             LibraryCopy::removeDatabaseFile(copy);
-            LibraryCopy::compactCopy(library, copy, key, &error, LibraryCopy::Method::Export);
+            LibraryCopy::copy(library, copy, key, &error);
             exportSize = QFileInfo(copy).size();
         },
         3);
-    const double vacuumCopyMs = timeMs(
-        [&] {
-            LibraryCopy::removeDatabaseFile(copy);
-            LibraryCopy::compactCopy(library, copy, key, &error, LibraryCopy::Method::Backup);
-            vacuumSize = QFileInfo(copy).size();
-        },
-        3);
-    reportBesideCopy(
-        QStringLiteral("compact copy, sqlcipher_export (%1 -> %2 KiB)").arg(before / 1024).arg(exportSize / 1024),
-        exportCopyMs, bareAfterDelete);
-    reportBesideCopy(
-        QStringLiteral("compact copy, backup + VACUUM (%1 -> %2 KiB)").arg(before / 1024).arg(vacuumSize / 1024),
-        vacuumCopyMs, bareAfterDelete);
+    reportBesideCopy(QStringLiteral("compact copy under the write lock, sqlcipher_export (%1 -> %2 KiB)")
+                         .arg(before / 1024)
+                         .arg(exportSize / 1024),
+                     exportCopyMs, bareAfterDelete);
     LibraryCompactor::Result compacted;
     QElapsedTimer timer;
     timer.start();
@@ -170,10 +160,11 @@ int main(int argc, char **argv)
                          .arg(compacted.ok ? "" : " FAILED"),
                      compactMs, bareAfterDelete);
 
-    // (d) Syncora's replace of the library by the package (validate, copy, check, backup, rename)
+    // (d) Syncora's replace of the library by the package (validate, build, check, backup,
+    // write into the live file)
     const double bareNow = bareCopyMs(package, bareTarget);
     timer.restart();
-    const LibraryReplacer::Result replaced = LibraryReplacer::replace(library, package, key);
+    const LibraryReplacer::Result replaced = LibraryReplacer::replace(library, package, key, BackupReason::Import);
     reportBesideCopy(QStringLiteral("replace library by package%1").arg(replaced.ok ? "" : " FAILED"),
                      timer.nsecsElapsed() / 1e6, bareNow);
     return 0;

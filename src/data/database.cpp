@@ -191,6 +191,34 @@ qint64 Statement::int64(int column) const
     return m_stmt ? sqlite3_column_int64(m_stmt, column) : 0;
 }
 
+Statement::Type Statement::type(int column) const
+{
+    switch (m_stmt ? sqlite3_column_type(m_stmt, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+void Statement::bindStored(int index, const Statement &from, int column)
+{
+    if (!m_stmt || !from.m_stmt)
+        return;
+    const int rc = sqlite3_bind_value(m_stmt, index, sqlite3_column_value(from.m_stmt, column));
+    if (rc != SQLITE_OK) {
+        m_error = sqliteMessage(m_db.handle());
+        m_db.setLastError(m_error);
+        m_db.setLastErrorCode(rc);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Database
 

@@ -40,6 +40,11 @@ public:
     QByteArrayView utf8(int column) const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
+    // The storage class of a column's value in the current row.
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type(int column) const;
+    // A value as it is stored, for binding into another statement unchanged.
+    void bindStored(int index, const Statement &from, int column);
 
 private:
     Database &m_db;

@@ -43,8 +43,9 @@ Library::Status Library::openOrCreate(Database &db, const QString &path, const Q
         } else if (const int version = db.userVersion(); !Schema::upgrade(db)) {
             // A newer file's refusal speaks for itself; an older one failed on the way up.
             const QString reason = db.lastError();
-            message = withPath(version > Schema::kCurrentVersion ? reason
-                                                                 : QStringLiteral("数据库文件升级失败：%1").arg(reason),
+            message = withPath(version > Schema::kCurrentVersion || version < 0
+                                   ? reason
+                                   : QStringLiteral("数据库文件升级失败：%1").arg(reason),
                                path);
         } else {
             QString problem;
@@ -94,8 +95,10 @@ bool Library::openReadOnly(Database &db, const QString &path, const QString &key
         message = withPath(QStringLiteral("资料库文件不存在，而程序文件夹不可写入，无法创建新的资料库。"), path);
     } else if (!db.openReadOnly(path, key)) {
         message = withPath(QStringLiteral("无法打开数据库文件：密码不符或文件已损坏。"), path);
-    } else if (db.userVersion() > Schema::kCurrentVersion) {
+    } else if (const int version = db.userVersion(); version > Schema::kCurrentVersion) {
         message = withPath(QStringLiteral("数据库文件由较新版本的程序写入，无法打开。"), path);
+    } else if (version < 0) {
+        message = withPath(QStringLiteral("数据库文件已损坏：版本号（%1）无效。").arg(version), path);
     } else {
         QString problem;
         if (Schema::verify(db, &problem))

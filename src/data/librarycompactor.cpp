@@ -3,14 +3,11 @@
 #include "data/backupstore.h"
 #include "data/filesafety.h"
 #include "data/librarycopy.h"
+#include "data/librarylock.h"
 
 #include <QFileInfo>
 
-namespace {
-
-const QString kPurpose = QStringLiteral("compact");
-
-} // namespace
+#include <sqlcipher/sqlite3.h>
 
 LibraryCompactor::Result LibraryCompactor::compact(const QString &libraryPath, const QString &key)
 {
@@ -26,28 +23,35 @@ LibraryCompactor::Result LibraryCompactor::compact(const QString &libraryPath, c
         result.error = problem;
         return result;
     }
-    FileSafety::removeLeftovers(libraryPath, kPurpose);
 
-    const QString temporary = FileSafety::temporaryBeside(libraryPath, kPurpose);
-    if (!LibraryCopy::compactCopy(libraryPath, temporary, key, &result.error))
+    LibraryLock live;
+    if (!live.open(libraryPath, key, &result.error) || !live.lock(&result.error))
         return result;
-    if (!FileSafety::syncFile(temporary)) {
-        LibraryCopy::removeDatabaseFile(temporary);
-        result.error = QStringLiteral("写入文件出错");
-        return result;
-    }
-    result.backupPath = BackupStore::backUp(libraryPath, key, &result.error);
-    if (result.backupPath.isEmpty()) {
-        LibraryCopy::removeDatabaseFile(temporary);
+    LibrarySnapshot before;
+    if (!LibraryCopy::snapshot(live.db(), &before)) {
+        result.error = live.db().lastErrorReport();
         return result;
     }
-    LibraryCopy::removeJournals(libraryPath);
-    QString error;
-    if (!FileSafety::replaceFile(temporary, libraryPath, &error)) {
-        LibraryCopy::removeDatabaseFile(temporary);
-        result.error = QStringLiteral("无法替换数据库文件：%1").arg(error);
+    result.backupPath = BackupStore::backUpHeld(live.db(), libraryPath, key, &result.error, BackupReason::Compact);
+    live.release();
+    if (result.backupPath.isEmpty())
+        return result;
+
+    // VACUUM takes the exclusive lock itself, waiting as any write does; it keeps every
+    // row, including one another program wrote since the backup.
+    if (!live.db().exec(QStringLiteral("VACUUM"))) {
+        const int code = live.db().lastErrorCode();
+        result.error = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED
+                           ? LibraryLock::busyText()
+                           : LibraryCopy::writeProblem(code, libraryPath);
         return result;
     }
+    LibrarySnapshot after;
+    if (!LibraryCopy::snapshot(live.db(), &after) || after.userVersion != before.userVersion) {
+        result.error = QStringLiteral("压缩后的数据库无法读取");
+        return result;
+    }
+    live.db().close();
     result.sizeAfter = QFileInfo(libraryPath).size();
     result.ok = true;
     return result;

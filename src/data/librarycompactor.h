@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// Compacts the library: a compacted copy is written beside the live file under a
-// temporary name (never in the process's current folder), carries the schema version
-// over, is checked row for row, the old file is kept as a timestamped backup and the copy
-// is renamed into place. Any failure leaves the old file live and no temporary file
-// behind. The program must have closed its connection to the live file; the work opens
-// connections of its own, so it may run on a worker thread.
+// Compacts the library in place: under the library's write lock a backup of the content
+// is made (unless the newest backup already holds the same rows), then the engine's VACUUM
+// rewrites the live file compactly inside its own journalled transaction, so a crash
+// leaves the file as it was and no row can be lost. When another program holds the
+// library, nothing changes. Opens connections of its own; may run on a worker thread
+// while the program keeps its connection, as long as that one is idle.
 class LibraryCompactor final
 {
 public:
@@ -15,7 +15,7 @@ public:
     {
         bool ok = false;
         QString error;      // Chinese, when !ok
-        QString backupPath; // where the file before the compaction is kept
+        QString backupPath; // a backup with the content before the compaction
         qint64 sizeBefore = 0;
         qint64 sizeAfter = 0;
     };

@@ -2,11 +2,12 @@
 
 #include "data/database.h"
 #include "data/filesafety.h"
+#include "data/librarylock.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -20,199 +21,104 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-QString sourceProblem(const Database &db)
-{
-    if (!QFileInfo::exists(db.path()) && db.lastErrorCode() == 0)
-        return QStringLiteral("数据库文件不存在");
-    return Database::isDamage(db.lastErrorCode()) ? QStringLiteral("无法打开数据库文件：密码不符或文件已损坏")
-                                                  : QStringLiteral("无法打开数据库文件：%1").arg(db.lastErrorReport());
-}
-
-// Ends a read transaction the copy opened on the source, whatever happened.
-class ReadSnapshot final
-{
-public:
-    explicit ReadSnapshot(Database &db)
-        : m_db(db)
-    {
-        m_active = m_db.exec(QStringLiteral("BEGIN"));
-    }
-    ~ReadSnapshot()
-    {
-        if (m_active)
-            m_db.exec(QStringLiteral("ROLLBACK"));
-    }
-    ReadSnapshot(const ReadSnapshot &) = delete;
-    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
-
-    bool isActive() const { return m_active; }
-    bool commit()
-    {
-        if (!m_active)
-            return false;
-        m_active = false;
-        return m_db.exec(QStringLiteral("COMMIT"));
-    }
-
-private:
-    Database &m_db;
-    bool m_active = false;
-};
-
-enum class Outcome { Done, Refused, Failed };
-
-// Page for page into a destination whose key is set before the first page arrives
-// (a destination without a key would receive the pages in plain text).
-Outcome backupInto(Database &source, const QString &destination, const QString &key, LibrarySnapshot *snap,
-                   QString *error)
-{
-    ReadSnapshot reading(source);
-    if (!reading.isActive() || !LibraryCopy::snapshot(source, snap)) {
-        setError(error, QStringLiteral("无法读取数据库：%1").arg(source.lastErrorReport()));
-        return Outcome::Failed;
-    }
-    Database target;
-    if (!target.create(destination, key)) {
-        setError(error, LibraryCopy::writeProblem(target.lastErrorCode(), destination));
-        return Outcome::Failed;
-    }
-    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-    if (!backup)
-        return Outcome::Refused;
-    int rc = SQLITE_OK;
-    // The source is held for reading by this connection, so only the destination can be
-    // busy, and only briefly (someone looking at the new file).
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        QThread::msleep(50);
-    }
-    const int finish = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        rc = finish;
-    if (rc == SQLITE_DONE || rc == SQLITE_OK) {
-        reading.commit();
-        // The backup carries user_version over; written again so that the copy never
-        // depends on that.
-        if (target.userVersion() != snap->userVersion && !target.setUserVersion(snap->userVersion)) {
-            setError(error, LibraryCopy::writeProblem(target.lastErrorCode(), destination));
-            return Outcome::Failed;
-        }
-        return Outcome::Done;
-    }
-    const int primary = rc & 0xff;
-    // Some engine releases refuse encrypted-to-encrypted backups (or differing page
-    // layouts); the export reaches the same result another way.
-    if (primary == SQLITE_READONLY || primary == SQLITE_ERROR || primary == SQLITE_MISUSE)
-        return Outcome::Refused;
-    setError(error, LibraryCopy::writeProblem(rc, destination));
-    return Outcome::Failed;
-}
-
 // Attaches the destination with its key and lets the engine write every table, index
-// and row into it. user_version is not part of the export; it is set afterwards.
-Outcome exportInto(Database &source, const QString &destination, const QString &key, LibrarySnapshot *snap,
-                   QString *error)
+// and row into it from one state of the source. user_version is not part of the export;
+// it is set afterwards. The source must be held (locked or in a read transaction).
+bool exportInto(Database &source, LibrarySnapshot *snap, const QString &destination, QString *error)
 {
-    // The program's connections never create files, and an attachment inherits that:
-    // the destination is made first, keyed, in the format the program writes.
-    {
-        Database target;
-        if (!target.create(destination, key)) {
-            setError(error, LibraryCopy::writeProblem(target.lastErrorCode(), destination));
-            return Outcome::Failed;
-        }
+    if (!LibraryCopy::snapshot(source, snap)) {
+        setError(error, QStringLiteral("无法读取数据库：%1").arg(source.lastErrorReport()));
+        return false;
     }
-    if (!source.exec(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(kAttached), {destination, key})) {
+    Statement exporting(source, QStringLiteral("SELECT sqlcipher_export('%1')").arg(kAttached));
+    exporting.step();
+    if (!exporting.isValid() || !exporting.error().isEmpty() ||
+        !source.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(kAttached).arg(snap->userVersion))) {
         setError(error, LibraryCopy::writeProblem(source.lastErrorCode(), destination));
-        return Outcome::Failed;
+        return false;
     }
-    // SQLCipher 4 would otherwise write its own format; 3.x ignores the pragma.
-    source.exec(QStringLiteral("PRAGMA %1.cipher_compatibility = 3").arg(kAttached));
-    Outcome outcome = Outcome::Failed;
-    {
-        ReadSnapshot reading(source);
-        if (!reading.isActive() || !LibraryCopy::snapshot(source, snap)) {
-            setError(error, QStringLiteral("无法读取数据库：%1").arg(source.lastErrorReport()));
-        } else {
-            Statement exporting(source, QStringLiteral("SELECT sqlcipher_export('%1')").arg(kAttached));
-            exporting.step();
-            if (!exporting.isValid() || !exporting.error().isEmpty() ||
-                !source.exec(QStringLiteral("PRAGMA %1.user_version = %2").arg(kAttached).arg(snap->userVersion)) ||
-                !reading.commit())
-                setError(error, LibraryCopy::writeProblem(source.lastErrorCode(), destination));
-            else
-                outcome = Outcome::Done;
-        }
-    }
-    source.exec(QStringLiteral("DETACH DATABASE %1").arg(kAttached));
-    return outcome;
+    return true;
 }
 
-bool finishCopy(Outcome outcome, const QString &destination, const QString &key, const LibrarySnapshot &snap,
-                QString *error)
+// The program's connections never create files, and an attachment inherits that: the
+// destination is made first, keyed, in the format the program writes.
+bool createDestination(const QString &destination, const QString &key, QString *error)
 {
-    if (outcome == Outcome::Done && LibraryCopy::check(destination, key, snap, error))
+    Database target;
+    if (target.create(destination, key))
         return true;
-    LibraryCopy::removeDatabaseFile(destination);
+    setError(error, LibraryCopy::writeProblem(target.lastErrorCode(), destination));
     return false;
+}
+
+void hashValue(QCryptographicHash &hash, const Statement &row, int column)
+{
+    // Type and length before the bytes, so that no two rows run together alike.
+    char type = 'n';
+    QByteArray number;
+    QByteArrayView bytes;
+    switch (row.type(column)) {
+    case Statement::Type::Null:
+        break;
+    case Statement::Type::Integer:
+        type = 'i';
+        number = QByteArray::number(row.int64(column));
+        bytes = number;
+        break;
+    default:
+        type = 't';
+        bytes = row.utf8(column);
+        break;
+    }
+    const qint64 size = bytes.size();
+    hash.addData(QByteArrayView(&type, 1));
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+    hash.addData(bytes);
 }
 
 } // namespace
 
 bool LibraryCopy::copy(const QString &source, const QString &destination, const QString &key, QString *error,
-                       Method method, Method *used)
+                       Locking locking)
 {
-    Database db;
-    if (!db.open(source, key)) {
-        setError(error, sourceProblem(db));
+    if (!createDestination(destination, key, error))
         return false;
-    }
+    LibraryLock holder;
     LibrarySnapshot snap;
-    Outcome outcome = Outcome::Refused;
-    if (method == Method::Backup) {
-        outcome = backupInto(db, destination, key, &snap, error);
-        if (used)
-            *used = Method::Backup;
-    }
-    if (outcome == Outcome::Refused) {
-        removeDatabaseFile(destination);
-        outcome = exportInto(db, destination, key, &snap, error);
-        if (used)
-            *used = Method::Export;
-    }
-    db.close();
-    return finishCopy(outcome, destination, key, snap, error);
-}
-
-bool LibraryCopy::compactCopy(const QString &source, const QString &destination, const QString &key, QString *error,
-                              Method method)
-{
-    Database db;
-    if (!db.open(source, key)) {
-        setError(error, sourceProblem(db));
-        return false;
-    }
-    LibrarySnapshot snap;
-    Outcome outcome = Outcome::Refused;
-    if (method == Method::Backup) {
-        outcome = backupInto(db, destination, key, &snap, error);
-        if (outcome == Outcome::Done) {
-            // The backup keeps the free pages; VACUUM on the copy drops them.
-            Database copy;
-            if (!copy.open(destination, key) || !copy.exec(QStringLiteral("VACUUM"))) {
-                setError(error, writeProblem(copy.lastErrorCode(), destination));
-                outcome = Outcome::Failed;
-            }
+    bool done = holder.open(source, key, error) && holder.attach(destination, kAttached, key, error);
+    if (done) {
+        if (locking == Locking::Take) {
+            done = holder.lock(error);
+        } else {
+            // The caller's lock keeps writers out; a read transaction is one state.
+            done = holder.db().exec(QStringLiteral("BEGIN"));
+            if (!done)
+                setError(error, holder.db().lastErrorReport());
         }
     }
-    if (outcome == Outcome::Refused) {
-        removeDatabaseFile(destination);
-        outcome = exportInto(db, destination, key, &snap, error);
+    if (done)
+        done = exportInto(holder.db(), &snap, destination, error);
+    if (done) {
+        // Nothing was written to the source: the commit only ends the export's own write.
+        if (locking == Locking::Take) {
+            done = holder.commit(nullptr);
+            if (!done)
+                setError(error, writeProblem(holder.db().lastErrorCode(), destination));
+        } else if (!holder.db().exec(QStringLiteral("COMMIT"))) {
+            setError(error, writeProblem(holder.db().lastErrorCode(), destination));
+            holder.db().exec(QStringLiteral("ROLLBACK"));
+            done = false;
+        }
+    } else if (locking == Locking::HeldByCaller) {
+        holder.db().exec(QStringLiteral("ROLLBACK"));
     }
-    db.close();
-    return finishCopy(outcome, destination, key, snap, error);
+    holder.release();
+    holder.db().exec(QStringLiteral("DETACH DATABASE %1").arg(kAttached));
+    holder.db().close();
+    if (done && check(destination, key, snap, error) && FileSafety::syncFile(destination))
+        return true;
+    removeDatabaseFile(destination);
+    return false;
 }
 
 bool LibraryCopy::snapshot(Database &db, LibrarySnapshot *result)
@@ -241,6 +147,40 @@ bool LibraryCopy::snapshot(Database &db, LibrarySnapshot *result)
     return true;
 }
 
+bool LibraryCopy::digest(Database &db, QByteArray *result)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const TableDef &table : Schema::tables()) {
+        const QVariant present = db.scalar(
+            QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {table.name});
+        if (!present.isValid())
+            return false;
+        hash.addData(table.name.toUtf8());
+        if (present.toInt() == 0) {
+            hash.addData(QByteArrayView("-", 1));
+            continue;
+        }
+        QStringList fields;
+        for (const QString &field : table.fields)
+            fields << Schema::quoteIdentifier(field);
+        Statement rows(db, QStringLiteral("SELECT %1 FROM main.%2 ORDER BY rowid")
+                               .arg(fields.join(QStringLiteral(", ")), Schema::quoteIdentifier(table.name)));
+        if (!rows.isValid())
+            return false;
+        while (rows.step()) {
+            hash.addData(QByteArrayView("r", 1));
+            for (int column = 0; column < fields.size(); ++column)
+                hashValue(hash, rows, column);
+        }
+        if (!rows.error().isEmpty())
+            return false;
+    }
+    if (result)
+        *result = hash.result();
+    return true;
+}
+
 bool LibraryCopy::check(const QString &file, const QString &key, const LibrarySnapshot &expected, QString *error)
 {
     Database db;
@@ -266,11 +206,6 @@ bool LibraryCopy::check(const QString &file, const QString &key, const LibrarySn
 void LibraryCopy::removeDatabaseFile(const QString &path)
 {
     QFile::remove(path);
-    removeJournals(path);
-}
-
-void LibraryCopy::removeJournals(const QString &path)
-{
     for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 }
@@ -280,6 +215,9 @@ QString LibraryCopy::writeProblem(int code, const QString &destination)
     switch (code & 0xff) {
     case SQLITE_FULL:
         return QStringLiteral("磁盘已满");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return LibraryLock::busyText();
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -12,36 +13,36 @@ struct LibrarySnapshot
     QMap<QString, qint64> rows; // every schema table present, by its schema name
 };
 
-// Consistent, encrypted copies of a library file. Each call opens connections of its
-// own, so it may run on a worker thread while the program keeps its live connection.
+// Consistent, encrypted copies of a library file, always made by the engine from one
+// state of the library, never by copying bytes of a file someone may be writing. Each
+// call opens connections of its own, so it may run on a worker thread while the program
+// keeps its live connection.
 class LibraryCopy final
 {
 public:
-    enum class Method {
-        Backup, // the online backup API into a destination keyed first; page for page
-        Export, // sqlcipher_export into an attached, keyed destination; rewrites compactly
+    enum class Locking {
+        Take,         // the copy takes the library's write lock itself
+        HeldByCaller, // the caller holds it (LibraryLock) through another connection
     };
 
-    // Writes a copy of the library at `source`, as one snapshot, into the new file
-    // `destination` (which must not exist), with the same key and schema version. The
-    // backup API is tried first unless `method` says Export; where the engine refuses an
-    // encrypted backup, the export is used. The copy is then reopened and checked against
-    // the snapshot. On failure nothing is left at `destination`; *error tells why.
+    // Writes a compact copy of the library at `source` into the new file `destination`
+    // (which must not exist), with the same key and schema version, then reopens it and
+    // checks it against what was read. When another program holds the library, the copy
+    // is refused (LibraryLock::busyText()). On failure nothing is left at `destination`.
     static bool copy(const QString &source, const QString &destination, const QString &key, QString *error,
-                     Method method = Method::Backup, Method *used = nullptr);
-    // The same, rewritten without free space.
-    static bool compactCopy(const QString &source, const QString &destination, const QString &key, QString *error,
-                            Method method = Method::Export);
+                     Locking locking = Locking::Take);
 
     // Row counts of the schema tables present in `db`; false when a count fails.
     static bool snapshot(Database &db, LibrarySnapshot *result);
+    // A digest of every row of the schema tables, in record order; equal digests mean
+    // equal content, whatever the bytes of the files (copies made by the engine differ).
+    static bool digest(Database &db, QByteArray *result);
     // Opens `file`, runs the integrity check and compares it with `expected`.
     static bool check(const QString &file, const QString &key, const LibrarySnapshot &expected, QString *error);
 
-    // Removes a database file and the journals the engine keeps beside it.
+    // Removes a file the program made and the journals beside it; only for its own
+    // temporary files, never for the live library, whose journal is the engine's.
     static void removeDatabaseFile(const QString &path);
-    // Removes journals left beside a database file that is not open.
-    static void removeJournals(const QString &path);
 
     // A Chinese reason for the engine's error code, given where the write went.
     static QString writeProblem(int code, const QString &destination);

@@ -53,13 +53,10 @@ bool PackageExport::write(const QString &libraryPath, const QString &key, const 
 
     FileSafety::removeLeftovers(target, kPurpose);
     const QString temporary = FileSafety::temporaryBeside(target, kPurpose);
+    // Under the library's write lock, so that a program in the middle of a write is
+    // waited for (or the export refused), never copied half-way.
     if (!LibraryCopy::copy(libraryPath, temporary, key, error))
         return false;
-    if (!FileSafety::syncFile(temporary)) {
-        LibraryCopy::removeDatabaseFile(temporary);
-        setError(error, QStringLiteral("写入文件出错"));
-        return false;
-    }
     QString renameError;
     if (!FileSafety::replaceFile(temporary, target, &renameError)) {
         LibraryCopy::removeDatabaseFile(temporary);

@@ -1,6 +1,7 @@
 #include "data/packageinspector.h"
 
 #include "data/database.h"
+#include "data/librarybuilder.h"
 #include "data/schema.h"
 
 #include <QDateTime>
@@ -116,7 +117,9 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
 
     PackageInfo info;
     info.userVersion = db.userVersion();
-    if (info.userVersion > Schema::kCurrentVersion || info.userVersion < 0)
+    if (info.userVersion < 0)
+        return failed(QStringLiteral("导入文件已损坏：版本号（%1）无效").arg(info.userVersion));
+    if (info.userVersion > Schema::kCurrentVersion)
         return failed(QStringLiteral("导入文件的版本（%1）比本程序新，请使用新版本的程序导入").arg(info.userVersion));
 
     if (depth == Depth::Full) {
@@ -135,6 +138,9 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
         if (info.userVersion >= 1 && !Schema::verify(db, &problem))
             return failed(
                 QStringLiteral("导入文件结构不完整：%1").arg(problem.replace(QLatin1Char('\n'), QStringLiteral("；"))));
+        if (!LibraryBuilder::checkValues(db, &problem))
+            return failed(problem);
+        info.foreignTables = LibraryBuilder::foreignTables(db);
     }
 
     if (tablePresent(db, QStringLiteral("UpData")))

@@ -272,10 +272,19 @@ bool Schema::create(Database &db)
     return transaction.commit();
 }
 
+QString Schema::valueLimitText()
+{
+    return QStringLiteral("%1 MB").arg(kMaxValueBytes / (1024 * 1024));
+}
+
 bool Schema::upgrade(Database &db)
 {
     int version = db.userVersion();
-    if (version > kCurrentVersion || version < 0) {
+    if (version < 0) {
+        db.setLastError(QStringLiteral("数据库文件已损坏：版本号（%1）无效。").arg(version));
+        return false;
+    }
+    if (version > kCurrentVersion) {
         db.setLastError(QStringLiteral("数据库文件的版本（%1）比本程序新，本程序只能打开版本 %2 及以前的数据库文件，"
                                        "请使用新版本的程序。")
                             .arg(version)

@@ -17,6 +17,10 @@ class Schema final
 {
 public:
     static constexpr int kCurrentVersion = 1;
+    // No real entry comes near this much stored text in one value (an explanation holding a
+    // 4 MB picture is about 8 MB of RTF); anything larger from outside is refused.
+    static constexpr qint64 kMaxValueBytes = 16LL * 1024 * 1024;
+    static QString valueLimitText(); // "16 MB"
 
     static const QList<TableDef> &tables();
     // The schema's own definition of a table, matched without regard to case; nullptr when unknown.
@@ -43,8 +47,8 @@ public:
     // Writes the full schema at the current version, with the one row of RecordCnt and UpData.
     static bool create(Database &db);
     // Brings a file of an older version (0: bare tables and fields) up to the current one,
-    // step by step, each step in its own transaction. A file of a newer version is refused
-    // untouched; the reason is in db.lastError().
+    // step by step, each step in its own transaction. A file of a newer version, or with a
+    // version no release wrote (below 0), is refused untouched; the reason is in db.lastError().
     static bool upgrade(Database &db);
     // Every table and field present, RecordCnt and UpData with their row; *problem lists
     // what is missing (Chinese text, one item a line).

@@ -135,7 +135,7 @@ VocabularyImport::Report VocabularyImport::run(Database &db, const QList<CsvReco
 
     if (!options.libraryPath.isEmpty()) {
         QString error;
-        report.backupPath = BackupStore::backUp(options.libraryPath, options.key, &error);
+        report.backupPath = BackupStore::backUp(options.libraryPath, options.key, &error, BackupReason::ListImport);
         if (report.backupPath.isEmpty()) {
             report.error = QStringLiteral("导入前无法备份资料库，没有导入任何内容。\n%1").arg(error);
             return report;

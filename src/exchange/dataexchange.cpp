@@ -77,6 +77,22 @@ QString DataExchange::totalNote(qint64 storedTotal, int countedTotal)
     return QStringLiteral("（导入文件记下的记录总数为 %1，与实际不符，以上是实际的记录数）").arg(storedTotal);
 }
 
+QString DataExchange::foreignTablesNote(const QStringList &tables)
+{
+    if (tables.isEmpty())
+        return {};
+    // Names from a foreign file: shortened, and only the first few.
+    constexpr int kShown = 5;
+    constexpr int kLongest = 24;
+    QStringList shown;
+    for (const QString &table : tables.mid(0, kShown))
+        shown << (table.size() > kLongest ? table.left(kLongest) + QStringLiteral("…") : table);
+    QString list = shown.join(QStringLiteral("、"));
+    if (tables.size() > kShown)
+        list += QStringLiteral(" 等 %1 个").arg(tables.size());
+    return QStringLiteral("（导入文件中另有不属于本程序的数据表 %1，不会导入）").arg(list);
+}
+
 void DataExchange::ExportPackage()
 {
     QWidget *owner = m_host->messageOwner();
@@ -132,8 +148,10 @@ void DataExchange::ImportPackage()
     }
     m_packagePath = path;
     const QString liveDate = live.valid ? shownDate(live.updateTime) : QStringLiteral("（无法读取）");
+    QStringList notes{totalNote(package.storedTotal, package.countedTotal), foreignTablesNote(package.foreignTables)};
+    notes.removeAll(QString());
     report(importConfirmationText(liveDate, m_host->liveTotal(), shownDate(package.updateTime), package.total(),
-                                  totalNote(package.storedTotal, package.countedTotal)),
+                                  notes.join(kCrLf)),
            ConfirmCode::FileIn, MessageStyle::QuestionOkCancel, QStringLiteral("提示"));
 }
 
@@ -176,23 +194,23 @@ void DataExchange::FileIn()
 
 void DataExchange::CompactData()
 {
-    m_host->closeLiveConnection();
+    // The compaction works through connections of its own and rewrites the file in place;
+    // the window's idle connection stays, so a refused compaction changes nothing it shows.
     LibraryCompactor::Result result;
     const QString library = AppPaths::databaseFile();
     const QString key = Settings::databaseKey();
     runInBackground(m_host->messageOwner(), QStringLiteral("正在压缩资料库，请稍候……"),
                     [&] { result = LibraryCompactor::compact(library, key); });
-    // Nothing in the window runs without its connection while the answer is pending;
-    // code 7 (saveCertain) then requeries and refills.
-    m_host->reopenLiveConnection();
-    if (result.ok)
+    if (result.ok) {
+        // Code 7 (saveCertain) requeries and refills.
         report(QStringLiteral("压缩成功！"), ConfirmCode::SaveCertain, MessageStyle::Information,
                QStringLiteral("压缩文件"));
-    else
+        guardSaveCertain();
+    } else {
         report(QStringLiteral("压缩失败：") + result.error + QStringLiteral("。") + kCrLf +
                    QStringLiteral("原有数据没有改动。"),
-               ConfirmCode::SaveCertain, MessageStyle::Critical, QStringLiteral("压缩错误"));
-    guardSaveCertain();
+               ConfirmCode::None, MessageStyle::Critical, QStringLiteral("压缩错误"));
+    }
 }
 
 // The message box lets the window system's close take the Cancel path; for compaction
@@ -238,13 +256,15 @@ bool DataExchange::restoreBackup(const QString &backupPath)
 {
     if (m_restore)
         m_restore->close();
-    m_host->closeLiveConnection();
+    // The new content is written into the live file by the engine; the window's idle
+    // connection sees it afterwards, and a refused restore changes nothing it shows.
     LibraryReplacer::Result result;
     const QString library = AppPaths::databaseFile();
     const QString key = Settings::databaseKey();
     runInBackground(m_host->messageOwner(), QStringLiteral("正在恢复备份，请稍候……"),
-                    [&] { result = LibraryReplacer::replace(library, backupPath, key); });
-    m_host->reloadLibrary();
+                    [&] { result = LibraryReplacer::replace(library, backupPath, key, BackupReason::Restore); });
+    if (result.ok)
+        m_host->reloadLibrary();
     if (result.ok)
         report(QStringLiteral("恢复成功！") + kCrLf + QStringLiteral("恢复前的数据已另存为备份。"), ConfirmCode::None,
                MessageStyle::Information, QStringLiteral("恢复备份"));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class ExchangeHost;
 class FrmRestore;
@@ -44,6 +45,8 @@ public:
                                           int packageTotal, const QString &note = QString());
     // The note on a package whose RecordCnt disagrees with its tables ("" when they agree).
     static QString totalNote(qint64 storedTotal, int countedTotal);
+    // The note on tables of a package that are not the program's ("" when there are none).
+    static QString foreignTablesNote(const QStringList &tables);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,7 @@
 #include "exchange/frmrestore.h"
 
-#include "core/designlook.h"
 #include "appearance/skinmanager.h"
+#include "core/designlook.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
 #include "data/settings.h"
@@ -23,7 +23,6 @@ QPixmap plainPiece(int w, int h, const QColor &c)
     pm.fill(c);
     return pm;
 }
-
 
 } // namespace
 
@@ -65,17 +64,18 @@ FrmRestore::FrmRestore(QWidget *owner)
 
     lstBackups = new QTreeWidget(this);
     lstBackups->setObjectName(QStringLiteral("lstBackups"));
-    lstBackups->setColumnCount(3);
-    lstBackups->setHeaderLabels(
-        {QStringLiteral("备份时间"), QStringLiteral("数据更新日期"), QStringLiteral("记录总数")});
+    lstBackups->setColumnCount(4);
+    lstBackups->setHeaderLabels({QStringLiteral("备份时间"), QStringLiteral("备份于"), QStringLiteral("数据更新日期"),
+                                 QStringLiteral("记录总数")});
     lstBackups->setRootIsDecorated(false);
     lstBackups->setUniformRowHeights(true);
     lstBackups->setAllColumnsShowFocus(true);
     lstBackups->setSelectionMode(QAbstractItemView::SingleSelection);
     lstBackups->header()->setStretchLastSection(false);
-    lstBackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstBackups->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lstBackups->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lstBackups->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    lstBackups->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     lstBackups->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid #d8cbbb; background: white;"
                                              " alternate-background-color: #fbf8f2; }"
                                              "QHeaderView::section { background: #f3ebe0; border: none;"
@@ -151,10 +151,11 @@ void FrmRestore::refresh()
         if (entry.serial > 1)
             made += QStringLiteral("（%1）").arg(entry.serial);
         item->setText(0, made);
-        item->setText(1, entry.readable ? (entry.updateTime.isEmpty() ? QStringLiteral("（无）") : entry.updateTime)
+        item->setText(1, BackupStore::reasonText(entry.reason));
+        item->setText(2, entry.readable ? (entry.updateTime.isEmpty() ? QStringLiteral("（无）") : entry.updateTime)
                                         : QStringLiteral("无法读取"));
-        item->setText(2, entry.readable ? QString::number(entry.total) : QStringLiteral("—"));
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(3, entry.readable ? QString::number(entry.total) : QStringLiteral("—"));
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, Qt::UserRole, entry.path);
         if (!entry.readable)
             item->setFlags(Qt::NoItemFlags);

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Test-only: SYNCORA_TEST_HALT_AT=before-copy|mid-copy|before-rename stops the program at
+// Test-only: SYNCORA_TEST_HALT_AT=before-copy|mid-copy|before-swap|mid-swap stops the program at
 // that step (it says so on stderr and waits to be killed), so that tests can end it there
 // the way a power cut would. Never set in use.
 void haltForTestsAt(LibraryReplacer::Step step)
@@ -23,9 +23,10 @@ void haltForTestsAt(LibraryReplacer::Step step)
     static const QByteArray wanted = qgetenv("SYNCORA_TEST_HALT_AT");
     if (wanted.isEmpty())
         return;
-    const char *name = step == LibraryReplacer::Step::BeforeCopy ? "before-copy"
-                       : step == LibraryReplacer::Step::MidCopy  ? "mid-copy"
-                                                                 : "before-rename";
+    const char *name = step == LibraryReplacer::Step::BeforeCopy   ? "before-copy"
+                       : step == LibraryReplacer::Step::MidCopy    ? "mid-copy"
+                       : step == LibraryReplacer::Step::BeforeSwap ? "before-swap"
+                                                                   : "mid-swap";
     if (wanted != name)
         return;
     std::fprintf(stderr, "halted at %s\n", name);
@@ -99,7 +100,7 @@ ImportJob::Result ImportJob::run(const Options &options)
         return failed(QStringLiteral("导入文件就是正在使用的数据库文件"));
 
     const LibraryReplacer::Result replaced =
-        LibraryReplacer::replace(library, package, Settings::databaseKey(), haltForTestsAt);
+        LibraryReplacer::replace(library, package, Settings::databaseKey(), BackupReason::Import, haltForTestsAt);
     if (!replaced.ok)
         return failed(replaced.error);
 

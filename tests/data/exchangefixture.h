@@ -83,6 +83,75 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Another program in the middle of a write: the engine's own command-line tool, holding
+// BEGIN EXCLUSIVE with an uncommitted change, until finish() commits or rolls it back.
+class ForeignWriter final
+{
+public:
+    // `change` is the uncommitted SQL (statements ending in ';').
+    ForeignWriter(const QString &library, const QString &change)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+            return;
+        m_cli.setProgram(QStringLiteral("sqlcipher"));
+        m_cli.setArguments({QStringLiteral("-batch"), library});
+        m_cli.start();
+        if (!m_cli.waitForStarted())
+            return;
+        send(QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_compatibility = 3;\nBEGIN EXCLUSIVE;\n%2\n")
+                 .arg(testDatabaseKey(), change));
+        m_holding = waitFor(QStringLiteral("holding"));
+    }
+    ~ForeignWriter()
+    {
+        if (m_cli.state() != QProcess::NotRunning) {
+            m_cli.closeWriteChannel();
+            if (!m_cli.waitForFinished(5000))
+                m_cli.kill();
+            m_cli.waitForFinished();
+        }
+    }
+    ForeignWriter(const ForeignWriter &) = delete;
+    ForeignWriter &operator=(const ForeignWriter &) = delete;
+
+    bool isHolding() const { return m_holding; }
+    // Commits (or rolls back) and ends the program; true when that worked without an error.
+    bool finish(bool commit = true)
+    {
+        send(commit ? QStringLiteral("COMMIT;\n") : QStringLiteral("ROLLBACK;\n"));
+        const bool done = waitFor(QStringLiteral("finished"));
+        m_cli.closeWriteChannel();
+        m_cli.waitForFinished(5000);
+        m_errors += QString::fromUtf8(m_cli.readAllStandardError());
+        return done && m_errors.trimmed().isEmpty();
+    }
+    QString errors() const { return m_errors; }
+
+private:
+    void send(const QString &sql)
+    {
+        m_cli.write(sql.toUtf8());
+        m_cli.waitForBytesWritten();
+    }
+    // The tool answers in order: a marker shows that everything before it has run.
+    bool waitFor(const QString &marker)
+    {
+        send(QStringLiteral("SELECT '%1';\n").arg(marker));
+        QByteArray seen;
+        while (!seen.contains(marker.toUtf8())) {
+            if (!m_cli.waitForReadyRead(10000))
+                return false;
+            seen += m_cli.readAllStandardOutput();
+        }
+        m_errors += QString::fromUtf8(m_cli.readAllStandardError());
+        return true;
+    }
+
+    QProcess m_cli;
+    bool m_holding = false;
+    QString m_errors;
+};
+
 // A tmpfs of `kib` KiB mounted on a temporary folder for the object's lifetime; the
 // tests that need one skip where mounting is not allowed.
 class TinyFilesystem final

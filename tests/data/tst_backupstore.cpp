@@ -2,10 +2,25 @@
 
 #include "data/apppaths.h"
 #include "data/backupstore.h"
+#include "data/librarycopy.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+Q_DECLARE_METATYPE(BackupReason)
+
+namespace {
+
+// One more record, so that the next backup differs from the last.
+bool touch(const QString &library, int n)
+{
+    Database db;
+    return db.open(library, testDatabaseKey()) &&
+           db.exec(QStringLiteral("INSERT INTO Z (WordName, Lexdata) VALUES (?, 'z')"), {QStringLiteral("z%1").arg(n)});
+}
+
+} // namespace
 
 class TestBackupStore : public QObject
 {
@@ -20,7 +35,10 @@ private Q_SLOTS:
     void uniqueWithinOneSecond();
     void keepsTheTenNewest();
     void listsDateAndTotal();
-    void libraryThatNoLongerOpensIsKeptByteForByte();
+    void libraryThatNoLongerOpensIsRefusedAndLeftAlone();
+    void sameRowsAreNotBackedUpTwice();
+    void anotherProgramWritingIsNeverCopied();
+    void interruptedCopiesAreSettled();
 
 private:
     std::unique_ptr<TempAppFolder> m_app;
@@ -47,13 +65,23 @@ void TestBackupStore::names_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("made");
     QTest::addColumn<int>("serial");
-    QTest::newRow("plain") << "Lexdata-20240504-102030.VQD" << true << "2024-05-04 10:20:30" << 1;
-    QTest::newRow("second in a second") << "Lexdata-20240504-102030-2.VQD" << true << "2024-05-04 10:20:30" << 2;
-    QTest::newRow("serial 1 is never written") << "Lexdata-20240504-102030-1.VQD" << false << "" << 0;
-    QTest::newRow("no such time") << "Lexdata-20241304-102030.VQD" << false << "" << 0;
-    QTest::newRow("the library") << "Lexdata.VQD" << false << "" << 0;
-    QTest::newRow("lower-case suffix") << "Lexdata-20240504-102030.vqd" << false << "" << 0;
-    QTest::newRow("leftover") << "Lexdata.VQD.backup-12-1.tmp" << false << "" << 0;
+    QTest::addColumn<BackupReason>("reason");
+    const auto none = BackupReason::Unknown;
+    QTest::newRow("plain") << "Lexdata-20240504-102030.VQD" << true << "2024-05-04 10:20:30" << 1 << none;
+    QTest::newRow("second in a second") << "Lexdata-20240504-102030-2.VQD" << true << "2024-05-04 10:20:30" << 2
+                                        << none;
+    QTest::newRow("before an import") << "Lexdata-20240504-102030-import.VQD" << true << "2024-05-04 10:20:30" << 1
+                                      << BackupReason::Import;
+    QTest::newRow("second, before a restore")
+        << "Lexdata-20240504-102030-2-restore.VQD" << true << "2024-05-04 10:20:30" << 2 << BackupReason::Restore;
+    QTest::newRow("before a compaction") << "Lexdata-20240504-102030-compact.VQD" << true << "2024-05-04 10:20:30" << 1
+                                         << BackupReason::Compact;
+    QTest::newRow("unknown reason") << "Lexdata-20240504-102030-later.VQD" << false << "" << 0 << none;
+    QTest::newRow("serial 1 is never written") << "Lexdata-20240504-102030-1.VQD" << false << "" << 0 << none;
+    QTest::newRow("no such time") << "Lexdata-20241304-102030.VQD" << false << "" << 0 << none;
+    QTest::newRow("the library") << "Lexdata.VQD" << false << "" << 0 << none;
+    QTest::newRow("lower-case suffix") << "Lexdata-20240504-102030.vqd" << false << "" << 0 << none;
+    QTest::newRow("leftover") << "Lexdata.VQD.backup-12-1.tmp" << false << "" << 0 << none;
 }
 
 void TestBackupStore::names()
@@ -62,14 +90,17 @@ void TestBackupStore::names()
     QFETCH(bool, valid);
     QFETCH(QString, made);
     QFETCH(int, serial);
+    QFETCH(BackupReason, reason);
     QDateTime when;
     int number = 0;
-    QCOMPARE(BackupStore::parseName(name, &when, &number), valid);
+    BackupReason why = BackupReason::Unknown;
+    QCOMPARE(BackupStore::parseName(name, &when, &number, &why), valid);
     if (!valid)
         return;
     QCOMPARE(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), made);
     QCOMPARE(number, serial);
-    QCOMPARE(BackupStore::fileName(when, number), name);
+    QCOMPARE(why, reason);
+    QCOMPARE(BackupStore::fileName(when, number, why), name);
 }
 
 void TestBackupStore::backupKeepsTheLibrary()
@@ -91,6 +122,7 @@ void TestBackupStore::uniqueWithinOneSecond()
     BackupStore::setClockForTesting(QDateTime(QDate(2024, 5, 4), QTime(10, 20, 30)));
     QStringList names;
     for (int i = 0; i < 3; ++i) {
+        QVERIFY(touch(m_library, i));
         QString error;
         const QString path = BackupStore::backUp(m_library, testDatabaseKey(), &error);
         QVERIFY2(!path.isEmpty(), qPrintable(error));
@@ -108,6 +140,7 @@ void TestBackupStore::keepsTheTenNewest()
     const QDateTime start(QDate(2024, 5, 4), QTime(9, 0, 0));
     QString error;
     for (int i = 0; i < 13; ++i) {
+        QVERIFY(touch(m_library, i));
         BackupStore::setClockForTesting(start.addSecs(i * 3600));
         QVERIFY2(!BackupStore::backUp(m_library, testDatabaseKey(), &error).isEmpty(), qPrintable(error));
     }
@@ -145,18 +178,91 @@ void TestBackupStore::listsDateAndTotal()
     QCOMPARE(listed[1].total, sampleTotal());
 }
 
-void TestBackupStore::libraryThatNoLongerOpensIsKeptByteForByte()
+// A library that does not open cannot be copied through the engine; it is left exactly
+// as it is (the replace sets such a file aside instead).
+void TestBackupStore::libraryThatNoLongerOpensIsRefusedAndLeftAlone()
 {
     QByteArray damaged = bytesOf(m_library);
     damaged.replace(100, 200, QByteArray(200, '\0'));
     QVERIFY(writeBytes(m_library, damaged));
     QString error;
-    const QString path = BackupStore::backUp(m_library, testDatabaseKey(), &error);
-    QVERIFY2(!path.isEmpty(), qPrintable(error));
-    QCOMPARE(bytesOf(path), damaged);
-    const QList<BackupEntry> listed = BackupStore::list(m_library, testDatabaseKey(), true);
-    QCOMPARE(listed.size(), 1);
-    QVERIFY(!listed[0].readable);
+    QVERIFY(BackupStore::backUp(m_library, testDatabaseKey(), &error).isEmpty());
+    QVERIFY2(error.contains(QStringLiteral("密码不符或文件已损坏")), qPrintable(error));
+    QCOMPARE(bytesOf(m_library), damaged);
+    QVERIFY(BackupStore::list(m_library, testDatabaseKey(), false).isEmpty());
+}
+
+// Copies through the engine differ in their bytes; the rows decide. A backup with the rows
+// of the newest is not made again; made before an import, the newest becomes the import's.
+void TestBackupStore::sameRowsAreNotBackedUpTwice()
+{
+    BackupStore::setClockForTesting(QDateTime(QDate(2024, 5, 4), QTime(8, 0, 0)));
+    QString error;
+    bool created = false;
+    const QString first = BackupStore::backUp(m_library, testDatabaseKey(), &error, BackupReason::Compact, &created);
+    QVERIFY2(created, qPrintable(error));
+    BackupStore::setClockForTesting(QDateTime(QDate(2024, 5, 4), QTime(9, 0, 0)));
+    QCOMPARE(BackupStore::backUp(m_library, testDatabaseKey(), &error, BackupReason::Compact, &created), first);
+    QVERIFY(!created);
+
+    // Before an import the same rows are kept under the import's name, at the first time.
+    const QString imported = BackupStore::backUp(m_library, testDatabaseKey(), &error, BackupReason::Import, &created);
+    QVERIFY(!created);
+    QCOMPARE(QFileInfo(imported).fileName(), QStringLiteral("Lexdata-20240504-080000-import.VQD"));
+    QVERIFY(!QFileInfo::exists(first));
+
+    // One changed value (same counts) makes a new one.
+    {
+        Database db;
+        QVERIFY(db.open(m_library, testDatabaseKey()));
+        QVERIFY(db.exec(QStringLiteral("UPDATE A SET Lexdata = 'changed' WHERE rowid = 1")));
+    }
+    const QString later = BackupStore::backUp(m_library, testDatabaseKey(), &error, BackupReason::Compact, &created);
+    QVERIFY(created);
+    QVERIFY(later != imported);
+    QCOMPARE(BackupStore::list(m_library, testDatabaseKey(), false).size(), 2);
+}
+
+void TestBackupStore::anotherProgramWritingIsNeverCopied()
+{
+    ForeignWriter writer(m_library, QStringLiteral("DELETE FROM A;"));
+    if (!writer.isHolding())
+        QSKIP("the sqlcipher command-line tool is not installed");
+    QString error;
+    QVERIFY(BackupStore::backUp(m_library, testDatabaseKey(), &error).isEmpty());
+    QCOMPARE(error, QStringLiteral("无法备份现有数据库：数据库被其他程序占用，请稍后再试"));
+    QVERIFY(!QFileInfo::exists(BackupStore::folderFor(m_library)) ||
+            QDir(BackupStore::folderFor(m_library)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY2(writer.finish(), qPrintable(writer.errors()));
+    QCOMPARE(materialOf(m_library), sampleTotal() - 5);
+}
+
+// What a killed run left in the backup folder: a copy that was complete is kept under a
+// backup name, anything else goes; files that are not the program's stay.
+void TestBackupStore::interruptedCopiesAreSettled()
+{
+    const QDir folder(BackupStore::folderFor(m_library));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString complete = folder.filePath(QStringLiteral("Lexdata.VQD.backup-77-1.tmp"));
+    QString error;
+    QVERIFY(LibraryCopy::copy(m_library, complete, testDatabaseKey(), &error));
+    const QString uncommitted = folder.filePath(QStringLiteral("Lexdata.VQD.backup-77-2.tmp"));
+    QVERIFY(QFile::copy(complete, uncommitted));
+    QVERIFY(writeBytes(uncommitted + QStringLiteral("-journal"), QByteArray(512, 'j')));
+    const QString empty = folder.filePath(QStringLiteral("Lexdata.VQD.backup-77-3.tmp"));
+    {
+        Database db;
+        QVERIFY(db.create(empty, testDatabaseKey()));
+    }
+    const QString orphan = folder.filePath(QStringLiteral("Lexdata.VQD.backup-77-4.tmp-journal"));
+    QVERIFY(writeBytes(orphan, "j"));
+    QVERIFY(writeBytes(folder.filePath(QStringLiteral("notes.txt")), "mine"));
+
+    const QStringList named = BackupStore::settleLeftovers(m_library, testDatabaseKey());
+    QCOMPARE(named.size(), 1);
+    QCOMPARE(snapshotOf(named.first()).rows, snapshotOf(m_library).rows);
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(left, (QStringList{QFileInfo(named.first()).fileName(), QStringLiteral("notes.txt")}));
 }
 
 QTEST_GUILESS_MAIN(TestBackupStore)

@@ -3,6 +3,7 @@
 #include "data/apppaths.h"
 #include "data/backupstore.h"
 #include "data/librarycompactor.h"
+#include "data/libraryreplacer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,8 +40,10 @@ class TestLibraryCompactor : public QObject
 
 private Q_SLOTS:
     void init();
-    void compactionShrinksAndKeepsEveryRow_data();
     void compactionShrinksAndKeepsEveryRow();
+    void repeatedCompactionsKeepOneBackupAndThePreImportOne();
+    void connectionHeldAcrossTheCompactionSeesEveryRow();
+    void anotherProgramWritingRefusesTheCompaction();
     void neverWritesIntoTheCurrentFolder();
     void failureLeavesTheOldFileLive_data();
     void failureLeavesTheOldFileLive();
@@ -59,16 +62,8 @@ void TestLibraryCompactor::init()
     QVERIFY2(writeTestLibrary(m_library, sampleRows(QStringLiteral("live")), &error), qPrintable(error));
 }
 
-void TestLibraryCompactor::compactionShrinksAndKeepsEveryRow_data()
-{
-    QTest::addColumn<int>("method");
-    QTest::newRow("sqlcipher_export") << int(LibraryCopy::Method::Export);
-    QTest::newRow("backup and VACUUM") << int(LibraryCopy::Method::Backup);
-}
-
 void TestLibraryCompactor::compactionShrinksAndKeepsEveryRow()
 {
-    QFETCH(int, method);
     QVERIFY(addBulk(m_library, 3000));
     {
         Database db;
@@ -79,21 +74,12 @@ void TestLibraryCompactor::compactionShrinksAndKeepsEveryRow()
     const QString names = wordNamesOf(m_library);
     const qint64 sizeBefore = QFileInfo(m_library).size();
 
-    LibraryCompactor::Result result;
-    if (LibraryCopy::Method(method) == LibraryCopy::Method::Export) {
-        result = LibraryCompactor::compact(m_library, testDatabaseKey());
-        QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.sizeBefore, sizeBefore);
-        QCOMPARE(result.sizeAfter, QFileInfo(m_library).size());
-        QCOMPARE(snapshotOf(result.backupPath).rows, before.rows);
-    } else {
-        // The other way of writing the compact copy, on its own.
-        const QString copy = m_app->filePath(QStringLiteral("VQD/copy.VQD"));
-        QString error;
-        QVERIFY2(LibraryCopy::compactCopy(m_library, copy, testDatabaseKey(), &error, LibraryCopy::Method::Backup),
-                 qPrintable(error));
-        QVERIFY(QFile::remove(m_library) && QFile::rename(copy, m_library));
-    }
+    const LibraryCompactor::Result result = LibraryCompactor::compact(m_library, testDatabaseKey());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.sizeBefore, sizeBefore);
+    QCOMPARE(result.sizeAfter, QFileInfo(m_library).size());
+    QCOMPARE(snapshotOf(result.backupPath).rows, before.rows);
+    QVERIFY(result.backupPath.endsWith(QStringLiteral("-compact.VQD")));
     QVERIFY2(QFileInfo(m_library).size() < sizeBefore / 3,
              qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(QFileInfo(m_library).size())));
     const LibrarySnapshot after = snapshotOf(m_library);
@@ -101,6 +87,81 @@ void TestLibraryCompactor::compactionShrinksAndKeepsEveryRow()
     QCOMPARE(after.userVersion, Schema::kCurrentVersion);
     QCOMPARE(wordNamesOf(m_library), names);
     QVERIFY(leftovers(m_app->filePath(QStringLiteral("VQD"))).isEmpty());
+}
+
+// Pressing 压缩数据库 again and again makes one backup, not ten, and never thins away the
+// only copy from before an import.
+void TestLibraryCompactor::repeatedCompactionsKeepOneBackupAndThePreImportOne()
+{
+    const QString package = m_app->filePath(QStringLiteral("usb/WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(package, sampleRows(QStringLiteral("new"), 8), &error));
+    const QString oldNames = wordNamesOf(m_library);
+    const LibraryReplacer::Result imported =
+        LibraryReplacer::replace(m_library, package, testDatabaseKey(), BackupReason::Import);
+    QVERIFY2(imported.ok, qPrintable(imported.error));
+    QCOMPARE(wordNamesOf(imported.backupPath), oldNames);
+
+    for (int press = 0; press < 12; ++press) {
+        // Two edits now and then: the backups that differ fill the count.
+        if (press % 4 == 0)
+            QVERIFY(addBulk(m_library, 1));
+        BackupStore::setClockForTesting(QDateTime(QDate(2030, 1, 1), QTime(10, 0, press)));
+        const LibraryCompactor::Result result = LibraryCompactor::compact(m_library, testDatabaseKey());
+        QVERIFY2(result.ok, qPrintable(result.error));
+    }
+    BackupStore::setClockForTesting(QDateTime());
+    const QList<BackupEntry> kept = BackupStore::list(m_library, testDatabaseKey(), false);
+    QStringList names;
+    for (const BackupEntry &entry : kept)
+        names << QFileInfo(entry.path).fileName();
+    // The import's backup, then one per different content.
+    QCOMPARE(kept.size(), 4);
+    QVERIFY2(names.contains(QFileInfo(imported.backupPath).fileName()), qPrintable(names.join(' ')));
+    QCOMPARE(wordNamesOf(imported.backupPath), oldNames);
+
+    // Ten different backups later, the one from before the import is still there.
+    for (int edit = 0; edit < BackupStore::kKeep + 2; ++edit) {
+        QVERIFY(addBulk(m_library, 1));
+        BackupStore::setClockForTesting(QDateTime(QDate(2030, 1, 2), QTime(10, 0, edit)));
+        QVERIFY(LibraryCompactor::compact(m_library, testDatabaseKey()).ok);
+    }
+    BackupStore::setClockForTesting(QDateTime());
+    const QList<BackupEntry> later = BackupStore::list(m_library, testDatabaseKey(), false);
+    QCOMPARE(later.size(), BackupStore::kKeep + 1);
+    QCOMPARE(later.last().path, imported.backupPath);
+    QCOMPARE(later.last().reason, BackupReason::Import);
+}
+
+// A program that kept its connection open across the compaction (the engine rewrote the
+// file in place, not another file renamed over it) reads and writes the compacted file.
+void TestLibraryCompactor::connectionHeldAcrossTheCompactionSeesEveryRow()
+{
+    QVERIFY(addBulk(m_library, 500));
+    Database held;
+    QVERIFY(held.open(m_library, testDatabaseKey()));
+    QVERIFY(LibraryCompactor::compact(m_library, testDatabaseKey()).ok);
+    QVERIFY(held.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES ('after', 'x')")));
+    held.close();
+    QVERIFY(wordNamesOf(m_library).endsWith(QStringLiteral(",after")));
+    QCOMPARE(materialOf(m_library), sampleTotal() + 500 + 1);
+}
+
+void TestLibraryCompactor::anotherProgramWritingRefusesTheCompaction()
+{
+    QVERIFY(addBulk(m_library, 200));
+    {
+        ForeignWriter writer(m_library, QStringLiteral("DELETE FROM B;"));
+        if (!writer.isHolding())
+            QSKIP("the sqlcipher command-line tool is not installed");
+        const LibraryCompactor::Result result = LibraryCompactor::compact(m_library, testDatabaseKey());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, QStringLiteral("数据库被其他程序占用，请稍后再试"));
+        QVERIFY(BackupStore::list(m_library, testDatabaseKey(), false).isEmpty());
+        // The other program's change goes through; nothing of ours was in its way.
+        QVERIFY2(writer.finish(), qPrintable(writer.errors()));
+    }
+    QCOMPARE(materialOf(m_library), sampleTotal());
 }
 
 void TestLibraryCompactor::neverWritesIntoTheCurrentFolder()

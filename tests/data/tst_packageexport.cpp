@@ -38,9 +38,9 @@ class TestPackageExport : public QObject
 
 private Q_SLOTS:
     void init();
-    void exportWithEachMethod_data();
-    void exportWithEachMethod();
+    void exportKeepsEveryRow();
     void exportWhileTheLiveConnectionIsOpen();
+    void anotherProgramWritingIsWaitedForOrRefused();
     void existingPackageReplacedOnlyByCompleteOne();
     void failedExportLeavesNothing_data();
     void failedExportLeavesNothing();
@@ -64,24 +64,13 @@ void TestPackageExport::init()
     QVERIFY(QDir().mkpath(m_out));
 }
 
-void TestPackageExport::exportWithEachMethod_data()
+// The package keeps every row and the schema version, checked by the engine's own
+// command-line tool as well.
+void TestPackageExport::exportKeepsEveryRow()
 {
-    QTest::addColumn<int>("method");
-    QTest::newRow("backup API") << int(LibraryCopy::Method::Backup);
-    QTest::newRow("sqlcipher_export") << int(LibraryCopy::Method::Export);
-}
-
-// Both ways give a package that keeps every row and the schema version, checked by the
-// engine's own command-line tool as well.
-void TestPackageExport::exportWithEachMethod()
-{
-    QFETCH(int, method);
     const QString target = QDir(m_out).filePath(QStringLiteral("copy.VQD"));
     QString error;
-    LibraryCopy::Method used{};
-    QVERIFY2(LibraryCopy::copy(m_library, target, testDatabaseKey(), &error, LibraryCopy::Method(method), &used),
-             qPrintable(error));
-    QCOMPARE(int(used), method);
+    QVERIFY2(LibraryCopy::copy(m_library, target, testDatabaseKey(), &error), qPrintable(error));
     const LibrarySnapshot original = snapshotOf(m_library);
     const LibrarySnapshot copy = snapshotOf(target);
     QCOMPARE(copy.userVersion, Schema::kCurrentVersion);
@@ -97,28 +86,50 @@ void TestPackageExport::exportWithEachMethod()
     QCOMPARE(cliScalar(target, QStringLiteral("SELECT count(*) FROM A")), QStringLiteral("5"));
 }
 
-// The program keeps its connection open, even in the middle of a write: the package
-// holds exactly what was committed, and the program's write goes on afterwards.
+// The program keeps its connection open while it exports; an idle connection holds
+// nothing back, and its next write goes on afterwards.
 void TestPackageExport::exportWhileTheLiveConnectionIsOpen()
 {
     Database live;
     QVERIFY(live.open(m_library, testDatabaseKey()));
     QVERIFY(live.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"), {"committed", "x"}));
-    QVERIFY(live.exec(QStringLiteral("BEGIN")));
-    QVERIFY(live.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"), {"pending", "y"}));
 
     QString error;
     QString written;
     QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_out, &error, &written), qPrintable(error));
     QCOMPARE(written, QDir(m_out).filePath(QStringLiteral("WordOut.VQD")));
     QVERIFY(wordNamesOf(written).endsWith(QStringLiteral(",committed")));
-    QVERIFY(live.exec(QStringLiteral("COMMIT")));
-    QVERIFY(wordNamesOf(m_library).endsWith(QStringLiteral(",committed,pending")));
+    QVERIFY(live.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"), {"later", "y"}));
+    QVERIFY(wordNamesOf(m_library).endsWith(QStringLiteral(",committed,later")));
 
     const PackageInfo info = PackageInspector::inspect(written, testDatabaseKey());
     QVERIFY2(info.valid, qPrintable(info.error));
     QCOMPARE(info.total(), sampleTotal() + 1);
     QVERIFY(leftovers(m_out).isEmpty());
+}
+
+// Another program in the middle of a write is never copied half-way: the export waits
+// for its lock, and when it is not given, refuses; the other program's commit then works.
+void TestPackageExport::anotherProgramWritingIsWaitedForOrRefused()
+{
+    const QString target = QDir(m_out).filePath(QStringLiteral("WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(target, sampleRows(QStringLiteral("old"), 2), &error));
+    const QByteArray before = bytesOf(target);
+    {
+        ForeignWriter writer(m_library, QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES ('pending', "
+                                                       "randomblob(300000));"));
+        if (!writer.isHolding())
+            QSKIP("the sqlcipher command-line tool is not installed");
+        QVERIFY(!PackageExport::write(m_library, testDatabaseKey(), m_out, &error));
+        QCOMPARE(error, QStringLiteral("数据库被其他程序占用，请稍后再试"));
+        QCOMPARE(bytesOf(target), before);
+        QVERIFY2(leftovers(m_out).isEmpty(), qPrintable(leftovers(m_out).join(' ')));
+        QVERIFY2(writer.finish(), qPrintable(writer.errors()));
+    }
+    QVERIFY(wordNamesOf(m_library).endsWith(QStringLiteral(",pending")));
+    QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_out, &error), qPrintable(error));
+    QVERIFY(wordNamesOf(target).endsWith(QStringLiteral(",pending")));
 }
 
 void TestPackageExport::existingPackageReplacedOnlyByCompleteOne()

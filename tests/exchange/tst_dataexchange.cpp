@@ -103,7 +103,10 @@ private Q_SLOTS:
     void compactionEveryCloseRunsSaveCertain_data();
     void compactionEveryCloseRunsSaveCertain();
     void compactionFailureLeavesTheLibrary();
+    void refusedMaintenanceLeavesTheWindowAlone_data();
+    void refusedMaintenanceLeavesTheWindowAlone();
     void restoreDialogListsAndRestores();
+    void importConfirmationNamesForeignTables();
 
 private:
     void answer(const QString &how);
@@ -454,8 +457,10 @@ void TestDataExchange::compactionEveryCloseRunsSaveCertain()
     }
     const qint64 before = QFileInfo(AppPaths::databaseFile()).size();
     m_exchange->CompactData();
-    QCOMPARE(m_host->closes, 1);
+    // The file is compacted in place: the window's connection stays and reads it.
+    QCOMPARE(m_host->closes, 0);
     QVERIFY(m_host->live.isOpen());
+    QCOMPARE(Schema::countMaterial(m_host->live), sampleTotal());
     QVERIFY(QFileInfo(AppPaths::databaseFile()).size() < before / 2);
     QCOMPARE(materialOf(AppPaths::databaseFile()), sampleTotal());
     FrmMsg *box = FrmMsg::existing();
@@ -480,12 +485,58 @@ void TestDataExchange::compactionFailureLeavesTheLibrary()
     QVERIFY(box);
     QVERIFY2(box->lblMsg->text().startsWith(QStringLiteral("压缩失败：")), qPrintable(box->lblMsg->text()));
     QCOMPARE(box->lblTitle->text(), QStringLiteral("压缩错误"));
-    QCOMPARE(box->pendingCode(), QStringLiteral("7"));
+    // Nothing changed, so nothing is read again.
+    QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
     QVERIFY(box->imgCritical->isVisible());
     QCOMPARE(bytesOf(AppPaths::databaseFile()), bytes);
     QVERIFY(QDir(m_app->filePath(QStringLiteral("VQD"))).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
     answer(QStringLiteral("window"));
-    QCOMPARE(m_saveCertain, 1);
+    QCOMPARE(m_saveCertain, 0);
+}
+
+// Another program holds the library mid-write: compaction and restore are refused with
+// the same words, the window keeps its connection and what it shows, and nothing is
+// read again when the message is closed.
+void TestDataExchange::refusedMaintenanceLeavesTheWindowAlone_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("compaction") << "compact"
+                                << "压缩失败：数据库被其他程序占用，请稍后再试。\r\n原有数据没有改动。";
+    QTest::newRow("restore") << "restore"
+                             << "恢复失败：数据库被其他程序占用，请稍后再试。\r\n原有数据没有改动。";
+}
+
+void TestDataExchange::refusedMaintenanceLeavesTheWindowAlone()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    QString error;
+    const QString backup = BackupStore::backUp(AppPaths::databaseFile(), testDatabaseKey(), &error);
+    QVERIFY2(!backup.isEmpty(), qPrintable(error));
+    QVERIFY(m_host->live.exec(QStringLiteral("DELETE FROM A")));
+    const QString names = wordNamesOf(AppPaths::databaseFile());
+    {
+        ForeignWriter writer(AppPaths::databaseFile(), QStringLiteral("DELETE FROM B;"));
+        if (!writer.isHolding())
+            QSKIP("the sqlcipher command-line tool is not installed");
+        if (step == QLatin1String("compact"))
+            m_exchange->CompactData();
+        else
+            m_exchange->restoreBackup(backup);
+        FrmMsg *box = FrmMsg::existing();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->lblMsg->text(), message);
+        QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
+        answer(QStringLiteral("ok"));
+        QVERIFY2(writer.finish(), qPrintable(writer.errors()));
+    }
+    QCOMPARE(m_host->closes, 0);
+    QCOMPARE(m_host->reloads, 0);
+    QCOMPARE(m_saveCertain, 0);
+    QVERIFY(m_host->live.isOpen());
+    QCOMPARE(wordNamesOf(AppPaths::databaseFile()), names);
+    QCOMPARE(BackupStore::list(AppPaths::databaseFile(), testDatabaseKey(), false).size(), 1);
 }
 
 void TestDataExchange::restoreDialogListsAndRestores()
@@ -506,10 +557,10 @@ void TestDataExchange::restoreDialogListsAndRestores()
     QVERIFY(list && restore);
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("2024-04-02 09:00:00"));
-    QCOMPARE(list->topLevelItem(0)->text(2), QString::number(sampleTotal() - 5));
+    QCOMPARE(list->topLevelItem(0)->text(3), QString::number(sampleTotal() - 5));
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2024-04-01 09:00:00"));
-    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("2024-03-01 08:00:00"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QString::number(sampleTotal()));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("2024-03-01 08:00:00"));
+    QCOMPARE(list->topLevelItem(1)->text(3), QString::number(sampleTotal()));
 
     list->setCurrentItem(list->topLevelItem(1));
     QVERIFY(restore->isEnabled());
@@ -520,11 +571,42 @@ void TestDataExchange::restoreDialogListsAndRestores()
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
     QVERIFY(box->lblMsg->text().startsWith(QStringLiteral("恢复成功！")));
-    // The state before the restore is a backup of its own.
+    // The state before the restore was already the newest backup: it is kept as the
+    // backup from before this restore, not copied again, and the dialog says so.
     const QList<BackupEntry> backups = BackupStore::list(AppPaths::databaseFile(), testDatabaseKey(), true);
-    QCOMPARE(backups.size(), 3);
+    QCOMPARE(backups.size(), 2);
     QCOMPARE(backups.first().total, sampleTotal() - 5);
+    QCOMPARE(backups.first().reason, BackupReason::Restore);
+    answer(QStringLiteral("ok"));
+    m_exchange->showRestoreDialog();
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("恢复备份前"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QString());
+    dialog->close();
     BackupStore::setClockForTesting(QDateTime());
+}
+
+// Tables of a package that are not the program's are named in the question: they are
+// not imported.
+void TestDataExchange::importConfirmationNamesForeignTables()
+{
+    const QString package = m_app->filePath(QStringLiteral("usb/WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(package, sampleRows(QStringLiteral("pkg"), 3), &error));
+    {
+        Database db;
+        QVERIFY(db.open(package, testDatabaseKey()));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Notes (x TEXT)")));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE \"%1\" (x TEXT)").arg(QString(40, QLatin1Char('n')))));
+    }
+    m_chosenFile = package;
+    m_exchange->ImportPackage();
+    FrmMsg *box = FrmMsg::existing();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->lblMsg->text().contains(
+                 QStringLiteral("（导入文件中另有不属于本程序的数据表 Notes、%1…，不会导入）").arg(QString(24, 'n'))),
+             qPrintable(box->lblMsg->text()));
+    QCOMPARE(box->pendingCode(), QStringLiteral("22"));
+    answer(QStringLiteral("cancel"));
 }
 
 QTEST_MAIN(TestDataExchange)

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void waitsForLexmiraToEnd();
     void killedAtEachStep_data();
     void killedAtEachStep();
+    void packageTriggersActNowhere();
+    void libraryAnotherProgramIsWritingIsLeftAlone();
 
     // The job and the window in this process.
     void lexmiraThatNeverEndsIsReported();
@@ -157,7 +159,8 @@ void TestSyncora::importsBacksUpAndRestartsLexmira()
     const QString shown = runSyncora();
     QCOMPARE(shown, QStringLiteral("result: 导入成功！将重新启动软件。"));
     QCOMPARE(m_process->exitCode(), 0);
-    QCOMPARE(bytesOf(m_library), package);
+    QCOMPARE(snapshotOf(m_library).rows, snapshotOf(m_package).rows);
+    QCOMPARE(wordNamesOf(m_library), wordNamesOf(m_package));
     QCOMPARE(materialOf(m_library), sampleTotal(9));
     QCOMPARE(bytesOf(m_package), package);
     QCOMPARE(formFL(), QString());
@@ -259,7 +262,8 @@ void TestSyncora::killedAtEachStep_data()
     QTest::addColumn<QByteArray>("step");
     QTest::newRow("before the copy") << QByteArray("before-copy");
     QTest::newRow("in the middle of the copy") << QByteArray("mid-copy");
-    QTest::newRow("before the rename") << QByteArray("before-rename");
+    QTest::newRow("before the new content goes in") << QByteArray("before-swap");
+    QTest::newRow("new content written, not committed") << QByteArray("mid-swap");
 }
 
 // A power cut at any step leaves the old library, whole; the next run finishes the job.
@@ -297,6 +301,48 @@ void TestSyncora::killedAtEachStep()
     QCOMPARE(materialOf(m_library), sampleTotal(9) + 1);
     QCOMPARE(QDir(m_app->filePath(QStringLiteral("VQD"))).entryList({QStringLiteral("*.tmp")}, QDir::Files),
              QStringList());
+}
+
+// The package holds a trigger that would empty three tables at the next save; after the
+// import it is nowhere, and saving leaves every table as it was.
+void TestSyncora::packageTriggersActNowhere()
+{
+    {
+        Database db;
+        QVERIFY(db.open(m_package, testDatabaseKey()));
+        QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON UpData BEGIN DELETE FROM B; "
+                                       "DELETE FROM EnPhrases; DELETE FROM SeniorI; END")));
+    }
+    QCOMPARE(runSyncora(), QStringLiteral("result: 导入成功！将重新启动软件。"));
+    Database live;
+    QVERIFY(live.open(m_library, testDatabaseKey()));
+    QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 0);
+    QVERIFY(live.exec(QStringLiteral("UPDATE UpData SET UpDataTime = '2030-01-01 00:00:00'")));
+    live.close();
+    QCOMPARE(snapshotOf(m_library).rows, snapshotOf(m_package).rows);
+}
+
+// Another program holds the library in the middle of a write: the import is refused, its
+// journal and its lock stay, its commit works, and the hand-over is kept for another try.
+void TestSyncora::libraryAnotherProgramIsWritingIsLeftAlone()
+{
+    {
+        ForeignWriter writer(m_library, QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES ('theirs', "
+                                                       "randomblob(500000));"));
+        if (!writer.isHolding())
+            QSKIP("the sqlcipher command-line tool is not installed");
+        const QString shown = runSyncora();
+        QCOMPARE(shown, QStringLiteral("result: 文件导入失败！|数据库被其他程序占用，请稍后再试。|原有数据没有改动。"));
+        QVERIFY(QFileInfo::exists(m_library + QStringLiteral("-journal")));
+        QVERIFY(BackupStore::list(m_library, testDatabaseKey(), false).isEmpty());
+        QVERIFY2(writer.finish(), qPrintable(writer.errors()));
+    }
+    QCOMPARE(materialOf(m_library), sampleTotal() + 1);
+    QCOMPARE(formFL(), m_package);
+    QCOMPARE(runSyncora(), QStringLiteral("result: 导入成功！将重新启动软件。"));
+    const QList<BackupEntry> backups = BackupStore::list(m_library, testDatabaseKey(), false);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(wordNamesOf(backups.first().path).endsWith(QStringLiteral(",theirs")));
 }
 
 void TestSyncora::lexmiraThatNeverEndsIsReported()
