@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
 
-    // A second copy on this machine ends silently while the first runs.
+    // A second copy ends silently while the first runs; a stale lock in a folder that
+    // cannot take it over opens the library read-only.
     const QString folder = AppPaths::dataFolder();
     InstanceLock lock(AppPaths::lockFile(QStringLiteral("Lexmira")));
     bool readOnly = false;

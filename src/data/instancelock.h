@@ -5,17 +5,20 @@
 
 #include <memory>
 
-// Keeps one running copy of a program per application folder. Only a lock held by a
-// live copy on this machine counts as another copy: a lock file that cannot be read
-// (a power cut right after start), or one written on another machine (a portable
-// folder carried between computers), is stale and taken over.
+// Keeps one running copy of a program per application folder. A lock file counts only
+// while the process that wrote it runs: QLockFile keeps an operating-system lock on its
+// file (flock on Unix, a handle that lets others only read on Windows), and the system
+// drops it when the process ends, however it ends. Any other lock file (left by a killed
+// copy, carried over from another machine, unreadable after a power cut) is stale, and
+// is taken over where the folder allows it. Whether the file can be removed says nothing
+// about its owner.
 class InstanceLock final
 {
 public:
     enum class Status {
         Acquired,    // this copy holds the lock
-        AnotherCopy, // a live copy on this machine holds it
-        CannotWrite, // the folder does not take the lock file (read-only, full disk)
+        AnotherCopy, // a running copy holds it
+        CannotWrite, // no running copy holds it, but the folder does not take the lock file (read-only, full disk)
     };
 
     explicit InstanceLock(const QString &lockFile);
@@ -23,18 +26,16 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Tries once, then waits up to timeoutMs for a live holder to let go.
+    // Tries once, then waits up to timeoutMs for a running holder to let go.
     Status acquire(int timeoutMs = 0);
     void release();
     bool isHeld() const;
     QString fileName() const { return m_fileName; }
 
-    // Whether a live copy on this machine holds the lock (without taking it).
+    // Whether a running copy holds the lock (without taking it).
     static bool heldByLiveCopy(const QString &lockFile);
 
 private:
-    bool takeOverIfStale();
-
     QString m_fileName;
     std::unique_ptr<QLockFile> m_lock;
 };

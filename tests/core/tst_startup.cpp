@@ -5,6 +5,7 @@
 #include "data/inifile.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "lockfixture.h"
 #include "mainwindowfixture.h"
 #include "shell/frmflash.h"
 #include "shell/frmmain.h"
@@ -28,6 +29,12 @@ QByteArray fileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString totalLabel(FrmMain &frm)
@@ -226,6 +233,74 @@ private Q_SLOTS:
         // It runs: it creates its library and does not end by itself.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("VQD/Lexdata.VQD"))), 15000);
         QVERIFY(!started.waitForFinished(500));
+        started.kill();
+        started.waitForFinished(5000);
+    }
+
+    // What the program does with a lock file it finds, in a folder that takes files and in
+    // a read-only one (a write-protected stick) holding a library of its own.
+    void lockFoundAtStart_data()
+    {
+        QTest::addColumn<LockHolder>("holder");
+        QTest::addColumn<bool>("readOnly");
+        const std::pair<const char *, LockHolder> holders[] = {
+            {"live holder", LockHolder::Live},      {"dead holder", LockHolder::Dead},
+            {"unreadable", LockHolder::Unreadable}, {"other host", LockHolder::OtherHost},
+            {"reused pid", LockHolder::ReusedPid},
+        };
+        for (const auto &[name, holder] : holders) {
+            QTest::addRow("%s, writable", name) << holder << false;
+            QTest::addRow("%s, read-only", name) << holder << true;
+        }
+    }
+    void lockFoundAtStart()
+    {
+        QFETCH(LockHolder, holder);
+        QFETCH(bool, readOnly);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../Lexmira");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        TempAppFolder folder;
+        QVERIFY(writeWordLibrary({{QStringLiteral("A"), QStringLiteral("apple"), QStringLiteral("x")}}));
+        QVERIFY(IniFile::writeDefaultSettings(AppPaths::settingsFile()));
+        QVERIFY(QFile::copy(program, folder.filePath(QStringLiteral("Lexmira"))));
+        PlacedLock left(folder.filePath(QStringLiteral("Lexmira.lock")), holder);
+        QVERIFY(left.isPlaced());
+        std::unique_ptr<ReadOnlyView> view;
+        QString where = folder.path();
+        if (readOnly) {
+            view = std::make_unique<ReadOnlyView>(folder.path());
+            if (!view->isReadOnly())
+                QSKIP("a read-only bind mount is not allowed here");
+            where = view->path();
+        }
+        const QString lockFile = QDir(where).filePath(QStringLiteral("Lexmira.lock"));
+        const QByteArray lockBefore = fileBytes(lockFile);
+        const QByteArray libraryBefore = fileHash(AppPaths::databaseFile());
+
+        QProcess started;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        started.setProcessEnvironment(env);
+        started.start(QDir(where).filePath(QStringLiteral("Lexmira")), {});
+        QVERIFY(started.waitForStarted(5000));
+        if (holder == LockHolder::Live) {
+            // A running copy: the second one ends at once, without a word.
+            QVERIFY(started.waitForFinished(10000));
+            QCOMPARE(started.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(started.exitCode(), 0);
+            QCOMPARE(fileBytes(lockFile), lockBefore);
+            QCOMPARE(fileHash(AppPaths::databaseFile()), libraryBefore);
+        } else if (!readOnly) {
+            // The stale file is taken over: it now names the new copy.
+            QTRY_COMPARE_WITH_TIMEOUT(fileBytes(lockFile).split('\n').value(0), QByteArray::number(started.processId()),
+                                      15000);
+            QCOMPARE(started.state(), QProcess::Running);
+        } else {
+            // It runs without the lock: the read-only warning, then the library read-only.
+            QVERIFY(!started.waitForFinished(2500));
+            QCOMPARE(fileBytes(lockFile), lockBefore);
+        }
         started.kill();
         started.waitForFinished(5000);
     }

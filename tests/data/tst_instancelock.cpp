@@ -1,5 +1,6 @@
 // The single-copy rule: only a live copy on this machine keeps another from starting.
 #include "data/instancelock.h"
+#include "lockfixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +9,18 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(InstanceLock::Status)
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestInstanceLock : public QObject
 {
@@ -57,6 +70,69 @@ private Q_SLOTS:
         timer.start();
         QCOMPARE(lock.acquire(300), InstanceLock::Status::AnotherCopy);
         QVERIFY(timer.elapsed() >= 250);
+    }
+
+    // Only a running holder counts, whether or not the folder lets the file be removed. A
+    // stale file in a read-only folder leaves the folder unwritable, not taken.
+    void lockIsJudgedByItsHolder_data()
+    {
+        QTest::addColumn<LockHolder>("holder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<InstanceLock::Status>("expected");
+        const struct
+        {
+            const char *name;
+            LockHolder holder;
+            InstanceLock::Status writable;
+            InstanceLock::Status readOnly;
+        } cases[] = {
+            {"live holder", LockHolder::Live, InstanceLock::Status::AnotherCopy, InstanceLock::Status::AnotherCopy},
+            {"dead holder", LockHolder::Dead, InstanceLock::Status::Acquired, InstanceLock::Status::CannotWrite},
+            {"unreadable", LockHolder::Unreadable, InstanceLock::Status::Acquired, InstanceLock::Status::CannotWrite},
+            {"other host", LockHolder::OtherHost, InstanceLock::Status::Acquired, InstanceLock::Status::CannotWrite},
+            {"reused pid", LockHolder::ReusedPid, InstanceLock::Status::Acquired, InstanceLock::Status::CannotWrite},
+        };
+        for (const auto &c : cases) {
+            QTest::addRow("%s, writable", c.name) << c.holder << false << c.writable;
+            QTest::addRow("%s, read-only", c.name) << c.holder << true << c.readOnly;
+        }
+    }
+    void lockIsJudgedByItsHolder()
+    {
+        QFETCH(LockHolder, holder);
+        QFETCH(bool, readOnly);
+        QFETCH(InstanceLock::Status, expected);
+        QTemporaryDir dir;
+        PlacedLock left(dir.filePath(QStringLiteral("Lexmira.lock")), holder);
+        QVERIFY(left.isPlaced());
+        std::unique_ptr<ReadOnlyView> view;
+        QString folder = dir.path();
+        if (readOnly) {
+            view = std::make_unique<ReadOnlyView>(dir.path());
+            if (!view->isReadOnly())
+                QSKIP("a read-only bind mount is not allowed here");
+            folder = view->path();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("Lexmira.lock"));
+        const QByteArray before = readAll(path);
+
+        QCOMPARE(InstanceLock::heldByLiveCopy(path), holder == LockHolder::Live);
+        InstanceLock lock(path);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(lock.acquire(1500), expected);
+        // Only a running holder is waited for.
+        if (holder == LockHolder::Live)
+            QVERIFY(timer.elapsed() >= 1400);
+        else
+            QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(lock.isHeld(), expected == InstanceLock::Status::Acquired);
+        if (expected == InstanceLock::Status::Acquired) {
+            QCOMPARE(readAll(path).split('\n').value(0), QByteArray::number(QCoreApplication::applicationPid()));
+            QVERIFY(InstanceLock::heldByLiveCopy(path));
+        } else {
+            QCOMPARE(readAll(path), before);
+        }
     }
 
     void folderThatTakesNoFileIsNamed()

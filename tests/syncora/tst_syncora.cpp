@@ -1,4 +1,5 @@
 #include "../data/exchangefixture.h"
+#include "lockfixture.h"
 
 #include "data/apppaths.h"
 #include "data/backupstore.h"
@@ -10,9 +11,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,6 +70,8 @@ private Q_SLOTS:
 
     // The job and the window in this process.
     void lexmiraThatNeverEndsIsReported();
+    void lockLeftBehindIsNotARunningLexmira_data();
+    void lockLeftBehindIsNotARunningLexmira();
     void windowAfterFailureCanBeClosed();
     void windowAfterSuccessRestartsOnOkOrClose_data();
     void windowAfterSuccessRestartsOnOkOrClose();
@@ -357,6 +362,63 @@ void TestSyncora::lexmiraThatNeverEndsIsReported()
     QVERIFY2(result.reason.contains(QStringLiteral("Lexmira 仍在运行")), qPrintable(result.reason));
     QCOMPARE(bytesOf(m_library), before);
     QCOMPARE(formFL(), m_package);
+}
+
+void TestSyncora::lockLeftBehindIsNotARunningLexmira_data()
+{
+    QTest::addColumn<LockHolder>("holder");
+    QTest::addColumn<bool>("readOnly");
+    const std::pair<const char *, LockHolder> holders[] = {
+        {"live holder", LockHolder::Live},      {"dead holder", LockHolder::Dead},
+        {"unreadable", LockHolder::Unreadable}, {"other host", LockHolder::OtherHost},
+        {"reused pid", LockHolder::ReusedPid},
+    };
+    for (const auto &[name, holder] : holders) {
+        QTest::addRow("%s, writable", name) << holder << false;
+        QTest::addRow("%s, read-only", name) << holder << true;
+    }
+}
+
+// Only a running Lexmira is waited for and named; a lock file it left behind is not one.
+void TestSyncora::lockLeftBehindIsNotARunningLexmira()
+{
+    QFETCH(LockHolder, holder);
+    QFETCH(bool, readOnly);
+    PlacedLock left(ImportJob::lexmiraLockFile(), holder);
+    QVERIFY(left.isPlaced());
+    std::unique_ptr<ReadOnlyView> view;
+    if (readOnly) {
+        view = std::make_unique<ReadOnlyView>(m_app->path());
+        if (!view->isReadOnly())
+            QSKIP("a read-only bind mount is not allowed here");
+        AppPaths::setAppFolder(view->path());
+    }
+    const auto back = qScopeGuard([this] { AppPaths::setAppFolder(m_app->path()); });
+    const QByteArray before = bytesOf(m_library);
+
+    ImportJob::Options options;
+    options.lockWaitMs = 1500;
+    QElapsedTimer timer;
+    timer.start();
+    const ImportJob::Result result = ImportJob::run(options);
+    if (holder == LockHolder::Live) {
+        QCOMPARE(int(result.outcome), int(ImportJob::Outcome::Failed));
+        QVERIFY2(result.reason.contains(QStringLiteral("Lexmira 仍在运行")), qPrintable(result.reason));
+        QVERIFY(timer.elapsed() >= 1400);
+        QCOMPARE(bytesOf(m_library), before);
+    } else {
+        QVERIFY2(!result.reason.contains(QStringLiteral("仍在运行")), qPrintable(result.reason));
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        if (readOnly) {
+            // Nothing can be written there: the import fails and changes nothing.
+            QCOMPARE(int(result.outcome), int(ImportJob::Outcome::Failed));
+            QCOMPARE(bytesOf(m_library), before);
+        } else {
+            QCOMPARE(int(result.outcome), int(ImportJob::Outcome::Imported));
+            QCOMPARE(materialOf(m_library), sampleTotal(9));
+        }
+    }
+    QCOMPARE(formFL(), result.outcome == ImportJob::Outcome::Imported ? QString() : m_package);
 }
 
 void TestSyncora::windowAfterFailureCanBeClosed()
