@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lexmira need.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl1-mesa-dev
       libsqlcipher-dev sqlcipher libzip-dev python3-fonttools fonts-dejavu-core
       fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei xvfb xauth
       libreoffice-writer-nogui poppler-utils dpkg-dev file desktop-file-utils appstream)

@@ -2,6 +2,7 @@
 #include "core/fontsetup.h"
 #include "data/apppaths.h"
 #include "data/instancelock.h"
+#include "data/qttranslations.h"
 #include "shell/frmmain.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lexmira"));
     // Lets the desktop match the window to the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("org.lexmira.Lexmira"));
+    // Before the first widget: buttons and dialogs take Qt's texts when they are made.
+    QtTranslations::install();
 
     setupFonts();
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png"))));

@@ -1,5 +1,6 @@
 #include "data/apppaths.h"
 #include "data/instancelock.h"
+#include "data/qttranslations.h"
 #include "syncora/frmupdata.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Syncora"));
+    QtTranslations::install();
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Syncora.png"))));
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QLockFile>
 #include <QProcess>
@@ -231,6 +232,34 @@ private Q_SLOTS:
         started.start(copy, {});
         QVERIFY(started.waitForStarted(5000));
         // It runs: it creates its library and does not end by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("VQD/Lexdata.VQD"))), 15000);
+        QVERIFY(!started.waitForFinished(500));
+        started.kill();
+        started.waitForFinished(5000);
+    }
+
+    // Qt's catalogue is only a nicety: a copy whose Qt has none still starts.
+    void startsWithoutQtsCatalogue()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../Lexmira");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Lexmira"));
+        QVERIFY(QFile::copy(program, copy));
+        // qt.conf beside a program moves Qt's folders for it: the translations go nowhere.
+        QFile conf(dir.filePath(QStringLiteral("qt.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Paths]\nPrefix=" + QLibraryInfo::path(QLibraryInfo::PrefixPath).toUtf8() +
+                   "\nPlugins=" + QLibraryInfo::path(QLibraryInfo::PluginsPath).toUtf8() +
+                   "\nTranslations=" + dir.filePath(QStringLiteral("nowhere")).toUtf8() + "\n");
+        conf.close();
+        QProcess started;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        started.setProcessEnvironment(env);
+        started.start(copy, {});
+        QVERIFY(started.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("VQD/Lexdata.VQD"))), 15000);
         QVERIFY(!started.waitForFinished(500));
         started.kill();
