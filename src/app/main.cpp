@@ -2,7 +2,10 @@
 #include "core/fontsetup.h"
 #include "data/apppaths.h"
 #include "data/instancelock.h"
+#include "data/interruptedwork.h"
 #include "data/qttranslations.h"
+#include "data/settings.h"
+#include "exchange/startuprecovery.h"
 #include "shell/frmmain.h"
 
 #include <QApplication>
@@ -59,6 +62,27 @@ int main(int argc, char *argv[])
 
     FrmMain frmMain;
     frmMain.setReadOnly(readOnly);
+    if (!readOnly) {
+        // What an interrupted run left, and a library that does not open, are settled
+        // before anything reads the library; the teacher hears of it once the window shows.
+        const QString library = AppPaths::databaseFile();
+        const QString key = Settings::databaseKey();
+        QStringList notices{InterruptedWork::notice(InterruptedWork::settle(library, key))};
+        QString told;
+        switch (StartupRecovery::run(library, key, &told)) {
+        case StartupRecovery::Outcome::NotNeeded:
+            break;
+        case StartupRecovery::Outcome::Recovered:
+            notices << told;
+            break;
+        case StartupRecovery::Outcome::Quit:
+            if (!told.isEmpty())
+                QMessageBox::critical(nullptr, QStringLiteral("Lexmira"), told);
+            return 1;
+        }
+        notices.removeAll(QString());
+        frmMain.setStartupNotice(notices.join(QStringLiteral("\n\n")));
+    }
     QString error;
     if (!frmMain.load(&error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Lexmira"), error);

@@ -1,5 +1,7 @@
 #include "core/richtextbox.h"
 
+#include "core/frmmsg.h"
+#include "data/schema.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtftextdocument.h"
 #include "rtf/rtfwriter.h"
@@ -393,10 +395,24 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
     if (text.isEmpty())
         return;
+    // Characters bound the UTF-8 size from below and, three to one, from above.
+    if (text.size() * 3 > Schema::kMaxValueBytes &&
+        !acceptsPasteOf(text.size() > Schema::kMaxValueBytes ? text.size() : text.toUtf8().size()))
+        return;
     QTextCursor cursor = textCursor();
     cursor.insertText(normalizeBreaks(text));
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+bool RichTextBox::acceptsPasteOf(qint64 utf8Bytes)
+{
+    if (utf8Bytes <= Schema::kMaxValueBytes)
+        return true;
+    ShowMessage(QStringLiteral("要粘贴的内容太大（超过 %1），没有粘贴。\r\n一个条目最多能存 %1 的文字。")
+                    .arg(Schema::valueLimitText()),
+                ConfirmCode::None, MessageStyle::Information, QStringLiteral("粘贴"), window());
+    return false;
 }
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const

@@ -65,6 +65,10 @@ public:
     void sendClear();
     void sendUndo();
 
+    // Whether pasted text of this size may go into an entry; otherwise says so, in the
+    // program's message box, and the paste does not happen.
+    bool acceptsPasteOf(qint64 utf8Bytes);
+
 Q_SIGNALS:
     void Change();
     void MouseDown(Qt::MouseButton button);

@@ -355,6 +355,24 @@ bool Database::isDamage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool Database::keyOpensFirstPage(const QString &path, const QString &key)
+{
+    sqlite3 *handle = nullptr;
+    bool opens = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const QByteArray secret = key.toUtf8();
+        sqlite3_key(handle, secret.constData(), int(secret.size()));
+        sqlite3_exec(handle, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        // user_version lives in the header of the first page; nothing else is read.
+        if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK)
+            opens = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return opens;
+}
+
 QString Database::describeError(int code, const QString &detail)
 {
     QString text;

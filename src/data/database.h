@@ -106,6 +106,9 @@ public:
     static QString describeError(int code, const QString &detail);
     // Whether an error code means the file itself is damaged or no library.
     static bool isDamage(int code);
+    // Whether the key decrypts the first page of the file: then a file that fails to open
+    // is the program's, damaged further on, rather than one with another key.
+    static bool keyOpensFirstPage(const QString &path, const QString &key);
 
     // How long a write waits for another program's lock before it fails.
     static constexpr int kBusyTimeoutMs = 2000;

@@ -1,5 +1,6 @@
 #include "data/library.h"
 
+#include "data/backupstore.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/starterlibrary.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -31,6 +34,40 @@ bool buildNewLibrary(Database &db, const QString &file, const QString &key)
 }
 
 } // namespace
+
+Library::Health Library::health(const QString &path, const QString &key)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return Health::Missing;
+    Database db;
+    if (db.open(path, key)) {
+        const int version = db.userVersion();
+        if (version > Schema::kCurrentVersion)
+            return Health::Newer;
+        // A file of bare tables is completed by the upgrade; any other must be whole.
+        if (version < 0 || (version > 0 && !Schema::verify(db)))
+            return Health::Damaged;
+        return Health::Sound;
+    }
+    const int code = db.lastErrorCode() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Health::Busy;
+    if (!Database::isDamage(code))
+        return Health::Unreadable;
+    // Encrypted pages are whole multiples of the page size; anything else was cut short.
+    constexpr qint64 kPage = 1024;
+    if (Database::keyOpensFirstPage(path, key) || file.size() < kPage || file.size() % kPage != 0)
+        return Health::Damaged;
+    // The key is right for this program's files when a backup opens with it.
+    const QList<BackupEntry> backups = BackupStore::list(path, key, false);
+    bool anyOpens = false;
+    for (const BackupEntry &backup : backups)
+        anyOpens = anyOpens || Database::keyOpensFirstPage(backup.path, key);
+    if (anyOpens)
+        return Health::Damaged;
+    return backups.isEmpty() ? Health::Unclear : Health::WrongKey;
+}
 
 Library::Status Library::openOrCreate(Database &db, const QString &path, const QString &key, QString *error)
 {

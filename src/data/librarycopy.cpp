@@ -147,10 +147,12 @@ bool LibraryCopy::snapshot(Database &db, LibrarySnapshot *result)
     return true;
 }
 
-bool LibraryCopy::digest(Database &db, QByteArray *result)
+bool LibraryCopy::digest(Database &db, QByteArray *result, bool withBookkeeping)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const TableDef &table : Schema::tables()) {
+        if (!withBookkeeping && (table.name == QLatin1String("RecordCnt") || table.name == QLatin1String("UpData")))
+            continue;
         const QVariant present = db.scalar(
             QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
             {table.name});

@@ -36,7 +36,8 @@ public:
     static bool snapshot(Database &db, LibrarySnapshot *result);
     // A digest of every row of the schema tables, in record order; equal digests mean
     // equal content, whatever the bytes of the files (copies made by the engine differ).
-    static bool digest(Database &db, QByteArray *result);
+    // Without bookkeeping, RecordCnt and UpData are left out: the material alone.
+    static bool digest(Database &db, QByteArray *result, bool withBookkeeping = true);
     // Opens `file`, runs the integrity check and compares it with `expected`.
     static bool check(const QString &file, const QString &key, const LibrarySnapshot &expected, QString *error);
 

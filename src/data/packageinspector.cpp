@@ -51,26 +51,6 @@ bool tablePresent(Database &db, const QString &table)
                .toInt() > 0;
 }
 
-// Whether the key opens the first page: then the file is the program's, but damaged
-// further on (a library cut short fails like a wrong key when it is opened).
-bool firstPageOpens(const QString &path, const QString &key)
-{
-    sqlite3 *handle = nullptr;
-    bool opens = false;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const QByteArray secret = key.toUtf8();
-        sqlite3_key(handle, secret.constData(), int(secret.size()));
-        sqlite3_exec(handle, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
-        sqlite3_stmt *statement = nullptr;
-        // user_version lives in the header of the first page; nothing else is read.
-        if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK)
-            opens = sqlite3_step(statement) == SQLITE_ROW;
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(handle);
-    return opens;
-}
-
 QString openProblem(const QString &path, const QString &key, const Database &db)
 {
     const int code = db.lastErrorCode();
@@ -82,8 +62,8 @@ QString openProblem(const QString &path, const QString &key, const Database &db)
     if ((code & 0xff) == SQLITE_CORRUPT)
         return QStringLiteral("导入文件已损坏");
     if (Database::isDamage(code))
-        return firstPageOpens(path, key) ? QStringLiteral("导入文件已损坏")
-                                         : QStringLiteral("密码不符：导入文件不能用本程序的密码打开");
+        return Database::keyOpensFirstPage(path, key) ? QStringLiteral("导入文件已损坏")
+                                                      : QStringLiteral("密码不符：导入文件不能用本程序的密码打开");
     return QStringLiteral("无法打开导入文件：%1").arg(db.lastErrorReport());
 }
 

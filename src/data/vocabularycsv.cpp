@@ -2,6 +2,7 @@
 
 #include "data/phoneticipa.h"
 #include "data/safefilewriter.h"
+#include "data/schema.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -345,6 +346,19 @@ Field VocabularyCsv::fieldOfTitle(const QString &title)
             return field;
     }
     return Field::None;
+}
+
+int VocabularyCsv::oversizedCellLine(const QList<CsvRecord> &records)
+{
+    for (const CsvRecord &record : records) {
+        for (const QString &cell : record.cells) {
+            // Characters bound the UTF-8 size from below and, three to one, from above.
+            if (cell.size() * 3 > Schema::kMaxValueBytes &&
+                (cell.size() > Schema::kMaxValueBytes || cell.toUtf8().size() > Schema::kMaxValueBytes))
+                return record.line;
+        }
+    }
+    return 0;
 }
 
 bool VocabularyCsv::looksLikeHeader(const QStringList &cells)

@@ -77,6 +77,10 @@ public:
     // 0 when every quote closes.
     static QList<CsvRecord> parse(const QString &text, QChar separator, int *openQuoteLine = nullptr);
 
+    // The line of the first record with a cell larger than an entry may store (the
+    // schema's limit, in UTF-8); 0 when there is none.
+    static int oversizedCellLine(const QList<CsvRecord> &records);
+
     // Whether the first record reads as column titles (one cell names a field).
     static bool looksLikeHeader(const QStringList &cells);
     // The field a column title names; None for any other text.

@@ -50,6 +50,9 @@ void DifferenceTextBox::insertFromMimeData(const QMimeData *source)
         RichTextBox::insertFromMimeData(source);
         return;
     }
+    // The explanation is stored as RTF: its size is what counts against the limit.
+    if (!acceptsPasteOf(rtf.size()))
+        return;
     // Through the codec, so the box shows exactly what a save keeps.
     QTextDocument pasted;
     pasted.setDefaultFont(font());

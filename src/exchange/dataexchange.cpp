@@ -5,6 +5,7 @@
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "data/handover.h"
+#include "data/interruptedwork.h"
 #include "data/librarycompactor.h"
 #include "data/libraryreplacer.h"
 #include "data/packageexport.h"
@@ -14,6 +15,7 @@
 #include "exchange/exchangehost.h"
 #include "exchange/frmrestore.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
@@ -104,8 +106,11 @@ void DataExchange::ExportPackage()
     // A copy of its own: the window keeps its live connection.
     const QString library = AppPaths::databaseFile();
     const QString key = Settings::databaseKey();
+    // Noted until done, so that a killed export's temporary file is found at the next start.
+    InterruptedWork::exportStarting(QDir(folder).filePath(PackageInspector::packageFileName()));
     runInBackground(owner, QStringLiteral("正在导出数据包，请稍候……"),
                     [&] { written = PackageExport::write(library, key, folder, &error); });
+    InterruptedWork::exportDone();
     if (written)
         report(QStringLiteral("文件导出成功！"), ConfirmCode::None, MessageStyle::Information,
                QStringLiteral("Lexmira"));

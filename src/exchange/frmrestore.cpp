@@ -6,6 +6,7 @@
 #include "data/apppaths.h"
 #include "data/settings.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 340;
+constexpr int kWidth = 600;
+constexpr int kHeight = 360;
 
 QPixmap plainPiece(int w, int h, const QColor &c)
 {
@@ -95,6 +96,10 @@ FrmRestore::FrmRestore(QWidget *owner)
         if (!chosenBackup().isEmpty())
             Q_EMIT restoreRequested(chosenBackup());
     });
+    cmdNewLibrary = new QPushButton(QStringLiteral("使用新资料库"), this);
+    cmdNewLibrary->setObjectName(QStringLiteral("cmdNewLibrary"));
+    cmdNewLibrary->hide();
+    connect(cmdNewLibrary, &QPushButton::clicked, this, &FrmRestore::newLibraryRequested);
     cmdClose = new QPushButton(QStringLiteral("关闭"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -124,13 +129,15 @@ void FrmRestore::placeContent()
     const int top = imgTM->height() + 12;
     lblHint->setGeometry(left, top, right - left, lblHint->heightForWidth(right - left));
     const QString style = dialogButtonStyle();
-    for (QPushButton *button : {cmdRestore, cmdClose}) {
+    for (QPushButton *button : {cmdRestore, cmdNewLibrary, cmdClose}) {
         button->setStyleSheet(style);
         button->setFixedSize(qMax(76, button->sizeHint().width()), 28);
     }
     const int buttonTop = height() - imgBM->height() - 14 - cmdClose->height();
     cmdClose->move(right - cmdClose->width(), buttonTop);
     cmdRestore->move(cmdClose->x() - 10 - cmdRestore->width(), buttonTop);
+    // Apart from the others: it does not restore anything.
+    cmdNewLibrary->move(left, buttonTop);
     const int listTop = lblHint->y() + lblHint->height() + 10;
     lstBackups->setGeometry(left, listTop, right - left, buttonTop - 12 - listTop);
     lblTitle->adjustSize();
@@ -170,6 +177,20 @@ void FrmRestore::refresh()
     updateButtons();
 }
 
+void FrmRestore::setRecovery(const QString &problem)
+{
+    m_recovery = true;
+    setWindowTitle(QStringLiteral("资料库无法打开"));
+    lblTitle->setText(windowTitle());
+    lblHint->setText(problem +
+                     QStringLiteral("\n可以恢复一份备份，或者使用新的资料库（含示例内容）。无法打开的文件会改名后"
+                                    "留在原来的文件夹里，不会删除。"));
+    cmdRestore->setText(QStringLiteral("恢复所选备份"));
+    cmdClose->setText(QStringLiteral("退出"));
+    cmdNewLibrary->show();
+    placeContent();
+}
+
 QString FrmRestore::chosenBackup() const
 {
     const QTreeWidgetItem *item = lstBackups->currentItem();
@@ -197,4 +218,10 @@ void FrmRestore::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FrmRestore::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
 }

@@ -1,6 +1,7 @@
 #include "lists/frmimportlist.h"
 
 #include "core/dialogframe.h"
+#include "data/schema.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -192,6 +193,13 @@ bool FrmImportList::openFile(const QString &path, QString *error)
     QList<CsvRecord> records = VocabularyCsv::parse(decoded.text, m_separator, &openQuoteLine);
     if (records.isEmpty()) {
         *error = QStringLiteral("文件“%1”中没有内容。").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (const int line = VocabularyCsv::oversizedCellLine(records); line > 0) {
+        *error = QStringLiteral("文件“%1”第 %2 行有一个单元格超过 %3，一个条目存不下这么多文字，不能导入。")
+                     .arg(QFileInfo(path).fileName())
+                     .arg(line)
+                     .arg(Schema::valueLimitText());
         return false;
     }
     m_path = path;

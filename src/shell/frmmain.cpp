@@ -31,6 +31,7 @@
 #include "vocabulary/vocabularysection.h"
 #include "words/wordssection.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -38,12 +39,13 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -574,12 +576,19 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
 
 void FrmMain::afterShown()
 {
-    if (m_unreadableTables.isEmpty())
+    const QString notice = std::exchange(m_startupNotice, QString());
+    if (m_unreadableTables.isEmpty()) {
+        if (!notice.isEmpty())
+            ShowMessage(notice, ConfirmCode::None, MessageStyle::Information, QStringLiteral("Lexmira"), this);
         return;
-    ShowMessage(QStringLiteral("数据库文件已损坏，以下数据表无法读取：%1\n记录总数中未计入这些表。资料库文件未作改动，"
-                               "请从备份恢复。")
-                    .arg(m_unreadableTables.join(QStringLiteral("、"))),
-                ConfirmCode::None, MessageStyle::Critical, QStringLiteral("数据库出错"), this);
+    }
+    QString text =
+        QStringLiteral("数据库文件已损坏，以下数据表无法读取：%1\n记录总数中未计入这些表。资料库文件未作改动，"
+                       "请从备份恢复。")
+            .arg(m_unreadableTables.join(QStringLiteral("、")));
+    if (!notice.isEmpty())
+        text += QStringLiteral("\n\n") + notice;
+    ShowMessage(text, ConfirmCode::None, MessageStyle::Critical, QStringLiteral("数据库出错"), this);
 }
 
 // ---- Section bar ----
@@ -732,8 +741,8 @@ void FrmMain::ToolbarCommand(ToolCommand command)
         pasteText();
         return;
     case ToolCommand::Export:
-        m_composer->compose(
-            section(m_currentSection)->exportContent(optSelect->isChecked() ? ExportScope::Selected : ExportScope::Shown));
+        m_composer->compose(section(m_currentSection)
+                                ->exportContent(optSelect->isChecked() ? ExportScope::Selected : ExportScope::Shown));
         return;
     default:
         break;

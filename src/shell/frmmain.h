@@ -45,6 +45,8 @@ public:
     bool loadWithoutSplash(QString *error);
     // Works on the library without writing (its folder cannot be written); set before load.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Told once the window shows (what a start found and settled); "" for nothing.
+    void setStartupNotice(const QString &text) { m_startupNotice = text; }
     bool formLoaded() const { return m_formLoaded; }
     // Runs once the window is first shown: reports what start-up found wrong.
     void afterShown();
@@ -203,4 +205,5 @@ private:
     bool m_readOnly = false;
     // Tables whose count failed at start-up: reported once the window is shown.
     QStringList m_unreadableTables;
+    QString m_startupNotice;
 };

@@ -1,4 +1,6 @@
+#include "core/frmmsg.h"
 #include "core/richtextbox.h"
+#include "data/schema.h"
 #include "rtf/rtfreader.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void rtfLoadIsNotAnEdit();
     void pasteTakesPlainText_data();
     void pasteTakesPlainText();
+    void pasteOverTheValueLimitIsRefused_data();
+    void pasteOverTheValueLimitIsRefused();
     void copyCutClearUndo();
     void selectionAttributes();
     void boxFontAndColourLeaveUndoAlone();
@@ -364,6 +368,33 @@ void TestRichTextBox::pasteTakesPlainText()
     QCOMPARE(m_box->SelColor(), QColor(Qt::black));
     QVERIFY(!m_box->document()->toHtml().contains(QLatin1String("font-weight:700")));
     QVERIFY(!m_box->document()->toHtml().contains(QLatin1String("#ff0000")));
+}
+
+// More than an entry can store is refused with a message, not pasted into a box that
+// the save would then have to refuse (or that would freeze the window first).
+void TestRichTextBox::pasteOverTheValueLimitIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Latin letters") << QString(Schema::kMaxValueBytes + 1, QLatin1Char('a'));
+    // Fewer characters than the limit, more bytes: the stored size counts.
+    QTest::newRow("Chinese") << QString(Schema::kMaxValueBytes / 3 + 1, QChar(0x4E2D));
+}
+
+void TestRichTextBox::pasteOverTheValueLimitIsRefused()
+{
+    QFETCH(QString, text);
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    QApplication::clipboard()->setMimeData(data.release());
+    m_box->setText(QStringLiteral("kept"));
+    m_box->sendPaste();
+    QCOMPARE(m_box->Text(), QStringLiteral("kept"));
+    FrmMsg *box = FrmMsg::existing();
+    QVERIFY(box && box->isVisible());
+    QVERIFY2(box->lblMsg->text().startsWith(QStringLiteral("要粘贴的内容太大（超过 16 MB），没有粘贴。")),
+             qPrintable(box->lblMsg->text()));
+    FrmMsg::unload();
+    QApplication::clipboard()->clear();
 }
 
 void TestRichTextBox::copyCutClearUndo()

@@ -1,4 +1,5 @@
 #include "data/phoneticipa.h"
+#include "data/schema.h"
 #include "data/vocabularycsv.h"
 #include "data/vocabularyimport.h"
 
@@ -14,6 +15,17 @@ class TestVocabularyCsv final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A cell larger than an entry may store is named by its line; the stored size counts.
+    void oversizedCell()
+    {
+        const QString big(Schema::kMaxValueBytes / 3 + 1, QChar(0x4E2D));
+        const Records fine{{1, {QStringLiteral("word"), QStringLiteral("意思")}},
+                           {2, {QStringLiteral("apple"), QString(1000, QChar(0x4E2D))}}};
+        QCOMPARE(VocabularyCsv::oversizedCellLine(fine), 0);
+        const Records large = fine + Records{{5, {QStringLiteral("pear"), big}}};
+        QCOMPARE(VocabularyCsv::oversizedCellLine(large), 5);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");
