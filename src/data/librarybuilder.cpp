@@ -17,23 +17,6 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-bool tablePresent(Database &db, const QString &table)
-{
-    return db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
-                                    "COLLATE NOCASE"),
-                     {table})
-               .toInt() > 0;
-}
-
-QStringList columnsOf(Database &db, const QString &table)
-{
-    QStringList columns;
-    Statement info(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(Schema::quoteIdentifier(table)));
-    while (info.step())
-        columns << info.value(1).toString();
-    return columns;
-}
-
 // One table of the source as the program reads it: the record number and the known
 // fields, NULL for a field a file of an older version lacks.
 struct TableRead
@@ -44,7 +27,7 @@ struct TableRead
 
 TableRead readOf(Database &source, const TableDef &table)
 {
-    const QStringList present = columnsOf(source, table.name);
+    const QStringList present = Schema::columns(source, table.name);
     // A column of the file may take the name of the record number; another of its names is free then.
     QString rowid;
     for (const QString &name : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")}) {
@@ -91,7 +74,7 @@ using RowSink = std::function<bool(const TableDef &, Statement &)>;
 bool readRows(Database &source, QString *error, const RowSink &sink, const std::function<void()> &afterTable = {})
 {
     for (const TableDef &table : Schema::tables()) {
-        if (!tablePresent(source, table.name))
+        if (!Schema::hasTable(source, table.name))
             continue;
         const TableRead read = readOf(source, table);
         if (!read.problem.isEmpty()) {

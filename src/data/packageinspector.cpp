@@ -43,14 +43,6 @@ QString readableTime(const QVariant &value)
     return text;
 }
 
-bool tablePresent(Database &db, const QString &table)
-{
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                    "COLLATE NOCASE"),
-                     {table})
-               .toInt() > 0;
-}
-
 QString openProblem(const QString &path, const QString &key, const Database &db)
 {
     const int code = db.lastErrorCode();
@@ -108,7 +100,7 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
             return failed(QStringLiteral("导入文件已损坏"));
         QStringList missing;
         for (const TableDef &table : Schema::tables()) {
-            if (!tablePresent(db, table.name))
+            if (!Schema::hasTable(db, table.name))
                 missing << table.name;
         }
         if (!missing.isEmpty())
@@ -123,10 +115,10 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
         info.foreignTables = LibraryBuilder::foreignTables(db);
     }
 
-    if (tablePresent(db, QStringLiteral("UpData")))
+    if (Schema::hasTable(db, QStringLiteral("UpData")))
         info.updateTime =
             readableTime(db.scalar(QStringLiteral("SELECT UpDataTime FROM UpData ORDER BY rowid LIMIT 1")));
-    if (tablePresent(db, QStringLiteral("RecordCnt"))) {
+    if (Schema::hasTable(db, QStringLiteral("RecordCnt"))) {
         bool ok = false;
         const qint64 stored =
             db.scalar(QStringLiteral("SELECT TotalNumber FROM RecordCnt ORDER BY rowid LIMIT 1")).toLongLong(&ok);
@@ -134,7 +126,7 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
     }
     bool countable = true;
     for (const QString &table : Schema::countedTables())
-        countable = countable && tablePresent(db, table);
+        countable = countable && Schema::hasTable(db, table);
     info.countedTotal = countable ? Schema::countMaterial(db) : -1;
     if (info.countedTotal < 0) {
         if (depth == Depth::Full)

@@ -70,23 +70,6 @@ QList<QStringList> indexedFields(const QString &table)
     return {};
 }
 
-bool tableExists(Database &db, const QString &table)
-{
-    return db.scalar(
-                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                 {table})
-               .toInt() > 0;
-}
-
-QStringList existingColumns(Database &db, const QString &table)
-{
-    QStringList columns;
-    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(Schema::quoteIdentifier(table)));
-    while (info.step())
-        columns << info.value(1).toString();
-    return columns;
-}
-
 bool containsNoCase(const QStringList &list, const QString &name)
 {
     return list.contains(name, Qt::CaseInsensitive);
@@ -112,7 +95,7 @@ bool upgradeTo1(Database &db)
 {
     for (const TableDef &table : Schema::tables()) {
         const QString name = Schema::quoteIdentifier(table.name);
-        if (!tableExists(db, table.name)) {
+        if (!Schema::hasTable(db, table.name)) {
             QStringList columns;
             for (const QString &field : table.fields)
                 columns << Schema::quoteIdentifier(field) + QLatin1Char(' ') + columnType(field);
@@ -120,7 +103,7 @@ bool upgradeTo1(Database &db)
                 return false;
             continue;
         }
-        const QStringList present = existingColumns(db, table.name);
+        const QStringList present = Schema::columns(db, table.name);
         for (const QString &field : table.fields) {
             if (containsNoCase(present, field))
                 continue;
@@ -247,6 +230,23 @@ int Schema::countMaterial(Database &db)
     return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
 }
 
+bool Schema::hasTable(Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
+                                    "COLLATE NOCASE"),
+                     {table})
+               .toInt() > 0;
+}
+
+QStringList Schema::columns(Database &db, const QString &table)
+{
+    QStringList names;
+    Statement info(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(quoteIdentifier(table)));
+    while (info.step())
+        names << info.value(1).toString();
+    return names;
+}
+
 QString Schema::quoteIdentifier(const QString &name)
 {
     QString quoted = name;
@@ -306,11 +306,11 @@ bool Schema::verify(Database &db, QString *problem)
 {
     QStringList problems;
     for (const TableDef &table : tables()) {
-        if (!tableExists(db, table.name)) {
+        if (!Schema::hasTable(db, table.name)) {
             problems << QStringLiteral("缺少数据表 %1").arg(table.name);
             continue;
         }
-        const QStringList present = existingColumns(db, table.name);
+        const QStringList present = Schema::columns(db, table.name);
         for (const QString &field : table.fields) {
             if (!containsNoCase(present, field))
                 problems << QStringLiteral("数据表 %1 缺少字段 %2").arg(table.name, field);

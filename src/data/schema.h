@@ -38,6 +38,10 @@ public:
     // Sum of the records of the counted tables (-1 when a count fails).
     static int countMaterial(Database &db);
 
+    // Whether `db` has a table of that name (without regard to case), and its columns.
+    static bool hasTable(Database &db, const QString &table);
+    static QStringList columns(Database &db, const QString &table);
+
     // A schema name as an SQL identifier ("其它", "A").
     static QString quoteIdentifier(const QString &name);
     // UpDataTime holds local time as text in this form.
