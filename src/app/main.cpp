@@ -62,29 +62,34 @@ int main(int argc, char *argv[])
 
     FrmMain frmMain;
     frmMain.setReadOnly(readOnly);
-    if (!readOnly) {
-        // What an interrupted run left, and a library that does not open, are settled
-        // before anything reads the library; the teacher hears of it once the window shows.
-        const QString library = AppPaths::databaseFile();
-        const QString key = Settings::databaseKey();
-        QStringList notices{InterruptedWork::notice(InterruptedWork::settle(library, key))};
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    // What an interrupted run left is settled before anything reads the library; the
+    // teacher hears of it once the window shows.
+    QString notice;
+    if (!readOnly)
+        notice = InterruptedWork::notice(InterruptedWork::settle(library, key));
+    frmMain.setStartupNotice(notice);
+    QString error;
+    bool loaded = frmMain.load(&error);
+    if (!loaded && !readOnly) {
+        // A library that does not open: a backup or a new library instead of the end.
         QString told;
         switch (StartupRecovery::run(library, key, &told)) {
         case StartupRecovery::Outcome::NotNeeded:
             break;
         case StartupRecovery::Outcome::Recovered:
-            notices << told;
+            frmMain.setStartupNotice(notice.isEmpty() ? told : notice + QStringLiteral("\n\n") + told);
+            loaded = frmMain.load(&error);
             break;
         case StartupRecovery::Outcome::Quit:
-            if (!told.isEmpty())
-                QMessageBox::critical(nullptr, QStringLiteral("Lexmira"), told);
-            return 1;
+            if (told.isEmpty())
+                return 1;
+            error = told;
+            break;
         }
-        notices.removeAll(QString());
-        frmMain.setStartupNotice(notices.join(QStringLiteral("\n\n")));
     }
-    QString error;
-    if (!frmMain.load(&error)) {
+    if (!loaded) {
         QMessageBox::critical(nullptr, QStringLiteral("Lexmira"), error);
         return 1;
     }

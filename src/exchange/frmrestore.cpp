@@ -182,6 +182,8 @@ void FrmRestore::setRecovery(const QString &problem)
     m_recovery = true;
     setWindowTitle(QStringLiteral("资料库无法打开"));
     lblTitle->setText(windowTitle());
+    // Before the main window has loaded its skin, the title takes no colour from it.
+    DialogFrame::setTextColour(lblTitle, QColor(74, 60, 46));
     lblHint->setText(problem +
                      QStringLiteral("\n可以恢复一份备份，或者使用新的资料库（含示例内容）。无法打开的文件会改名后"
                                     "留在原来的文件夹里，不会删除。"));
