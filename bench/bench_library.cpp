@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -318,7 +319,12 @@ int main(int argc, char **argv)
     // (d) the whole phrase collection, sorted, from the tile 全部.
     frm.sectionClick(SectionId::Phrases);
     auto *phrases = frm.section<PhrasesSection>();
-    const double collectionMs = timeMs([&] { phrases->imgClass_Click(0); }, 5);
+    const double collectionMs = timeMs(
+        [&] {
+            phrases->imgClass_Click(0);
+            paintNow(phrases->MSFlexGrid1);
+        },
+        5);
     const double collectionBare = timeMs(
         [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY rowid"); }, 5);
     report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
@@ -356,9 +362,9 @@ int main(int argc, char **argv)
         },
         [&] { frm.sectionClick(SectionId::Words); });
     // Its bare read is taken in the same state: just after a write through another connection.
-    const double tabBareAfterWrite = timeMs(
-        [&] { frm.db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1")); },
-        readTabBare);
+    const double tabBareAfterWrite =
+        timeMs([&] { frm.db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class WHERE rowid = 1")); },
+               readTabBare);
     report(QStringLiteral("back after another program's write (%1)").arg(kBigTable), foreignMs, tabBareAfterWrite,
            kStepWidth);
 

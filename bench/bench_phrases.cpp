@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -111,7 +112,13 @@ int main(int argc, char **argv)
     auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }, kRuns); };
 
     const double collectionBare = bare("SELECT rowid, En_item, En_Class, En_Explain FROM EnPhrases ORDER BY rowid");
-    report(QStringLiteral("phrase collection, sorted (%1 rows)").arg(count), timeMs([&] { s->PhraseLoad(); }, kRuns),
+    report(QStringLiteral("phrase collection, sorted (%1 rows)").arg(count),
+           timeMs(
+               [&] {
+                   s->PhraseLoad();
+                   paintNow(s->MSFlexGrid1);
+               },
+               kRuns),
            collectionBare, kStepWidth);
 
     const double aBare = bare("SELECT rowid, Verb1_Class, Verb1_Phrase, Verb1_Explain FROM VerbA ORDER BY rowid");
@@ -123,6 +130,7 @@ int main(int argc, char **argv)
                [&] {
                    s->groupClassFilter.clear();
                    s->VerbALoad();
+                   paintNow(s->MSFlexGrid1);
                },
                kRuns),
            aBare, kStepWidth);
@@ -136,6 +144,7 @@ int main(int argc, char **argv)
                [&] {
                    s->groupClassFilter.clear();
                    s->VerbBLoad();
+                   paintNow(s->MSFlexGrid1);
                },
                kRuns),
            bBare, kStepWidth);
@@ -150,6 +159,7 @@ int main(int argc, char **argv)
                [&] {
                    s->groupClassFilter = QStringLiteral("after");
                    s->VerbBLoad();
+                   paintNow(s->MSFlexGrid1);
                },
                kRuns),
            classBare, kStepWidth);

@@ -17,10 +17,11 @@
 #include "benchsupport.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -181,10 +182,13 @@ int main(int argc, char **argv)
     const auto liveBare = [live](const QByteArray &sql) { return [live, sql] { bareRead(live, sql); }; };
     const QByteArray sevenFields = "Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, Vo_Sound, Vo_Meaning";
     step(
-        QStringLiteral("grade in the grid (%1 rows, %2 units)").arg(s->MSFlexGrid2->Rows() - 1).arg(s->lstUnit->count() - 1),
+        QStringLiteral("grade in the grid (%1 rows, %2 units)")
+            .arg(s->MSFlexGrid2->Rows() - 1)
+            .arg(s->lstUnit->count() - 1),
         [&] {
             s->vocabularyLoaded = false;
             s->VocabularyLoad();
+            paintNow(s->MSFlexGrid2);
         },
         liveBare("SELECT " + sevenFields + " FROM SeniorI"));
 
@@ -195,10 +199,13 @@ int main(int argc, char **argv)
     }
     s->lstUnit->setCurrentItem(unitItem);
     s->lstUnit_Click();
-    const double unitMs = timeMs([&] { s->lstUnit_Click(); }, kRuns);
-    step(
-        QStringLiteral("unit in the grid (%1 rows)").arg(s->MSFlexGrid2->Rows() - 1), [&] { s->lstUnit_Click(); },
-        liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "'"));
+    const auto unitClick = [&] {
+        s->lstUnit_Click();
+        paintNow(s->MSFlexGrid2);
+    };
+    const double unitMs = timeMs(unitClick, kRuns);
+    step(QStringLiteral("unit in the grid (%1 rows)").arg(s->MSFlexGrid2->Rows() - 1), unitClick,
+         liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "'"));
     std::printf("%-*s %9.2f ms (bar: well under 100 ms)\n", kStepWidth, "  unit click, wall clock", unitMs);
     sink += s->recordCount();
     return sink == 0 ? 1 : 0;

@@ -87,6 +87,13 @@ inline qint64 bareRead(sqlite3 *db, const QByteArray &sql)
     return bytes;
 }
 
+// Paints a listing's grid and its numbers at once, as the window does right after a fill.
+template <typename Grid> void paintNow(Grid *grid)
+{
+    grid->viewport()->repaint();
+    grid->verticalHeader()->viewport()->repaint();
+}
+
 // One line: the step, its time, the bare read's time and their ratio.
 inline void report(const QString &step, double ms, double bareMs, int stepWidth)
 {
