@@ -551,6 +551,9 @@ void FrmMsg::answerOk()
     const quint64 shown = m_showCount;
     const QPointer<QWidget> owner = m_owner;
     const QPointer<FrmMsg> self(this);
+    // The question is answered: it leaves the screen before the action may show another
+    // box or dialog, so two boxes never stand one behind the other.
+    hide();
     ConfirmDispatch(m_pendingCode);
 
     // An action may ask the next question at once; that box keeps its owners disabled.

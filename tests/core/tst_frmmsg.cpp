@@ -77,6 +77,8 @@ private Q_SLOTS:
     void answersGiveWindowsBack_data();
     void answersGiveWindowsBack();
     void okActionMayAskAgain();
+    void okActionRunsWithTheQuestionGone_data();
+    void okActionRunsWithTheQuestionGone();
     void replacedMessageOwnerIsGivenBackToo();
     void enterAnswersOnlyWithFocusOnOk();
     void releaseOutsideButtonDoesNotAnswer();
@@ -466,6 +468,34 @@ void TestFrmMsg::okActionMayAskAgain()
 
     QTest::mouseClick(part("picOk"), Qt::LeftButton);
     QCOMPARE(deleted, 1);
+    QVERIFY(!FrmMsg::existing());
+    QVERIFY(m_main->isEnabled());
+}
+
+void TestFrmMsg::okActionRunsWithTheQuestionGone_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK button") << QStringLiteral("ok");
+    QTest::newRow("Enter on OK") << QStringLiteral("enter");
+    QTest::newRow("close button of code 7") << QStringLiteral("close");
+}
+
+void TestFrmMsg::okActionRunsWithTheQuestionGone()
+{
+    // An action may show a box or dialog of its own (a system message box): the question
+    // is not left standing behind it.
+    QFETCH(QString, answer);
+    int boxesDuringAction = -1;
+    ConfirmActions::registerAction(ConfirmCode::SaveCertain, m_main.get(), [&] { boxesDuringAction = visibleBoxes(); });
+    FrmMsg *box = show(QStringLiteral("数据保存完成"), 7, 18);
+    if (answer == QLatin1String("ok"))
+        QTest::mouseClick(part("picOk"), Qt::LeftButton);
+    else if (answer == QLatin1String("enter")) {
+        part("picOk")->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    } else
+        QTest::mouseClick(part("imgTitleClose"), Qt::LeftButton);
+    QCOMPARE(boxesDuringAction, 0);
     QVERIFY(!FrmMsg::existing());
     QVERIFY(m_main->isEnabled());
 }
