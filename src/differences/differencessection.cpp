@@ -5,6 +5,7 @@
 #include "core/designlook.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
+#include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
 #include "core/skinlook.h"
@@ -170,6 +171,7 @@ void DifferencesSection::buildEditor()
     txtDName->setMaxLength(std::numeric_limits<int>::max());
     txtDName->setPlaceholderText(QStringLiteral("两到十个比较的表达，用逗号隔开，如：make, do"));
     txtDName->installEventFilter(this);
+    OneLineBox::keep(txtDName);
 
     picDSave = makeButton(QStringLiteral("picDSave"), QStringLiteral("lblDSave"), QStringLiteral("保存"));
     lblDSave = picDSave->findChild<ClickLabel *>(QStringLiteral("lblDSave"));

@@ -6,6 +6,7 @@
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
+#include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
 #include "core/skinlook.h"
@@ -326,6 +327,7 @@ void PhrasesSection::buildEditor()
         });
     }
     rtfPhrase->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    OneLineBox::keep(rtfPhrase);
     rtfMeaning->installEventFilter(this);
 
     const int top = 10;

@@ -5,6 +5,7 @@
 #include "core/designlook.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/onelinebox.h"
 #include "core/shell.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
@@ -254,6 +255,7 @@ void VocabularySection::buildEditor()
         b->setFont(uiFont(11));
         b->setMinimumWidth(60);
         b->installEventFilter(this);
+        OneLineBox::keep(b);
         return b;
     };
     txtEdition = box(QStringLiteral("txtEdition"));

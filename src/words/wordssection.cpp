@@ -5,6 +5,7 @@
 #include "core/contentframe.h"
 #include "core/designlook.h"
 #include "core/frmmsg.h"
+#include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/screenrules.h"
 #include "core/shell.h"
@@ -168,6 +169,7 @@ WordsSection::WordsSection(Shell *host)
     cmbClass->setEditable(true);
     for (int k = 1; k < kTabCount; ++k)
         cmbClass->addItem(tables.at(k));
+    OneLineBox::keep(cmbClass->lineEdit());
     cmbClass->hide();
 
     txtWordName = new QLineEdit(main);
@@ -175,6 +177,7 @@ WordsSection::WordsSection(Shell *host)
     // A long name stored by another program is shown whole; the save refuses one too long.
     txtWordName->setMaxLength(std::numeric_limits<int>::max());
     txtWordName->installEventFilter(this);
+    OneLineBox::keep(txtWordName);
     txtWordName->hide();
 
     lblName = new QLabel(QStringLiteral("词条名："), window());

@@ -1009,6 +1009,22 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 1), QStringList({"高一", "高二", "高一"}));
     }
 
+    // A unit pasted from several lines is stored and listed as the one line the box shows.
+    void pastedUnitStaysOneLine()
+    {
+        QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
+        enterSection();
+        QTest::mouseClick(tool(0), Qt::LeftButton);
+        s->txtUnit->clear();
+        QApplication::clipboard()->setText(QStringLiteral("Unit\r\n5"));
+        QTest::mouseClick(s->txtUnit, Qt::LeftButton);
+        QTest::mouseClick(tool(5), Qt::LeftButton);
+        s->txtWord->setText(QStringLiteral("b"));
+        save();
+        QCOMPARE(storedRecords(kSeniorI).last(), QStringLiteral("2|人教版（必修）|Unit 5||b|0||"));
+        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 1", "Unit 5"}));
+    }
+
     // The grid shows only what the database holds.
     void failedWritesLeaveTheGrid()
     {
