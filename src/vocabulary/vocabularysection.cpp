@@ -598,6 +598,9 @@ void VocabularySection::cmbSenior_Click()
     shell()->closeMenus();
     vocabularyLoaded = false;
     VocabularyLoad();
+    // A new entry goes to the grade the box names: the heading says which.
+    if (editorOpen())
+        showEditorTitle();
     // The grade recited follows the grade box, with its own units.
     if (picMemory->isHidden())
         fraUnits->setTitle(cmbSenior->currentText());
@@ -874,7 +877,7 @@ void VocabularySection::VocabularyNew()
         txtUnit->clear();
     }
     clearEditor();
-    m_editorTitle->setText(QStringLiteral("添加词汇（%1）").arg(cmbSenior->currentText()));
+    showEditorTitle();
     openEditor();
 }
 
@@ -902,9 +905,18 @@ void VocabularySection::VocabularyEdit()
     txtMeaning->setText(draft.meaning);
     chkLevel->setChecked(draft.secondLevel);
     chkSignal->setChecked(draft.marked);
-    m_editorTitle->setText(QStringLiteral("修改词汇（%1）").arg(VocabularyRules::gradeName(entry.table)));
+    showEditorTitle();
     openEditor();
     setBrowsingEnabled(false);
+}
+
+void VocabularySection::showEditorTitle()
+{
+    // A change stays in its record's grade; a new entry goes to the grade box's.
+    if (m_editRowid != 0)
+        m_editorTitle->setText(QStringLiteral("修改词汇（%1）").arg(VocabularyRules::gradeName(m_editTable)));
+    else
+        m_editorTitle->setText(QStringLiteral("添加词汇（%1）").arg(cmbSenior->currentText()));
 }
 
 void VocabularySection::MSFlexGrid2_DblClick()

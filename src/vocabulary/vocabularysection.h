@@ -193,6 +193,8 @@ private:
     bool tableDamaged(const QString &table);
     void reportWriteFailure(const QString &title, const QString &error);
     void placeEditor();
+    // The heading names the grade the entry is saved in.
+    void showEditorTitle();
 
     // Recitation.
     void buildMemoryPane();

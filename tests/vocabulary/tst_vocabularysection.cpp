@@ -1009,6 +1009,34 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 1), QStringList({"高一", "高二", "高一"}));
     }
 
+    // The heading names the grade a new entry is saved in, whatever the grade box was set to
+    // while the editor stood open.
+    void newEntryGoesWhereTheHeadingSays()
+    {
+        QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一")),
+                      vocab(kSeniorII, QStringLiteral("Unit 3"), QStringLiteral("b"), QStringLiteral("二"))}));
+        enterSection();
+        const auto pickGrade = [this](int index) {
+            s->cmbSenior->setCurrentIndex(index);
+            Q_EMIT s->cmbSenior->activated(index);
+        };
+        pickGrade(1);
+        QTest::mouseClick(tool(0), Qt::LeftButton);
+        auto *heading = control<QLabel>(QStringLiteral("lblEditTitle"));
+        QCOMPARE(heading->text(), QStringLiteral("添加词汇（高二）"));
+        pickGrade(0);
+        QVERIFY(s->picEditSound->isVisible());
+        s->txtWord->setText(QStringLiteral("new"));
+        const QString named = heading->text();
+        save();
+        const QString table = named.contains(QStringLiteral("高一"))   ? kSeniorI
+                              : named.contains(QStringLiteral("高二")) ? kSeniorII
+                                                                       : QString();
+        QVERIFY2(!table.isEmpty(), qPrintable(named));
+        QCOMPARE(storedRecords(table).size(), 2);
+        QCOMPARE(storedRecords(kSeniorI).size() + storedRecords(kSeniorII).size(), 3);
+    }
+
     // A unit pasted from several lines is stored and listed as the one line the box shows.
     void pastedUnitStaysOneLine()
     {
