@@ -1015,11 +1015,15 @@ void VocabularySection::VocabularySaveEdit()
     switch (store.change(m_editTable, m_editRowid, editorDraft(), &stored)) {
     case VocabularyStore::Outcome::Saved:
         break;
-    case VocabularyStore::Outcome::Missing:
+    case VocabularyStore::Outcome::Missing: {
+        const QString table = m_editTable;
+        const qint64 rowid = m_editRowid;
         closeEditor();
         ShowMessage(QStringLiteral("记录为空，或有不可识别字符。"), ConfirmCode::None, MessageStyle::Critical,
                     QStringLiteral("保存出错"), shell()->window());
+        relistWithout(table, rowid);
         return;
+    }
     case VocabularyStore::Outcome::Failed:
         reportWriteFailure(QStringLiteral("保存出错"), store.lastError());
         return;
@@ -1101,6 +1105,7 @@ void VocabularySection::VocabularyDel()
         QMessageBox box(QMessageBox::Critical, QStringLiteral("My"), QStringLiteral("出错！"), QMessageBox::Ok, main);
         box.setInformativeText(QStringLiteral("此词汇已不在资料库中。"));
         box.exec();
+        relistWithout(entry.table, entry.rowid);
         return;
     }
     case VocabularyStore::Outcome::Failed:
@@ -1116,6 +1121,40 @@ void VocabularySection::VocabularyDel()
     vocabularyCount = dataRows();
     showListedCount();
     main->activateWindow();
+}
+
+void VocabularySection::relistWithout(const QString &table, qint64 rowid)
+{
+    // Another program removed the record: the listing is read again, so the entry leaves the
+    // grid. Search results cannot be read again without their search; they lose the row.
+    switch (m_view) {
+    case View::Grade:
+        vocabularyLoaded = false;
+        VocabularyLoad();
+        return;
+    case View::Unit: {
+        // The unit shown, also while a message holds the list disabled.
+        const QListWidgetItem *item = lstUnit->currentItem();
+        if (!item)
+            return;
+        const QString grade = gradeTable();
+        WaitCursor wait;
+        if (lstUnit->row(item) == 0 ? readGrade(grade) : readUnit(grade, item->data(kUnitRole).toString())) {
+            m_rows.swap(m_spare);
+            fillGrid(View::Unit);
+        }
+        return;
+    }
+    case View::Search:
+        break;
+    }
+    const int row = gridRowOf(table, rowid);
+    if (row < 1)
+        return;
+    MSFlexGrid2->RemoveItem(row);
+    m_rows.erase(m_rows.begin() + (row - 1));
+    vocabularyCount = dataRows();
+    showListedCount();
 }
 
 // ---- Recitation ----

@@ -195,6 +195,8 @@ private:
     void placeEditor();
     // The heading names the grade the entry is saved in.
     void showEditorTitle();
+    // Lists again after the record (table, rowid) turned out to be gone.
+    void relistWithout(const QString &table, qint64 rowid);
 
     // Recitation.
     void buildMemoryPane();

@@ -1009,6 +1009,74 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 1), QStringList({"高一", "高二", "高一"}));
     }
 
+    // A record another program removed: the program's messages, then the listing without it.
+    void recordGoneUnderneathLeavesTheListing_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("deleting"); // Delete, else Modify and Save
+        QTest::addColumn<QStringList>("left");
+        for (const bool deleting : {false, true}) {
+            const char *what = deleting ? "delete" : "change";
+            QTest::addRow("grade, %s", what) << QStringLiteral("grade") << deleting << QStringList{"bat", "cow"};
+            QTest::addRow("unit, %s", what) << QStringLiteral("unit") << deleting << QStringList{"bat"};
+            QTest::addRow("search, %s", what) << QStringLiteral("search") << deleting << QStringList{"bat"};
+        }
+    }
+    void recordGoneUnderneathLeavesTheListing()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, deleting);
+        QFETCH(QStringList, left);
+        QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("bat"), QStringLiteral("蝙蝠")),
+                      vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("bee"), QStringLiteral("蜜蜂")),
+                      vocab(kSeniorI, QStringLiteral("Unit 2"), QStringLiteral("cow"), QStringLiteral("奶牛"))}));
+        enterSection();
+        if (view == QLatin1String("unit")) {
+            clickUnit(QStringLiteral("Unit 1"));
+        } else if (view == QLatin1String("search")) {
+            auto *box = frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"));
+            box->setEditText(QStringLiteral("b*"));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(column(grid, 4).size(), view == QLatin1String("grade") ? 3 : 2);
+        QVERIFY(execBehind(QStringLiteral("DELETE FROM SeniorI WHERE Vo_Word = 'bee'")));
+        clickRow(rowOf(QStringLiteral("蜜蜂")));
+
+        if (deleting) {
+            // The question leaves the screen before the system box comes.
+            QString boxText, boxTitle;
+            int questionsBehind = -1;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    boxText = box->text();
+                    boxTitle = box->windowTitle();
+                    questionsBehind = FrmMsg::existing() && FrmMsg::existing()->isVisible() ? 1 : 0;
+                    box->accept();
+                }
+            });
+            poll.start(20);
+            QTest::mouseClick(tool(2), Qt::LeftButton);
+            answerMessageOk();
+            poll.stop();
+            QCOMPARE(boxText, QStringLiteral("出错！"));
+            QCOMPARE(boxTitle, QStringLiteral("My"));
+            QCOMPARE(questionsBehind, 0);
+            QCOMPARE(shownMessage(), QString());
+        } else {
+            QTest::mouseClick(tool(1), Qt::LeftButton);
+            s->txtWord->setText(QStringLiteral("beef"));
+            save();
+            QCOMPARE(shownMessage(), QStringLiteral("记录为空，或有不可识别字符。"));
+            answerMessageOk();
+            QVERIFY(!frm->isEditing());
+        }
+        QCOMPARE(column(grid, 4), left);
+        QCOMPARE(recordLabel(), QString::number(left.size()));
+        QVERIFY(frm->isEnabled());
+        QCOMPARE(storedRecords(kSeniorI).size(), 2);
+    }
+
     // The heading names the grade a new entry is saved in, whatever the grade box was set to
     // while the editor stood open.
     void newEntryGoesWhereTheHeadingSays()
@@ -1059,37 +1127,6 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一")),
                       vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("b"), QStringLiteral("二"))}));
         enterSection();
-
-        // The record went away underneath: the change is refused and says so.
-        QVERIFY(execBehind(QStringLiteral("DELETE FROM SeniorI WHERE rowid = 2")));
-        clickRow(2);
-        QTest::mouseClick(tool(1), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("bb"));
-        save();
-        QCOMPARE(shownMessage(), QStringLiteral("记录为空，或有不可识别字符。"));
-        answerMessageOk();
-        QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("b"));
-        QVERIFY(!frm->isEditing());
-
-        // Deleting it: the system box "出错！", and the row stays.
-        QString boxText, boxTitle;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxText = box->text();
-                boxTitle = box->windowTitle();
-                box->accept();
-            }
-        });
-        poll.start(20);
-        clickRow(2);
-        QTest::mouseClick(tool(2), Qt::LeftButton);
-        answerMessageOk();
-        poll.stop();
-        QCOMPARE(boxText, QStringLiteral("出错！"));
-        QCOMPARE(boxTitle, QStringLiteral("My"));
-        QCOMPARE(grid->Rows(), 3);
-        QVERIFY(frm->isEnabled());
 
         // The database refuses the write: the editor keeps what was typed, the grid what
         // is stored.
