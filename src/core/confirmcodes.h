@@ -27,6 +27,7 @@ enum class ConfirmCode : int {
     PhraseDel = 23,
     DifferenceDel = 24,
     VocabularyDel = 25,
+    DiscardChanges = 26, // throw an editor's unsaved changes away and run the command asked for
 };
 
 // Buttons and icon of a message: the sum of the button set (0 OK, 1 OK and Cancel) and

@@ -100,6 +100,11 @@ public:
         Q_UNUSED(scope);
         return {};
     }
+    // Whether the section's editor is open and holds changes that are not saved. The shell
+    // asks before a section switch, a close or another command throws them away.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Throws the editor's changes away and goes back to browsing: the section's Return.
+    virtual void discardChanges() { toolbarCommand(ToolCommand::Return); }
 
     // "Words", "Phrases", "Vocabulary", "Differences".
     static QString name(SectionId id);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 class QWidget;
 struct SkinLook;
@@ -56,6 +58,10 @@ public:
     virtual void pasteText() = 0;
 
     virtual SectionId currentSection() const = 0;
+    // Runs `next` at once when the current section's editor holds nothing unsaved; else asks
+    // whether to discard the changes and, on OK, discards them and runs `next`. Cancel keeps
+    // the editor as it is and runs nothing.
+    virtual void askBeforeDiscarding(std::function<void()> next) = 0;
     // Runs a tool bar command as if its button were pressed (keyboard shortcuts).
     virtual void toolbarCommand(ToolCommand command) = 0;
     // Closes the drop-down menus; nearly every press in the window does.

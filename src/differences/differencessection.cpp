@@ -635,6 +635,7 @@ void DifferencesSection::closeEditor()
     shell()->setEditing(false);
     m_editRowid = 0;
     m_editIndex = -1;
+    m_editorSnapshot.reset();
     setFontCommandState();
 }
 
@@ -646,6 +647,7 @@ void DifferencesSection::beginAdding()
     shell()->setAdding(true);
     openEditor(QString());
     rtfDifference->setText(QString());
+    m_editorSnapshot = editorState();
 }
 
 void DifferencesSection::beginEditing()
@@ -664,6 +666,18 @@ void DifferencesSection::beginEditing()
     m_editIndex = index;
     oldDifferenceName = lstDiffer->text(index);
     openEditor(oldDifferenceName);
+    m_editorSnapshot = editorState();
+}
+
+QStringList DifferencesSection::editorState() const
+{
+    // The explanation as it would be stored: a font change counts as much as typing.
+    return {txtDName->text(), rtfDifference->TextRTF()};
+}
+
+bool DifferencesSection::hasUnsavedChanges() const
+{
+    return editorOpen() && m_editorSnapshot && *m_editorSnapshot != editorState();
 }
 
 bool DifferencesSection::DifferenceSplit()

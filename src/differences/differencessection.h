@@ -52,6 +52,7 @@ public:
     void search(const QString &text) override;
     // The shown explanation's text, or its selected part.
     ExportContent exportContent(ExportScope scope) const override;
+    bool hasUnsavedChanges() const override;
 
     // Browsing.
     void DifferenceLoad();
@@ -137,6 +138,8 @@ private:
 
     void openEditor(const QString &name);
     void closeEditor();
+    // What the editor holds: the name and the explanation as stored.
+    QStringList editorState() const;
     void setFontCommandState();
     void showListedCount();
     void reportReadFailure(const QString &error);
@@ -145,6 +148,8 @@ private:
 
     qint64 m_editRowid = 0; // the entry being changed
     int m_editIndex = -1;
+    // The editor's content when it opened; none while browsing.
+    std::optional<QStringList> m_editorSnapshot;
     qint64 m_pendingRowid = 0; // chosen by showEntry while the pane was hidden
     bool m_fontAvailable = false;
     QPixmap m_buttonNormal, m_buttonDown;

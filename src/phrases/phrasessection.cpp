@@ -204,9 +204,19 @@ void PhrasesSection::buildAccordion()
     imgVerbC = header(QStringLiteral("imgVerbC"), m_verbCPics, QStringLiteral("VerbC"), QStringLiteral("Aa"),
                       QStringLiteral("短语·按字母"));
     imgVerbA->move(twipsToPixels(kHeaderLeft), twipsToPixels(kHeaderTop));
-    connect(imgVerbA, &ClickLabel::Click, this, [this] { imgVerbA_Click(); });
-    connect(imgVerbB, &ClickLabel::Click, this, [this] { imgVerbB_Click(); });
-    connect(imgVerbC, &ClickLabel::Click, this, [this] { imgVerbC_Click(); });
+    // A listing change closes the editor: unsaved changes are asked about first.
+    connect(imgVerbA, &ClickLabel::Click, this, [this] {
+        if (!groupAOpen())
+            shell()->askBeforeDiscarding([this] { imgVerbA_Click(); });
+    });
+    connect(imgVerbB, &ClickLabel::Click, this, [this] {
+        if (!groupBOpen())
+            shell()->askBeforeDiscarding([this] { imgVerbB_Click(); });
+    });
+    connect(imgVerbC, &ClickLabel::Click, this, [this] {
+        if (!collectionOpen())
+            shell()->askBeforeDiscarding([this] { imgVerbC_Click(); });
+    });
 
     auto classList = [this, pane](const QString &name) {
         auto *list = new NameList(pane);
@@ -223,11 +233,11 @@ void PhrasesSection::buildAccordion()
     // A class is picked by a click, also on the item already selected, and by the keys.
     for (NameList *list : {lstVerbA, lstVerbB}) {
         const Group group = list == lstVerbA ? Group::A : Group::B;
-        connect(list, &NameList::rowClicked, this, [this, group] { pickClass(group); });
+        connect(list, &NameList::rowClicked, this, [this, group] { pickClassAsking(group); });
         connect(list, &NameList::currentRowChanged, this, [this, group](int row) {
             // A press that changes the row is followed by its click, which picks.
             if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton)
-                pickClass(group);
+                pickClassAsking(group);
         });
     }
 
@@ -242,7 +252,8 @@ void PhrasesSection::buildAccordion()
         tile->setCursor(Qt::PointingHandCursor);
         imgClass[k] = tile;
         connect(tile, &ClickLabel::MouseDown, this, [this] { shell()->closeMenus(); });
-        connect(tile, &ClickLabel::Click, this, [this, k] { imgClass_Click(k); });
+        connect(tile, &ClickLabel::Click, this,
+                [this, k] { shell()->askBeforeDiscarding([this, k] { imgClass_Click(k); }); });
         connect(tile, &ClickLabel::MouseMove, this, [this, k] {
             if (k == phraseClassIndex)
                 return;
@@ -930,6 +941,29 @@ void PhrasesSection::lstVerbB_Click()
     pickClass(Group::B);
 }
 
+void PhrasesSection::pickClassAsking(Group group)
+{
+    if (!hasUnsavedChanges()) {
+        pickClass(group);
+        return;
+    }
+    // The list shows the listed class until the editor's changes may go.
+    NameList *list = group == Group::A ? lstVerbA : lstVerbB;
+    const int picked = list->currentRow();
+    const int listed = groupClassFilter.isEmpty() ? 0 : int(list->listing().indexOf(groupClassFilter));
+    {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(listed);
+    }
+    shell()->askBeforeDiscarding([this, group, list, picked] {
+        {
+            const QSignalBlocker block(list);
+            list->setCurrentRow(picked);
+        }
+        pickClass(group);
+    });
+}
+
 void PhrasesSection::pickClass(Group group)
 {
     const NameList *list = group == Group::A ? lstVerbA : lstVerbB;
@@ -985,12 +1019,31 @@ void PhrasesSection::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     if (row < 1)
         return;
+    if (hasUnsavedChanges()) {
+        // The row being changed stays current until its typed text may go.
+        MSFlexGrid1->setRow(m_editorRow);
+        shell()->askBeforeDiscarding([this, row] {
+            MSFlexGrid1->setRow(row);
+            MSFlexGrid1_DblClick();
+        });
+        return;
+    }
     rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, 2));
     rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, 3));
+    m_editorRow = row;
+    m_editorSnapshot = editorState();
 }
 
 void PhrasesSection::MSFlexGrid1_DblClick()
 {
+    if (hasUnsavedChanges()) {
+        const int row = MSFlexGrid1->Row();
+        shell()->askBeforeDiscarding([this, row] {
+            MSFlexGrid1->setRow(row);
+            MSFlexGrid1_DblClick();
+        });
+        return;
+    }
     shell()->setEditing(true);
     PhraseEditOpen();
     shell()->showEditBar(true);
@@ -1012,6 +1065,18 @@ void PhrasesSection::PhraseEditOpen()
     rtfPhrase->setFocus();
     // The clipboard commands must not act on a box of a hidden section.
     shell()->setEditTarget(rtfPhrase);
+    m_editorRow = row;
+    m_editorSnapshot = editorState();
+}
+
+QStringList PhrasesSection::editorState() const
+{
+    return {rtfPhrase->Text(), rtfMeaning->Text()};
+}
+
+bool PhrasesSection::hasUnsavedChanges() const
+{
+    return m_editorSnapshot && *m_editorSnapshot != editorState();
 }
 
 void PhrasesSection::PhraseEditClose()
@@ -1024,6 +1089,7 @@ void PhrasesSection::PhraseEditClose()
     shell()->setAdding(false);
     shell()->setEditing(false);
     endsWithParticle = false;
+    m_editorSnapshot.reset();
 }
 
 void PhrasesSection::clearEditor()

@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/phrasestore.h"
 
+#include <optional>
 #include <vector>
 
 class ClickLabel;
@@ -50,6 +51,7 @@ public:
     ExportContent exportContent(ExportScope scope) const override;
     void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
+    bool hasUnsavedChanges() const override;
 
     // Start-up.
     void prepareGrid();
@@ -157,6 +159,10 @@ private:
     void loadGroup(Group group);
     void openGroup(Group group);
     void pickClass(Group group);
+    // A class picked from a list; asks first while the editor holds unsaved changes.
+    void pickClassAsking(Group group);
+    // What the editor holds: phrase and explanation.
+    QStringList editorState() const;
     void saveGroup(Group group);
 
     // Row attributes every listed or saved row carries.
@@ -195,4 +201,7 @@ private:
     bool m_headerHovered = false;
     int m_listHeight = 0; // pixels
     int m_tilesPerRow = 3;
+    // The editor's content when it opened or took a row, and that row; none while browsing.
+    std::optional<QStringList> m_editorSnapshot;
+    int m_editorRow = 0;
 };

@@ -107,7 +107,9 @@ FrmMain::FrmMain(QWidget *parent)
     m_composer->applySkin(look());
     MenuBar *menu = m_look->menu();
     menu->setToolAction(0, [this] { m_exchange->ExportPackage(); });
-    menu->setToolAction(1, [this] { m_exchange->ImportPackage(); });
+    // An import ends the program and a restore lists everything anew: an editor's unsaved
+    // changes would go.
+    menu->setToolAction(1, [this] { askBeforeDiscarding([this] { m_exchange->ImportPackage(); }); });
     menu->setToolAction(2, [this] { m_exchange->CompactData(); });
     menu->setToolAction(3, [this] { section<VocabularySection>()->PhoneticFontFix(); });
     auto *lists = new VocabularyLists(this, section<VocabularySection>(), this);
@@ -115,11 +117,12 @@ FrmMain::FrmMain(QWidget *parent)
     menu->setToolAction(5, [lists] { lists->ExportList(); });
     menu->setToolAction(6, [lists] { lists->PrintList(ListSheet::Kind::List); });
     menu->setToolAction(7, [lists] { lists->PrintList(ListSheet::Kind::Dictation); });
-    menu->setRestoreAction([this] { m_exchange->showRestoreDialog(); });
+    menu->setRestoreAction([this] { askBeforeDiscarding([this] { m_exchange->showRestoreDialog(); }); });
 
     FrmMsg::setMainWindow(this);
     ConfirmActions::registerAction(ConfirmCode::None, this, [] { command_1(); });
     ConfirmActions::registerAction(ConfirmCode::FileExport, this, [this] { exportCommand(); });
+    ConfirmActions::registerAction(ConfirmCode::DiscardChanges, this, [this] { discardAndGoOn(); });
 }
 
 FrmMain::~FrmMain()
@@ -482,7 +485,7 @@ void FrmMain::reloadLibrary()
     totalNum();
     for (Section *s : m_sections)
         s->load();
-    sectionClick(m_currentSection);
+    switchSection(m_currentSection);
 }
 
 // ---- Start-up ----
@@ -629,6 +632,12 @@ void FrmMain::hideSectionHover()
 void FrmMain::sectionClick(SectionId id)
 {
     CloseMenus();
+    askBeforeDiscarding([this, id] { switchSection(id); });
+}
+
+void FrmMain::switchSection(SectionId id)
+{
+    CloseMenus();
     Section *entered = section(id);
     for (Section *s : m_sections) {
         if (s != entered)
@@ -752,9 +761,32 @@ void FrmMain::ToolbarCommand(ToolCommand command)
 
 void FrmMain::exitProgram()
 {
-    // Ends at once, without the close routine.
-    hide();
-    QCoreApplication::quit();
+    // Ends without the close routine, once unsaved changes may go.
+    askBeforeDiscarding([this] {
+        hide();
+        QCoreApplication::quit();
+    });
+}
+
+void FrmMain::askBeforeDiscarding(std::function<void()> next)
+{
+    if (!section(m_currentSection)->hasUnsavedChanges()) {
+        next();
+        return;
+    }
+    // The box does not wait for the answer: OK runs the command through the confirm code.
+    m_afterDiscard = std::move(next);
+    ShowMessage(QStringLiteral("当前内容尚未保存，是否放弃修改？"), ConfirmCode::DiscardChanges,
+                MessageStyle::QuestionOkCancel, QStringLiteral("提示"), this);
+}
+
+void FrmMain::discardAndGoOn()
+{
+    setEnabled(true);
+    const std::function<void()> next = std::exchange(m_afterDiscard, {});
+    section(m_currentSection)->discardChanges();
+    if (next)
+        next();
 }
 
 // ---- Layout ----
@@ -921,6 +953,13 @@ void FrmMain::closeRoutine()
 {
     if (m_closing)
         return;
+    askBeforeDiscarding([this] { closeNow(); });
+}
+
+void FrmMain::closeNow()
+{
+    if (m_closing)
+        return;
     m_closing = true;
     m_rs.Close();
     FrmOutput::unload();
@@ -934,6 +973,12 @@ void FrmMain::closeRoutine()
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
+    // Closed by the window system: unsaved changes are asked about first.
+    if (!m_closing && section(m_currentSection)->hasUnsavedChanges()) {
+        event->ignore();
+        closeRoutine();
+        return;
+    }
     m_rs.Close();
     FrmMsg::unload();
     event->accept();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class Appearance;
@@ -61,9 +62,13 @@ public:
     void MeasureScreen();
     void ToolbarCommand(int index);
     void ToolbarCommand(ToolCommand command);
+    // A section label's click: asks before an editor's unsaved changes go, then switches.
     void sectionClick(SectionId section);
+    // The switch itself; the entered section's Return closes any editing.
+    void switchSection(SectionId section);
     void CloseMenus();
     void FormResize();
+    // The title bar's close button: asks before an editor's unsaved changes go, then closes.
     void closeRoutine() override;
     void showHelp() override;
     void showRecordNumber(int count) override;
@@ -102,6 +107,7 @@ public:
     void pasteText() override;
     SectionId currentSection() const override { return m_currentSection; }
     void toolbarCommand(ToolCommand command) override { ToolbarCommand(command); }
+    void askBeforeDiscarding(std::function<void()> next) override;
     void closeMenus() override { CloseMenus(); }
     void hideSectionHover() override;
     void formResize() override { FormResize(); }
@@ -126,7 +132,8 @@ public:
     void closeLiveConnection() override;
     bool reopenLiveConnection() override { return openLiveConnection(); }
     void reloadLibrary() override;
-    void quitProgram() override { closeRoutine(); }
+    // The hand-over to the updater has begun: the program ends without asking.
+    void quitProgram() override { closeNow(); }
     DataExchange *exchange() const { return m_exchange; }
 
 Q_SIGNALS:
@@ -152,6 +159,10 @@ private:
     void applyLook(const SkinLook &look);
     void submitSearch();
     bool runLoadSequence(QString *error, bool withSplash);
+    // Confirm action: the editor's changes go, then the command that asked runs.
+    void discardAndGoOn();
+    // The close routine: unloads the forms and ends the program.
+    void closeNow();
 
     // Controls.
     QWidget *picToolBar = nullptr;
@@ -190,6 +201,7 @@ private:
     ChromeMetrics m_chrome;
     QPointer<FrmFlash> m_flash;
     QPointer<QWidget> m_editTarget;
+    std::function<void()> m_afterDiscard; // the command waiting for the answer to discard
     SectionId m_currentSection = SectionId::Words;
     int m_liveTotal = 0;
     int m_hoveredToolIndex = -1;

@@ -879,6 +879,7 @@ void VocabularySection::VocabularyNew()
     clearEditor();
     showEditorTitle();
     openEditor();
+    m_editorSnapshot = editorDraft();
 }
 
 void VocabularySection::VocabularyEdit()
@@ -908,6 +909,7 @@ void VocabularySection::VocabularyEdit()
     showEditorTitle();
     openEditor();
     setBrowsingEnabled(false);
+    m_editorSnapshot = editorDraft();
 }
 
 void VocabularySection::showEditorTitle()
@@ -917,6 +919,11 @@ void VocabularySection::showEditorTitle()
         m_editorTitle->setText(QStringLiteral("修改词汇（%1）").arg(VocabularyRules::gradeName(m_editTable)));
     else
         m_editorTitle->setText(QStringLiteral("添加词汇（%1）").arg(cmbSenior->currentText()));
+}
+
+bool VocabularySection::hasUnsavedChanges() const
+{
+    return editorOpen() && m_editorSnapshot && *m_editorSnapshot != editorDraft();
 }
 
 void VocabularySection::MSFlexGrid2_DblClick()
@@ -1055,6 +1062,7 @@ void VocabularySection::closeEditor()
     shell()->setEditing(false);
     m_editTable.clear();
     m_editRowid = 0;
+    m_editorSnapshot.reset();
     if (shell()->editTarget() && picEditSound->isAncestorOf(shell()->editTarget()))
         shell()->setEditTarget(nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClickLabel;
@@ -59,6 +60,7 @@ public:
     // The word search over the three grades, into the grid's search view.
     void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
+    bool hasUnsavedChanges() const override;
 
     // Listing.
     // Full-grade load of the grid and the unit list; does nothing while vocabularyLoaded.
@@ -215,6 +217,8 @@ private:
     // The record being changed, taken when the editor opened.
     QString m_editTable;
     qint64 m_editRowid = 0;
+    // The editor's content when it opened; none while browsing.
+    std::optional<VocabularyDraft> m_editorSnapshot;
 
     QPixmap m_buttonNormal, m_buttonDown;
     QColor m_buttonFore{0x33, 0x41, 0x50};

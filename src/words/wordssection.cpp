@@ -926,6 +926,7 @@ void WordsSection::Newdata()
     openEditor(QString());
     rtfExplain->setText(QString());
     shell()->setEditTarget(txtWordName);
+    m_editorSnapshot = editorState();
 }
 
 void WordsSection::Editdata()
@@ -944,6 +945,17 @@ void WordsSection::Editdata()
     m_editName = lstWords->text(shownWordIndex);
     shell()->showEditBar(true);
     shell()->setEditTarget(rtfExplain);
+    m_editorSnapshot = editorState();
+}
+
+QStringList WordsSection::editorState() const
+{
+    return {cmbClass->currentText(), txtWordName->text(), rtfExplain->Text()};
+}
+
+bool WordsSection::hasUnsavedChanges() const
+{
+    return m_editorSnapshot && *m_editorSnapshot != editorState();
 }
 
 void WordsSection::SaveData()
@@ -1057,6 +1069,7 @@ void WordsSection::ReturnData(ShowAfterReturn show)
     shell()->setAdding(false);
     shell()->setEditing(false);
     m_editRowid = 0;
+    m_editorSnapshot.reset();
     setExplanationWritable(false);
     cmbClass->hide();
     cmbClass->setEnabled(true);

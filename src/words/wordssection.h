@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/contentframe.h"
@@ -45,6 +46,7 @@ public:
     ExportContent exportContent(ExportScope scope) const override;
     void applySkin(const SkinLook &look) override;
     bool usesSearchBox() const override { return false; }
+    bool hasUnsavedChanges() const override;
 
     // Browsing.
     void imgClass1_Click(int index);
@@ -109,6 +111,8 @@ private:
     void setExplanationWritable(bool writable);
     QList<QWidget *> browseControls() const;
     void openEditor(const QString &name);
+    // What the editor holds: class, name and explanation.
+    QStringList editorState() const;
     int widestEntry() const;
     void showOverlay();
     void hideOverlay();
@@ -138,6 +142,8 @@ private:
     QString m_editStoredText;
     QString m_savedName;           // the name a save stored, selected again after the requery
     QSet<QString> m_damagedTables; // tables whose reading failed
+    // The editor's content when it opened; none while browsing.
+    std::optional<QStringList> m_editorSnapshot;
     int m_listWidth = 180;
     int m_tabColumns = 2;
     int m_itemHeight = 17;

@@ -55,6 +55,14 @@ void clickRow(FlexGrid *g, int row)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+void clickListRow(NameList *list, int row)
+{
+    const QRect item = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+const QString kDiscardQuestion = QStringLiteral("当前内容尚未保存，是否放弃修改？");
+
 } // namespace
 
 class TestPhraseEditing : public PhraseTestCase
@@ -341,6 +349,91 @@ private Q_SLOTS:
         QVERIFY(s->editorOpen());
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
+        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
+    }
+
+    // A listing change closes the editor: what was typed is asked about first.
+    void listingChangeAsksBeforeTypedTextGoes_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("letter tile") << QStringLiteral("imgClass(2)");
+        QTest::newRow("group A header") << QStringLiteral("imgVerbA");
+        QTest::newRow("group B header") << QStringLiteral("imgVerbB");
+    }
+    void listingChangeAsksBeforeTypedTextGoes()
+    {
+        QFETCH(QString, control);
+        auto *target = frm->findChild<ClickLabel *>(control);
+        QVERIFY(target);
+        const QStringList listed = gridColumn(grid, 2);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
+        QTest::keyClicks(s->rtfPhrase, QStringLiteral("take over"));
+
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(shownMessage(), kDiscardQuestion);
+        answerMessageCancel();
+        QVERIFY(s->editorOpen() && frm->isAdding());
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("take over"));
+        QCOMPARE(gridColumn(grid, 2), listed);
+
+        QTest::mouseClick(target, Qt::LeftButton);
+        answerMessageOk();
+        QVERIFY(!s->editorOpen() && !frm->isAdding());
+        QVERIFY(gridColumn(grid, 2) != listed);
+    }
+
+    void classPickAsksBeforeTypedTextGoes()
+    {
+        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        const QStringList listed = gridColumn(grid, 2);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
+        QTest::keyClicks(s->rtfPhrase, QStringLiteral("look into"));
+        const int look = int(listItems(s->lstVerbA).indexOf(QStringLiteral("look")));
+        QVERIFY(look > 0);
+
+        clickListRow(s->lstVerbA, look);
+        QCOMPARE(shownMessage(), kDiscardQuestion);
+        answerMessageCancel();
+        // The list still names what the grid lists.
+        QCOMPARE(s->lstVerbA->currentRow(), 0);
+        QCOMPARE(gridColumn(grid, 2), listed);
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("look into"));
+
+        clickListRow(s->lstVerbA, look);
+        answerMessageOk();
+        QCOMPARE(s->lstVerbA->currentRow(), look);
+        QCOMPARE(gridColumn(grid, 2), QStringList{QStringLiteral("look after")});
+        QVERIFY(!s->editorOpen());
+    }
+
+    // Changing an entry, a click on another row takes that row into the editor; typed text
+    // is asked about first, and until then the row being changed stays the one a save writes.
+    void changingRowAsksBeforeTypedTextGoes()
+    {
+        const int apple = rowOf(grid, QStringLiteral("apple"));
+        const int other = rowOf(grid, QStringLiteral("at first"));
+        clickRow(grid, apple);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
+        QTest::keyClicks(s->rtfMeaning, QStringLiteral("red "));
+
+        clickRow(grid, other);
+        QCOMPARE(shownMessage(), kDiscardQuestion);
+        QCOMPARE(grid->Row(), apple);
+        answerMessageCancel();
+        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("apple"));
+        frm->ToolbarCommand(7);
+        const QList<QStringList> stored = storedPhraseRecords(QStringLiteral("EnPhrases"));
+        QVERIFY(stored.contains(record("apple", "A", "red 苹果")));
+        QVERIFY(stored.contains(record("at first", "A", "起初")));
+
+        clickRow(grid, apple);
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
+        QTest::keyClicks(s->rtfMeaning, QStringLiteral("big "));
+        clickRow(grid, other);
+        answerMessageOk();
+        QVERIFY(frm->isEditing() && s->editorOpen());
+        QCOMPARE(grid->Row(), other);
         QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
         QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
     }

@@ -243,8 +243,9 @@ private Q_SLOTS:
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 
-    // Coming back to 词语解释 with an edit left open discards it: nothing is written and the
-    // box shows what is stored, read-only, whether the list is kept or read again.
+    // Leaving 词语解释 with an edit that holds typed text asks first; once that is agreed, nothing
+    // is written and coming back shows what is stored, read-only, whether the list is kept
+    // or read again.
     void reentryDiscardsAnOpenEdit_data()
     {
         QTest::addColumn<bool>("adding");
@@ -264,6 +265,9 @@ private Q_SLOTS:
             frm->ToolbarCommand(1);
         words->rtfExplain->setText(QStringLiteral("scribble"));
         frm->sectionClick(SectionId::Phrases);
+        QCOMPARE(shownMessage(), QStringLiteral("当前内容尚未保存，是否放弃修改？"));
+        answerMessageOk();
+        QCOMPARE(frm->currentSection(), SectionId::Phrases);
         if (writtenMeanwhile)
             QVERIFY(frm->db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class")));
         frm->sectionClick(SectionId::Words);
