@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -55,7 +56,39 @@ QFont headingFont(double points, bool bold)
 }
 
 constexpr double kBodyPoints = 11;
-constexpr Qt::TextFlag kWrap = Qt::TextWrapAnywhere;
+
+// Lays the text out in lines of the given width from (0, 0); returns its height. Lines
+// break between words, and inside a word only when the word alone is wider than a line.
+double layOut(QTextLayout &layout, double width, Qt::Alignment align)
+{
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// A word cell's indent is drawn as room before the text, so a word that wraps keeps it.
+struct IndentedText
+{
+    QString indent;
+    QString text;
+};
+
+IndentedText splitIndent(const QString &cell)
+{
+    qsizetype n = 0;
+    while (n < cell.size() && cell.at(n) == QLatin1Char(' '))
+        ++n;
+    return {cell.left(n), cell.mid(n)};
+}
 
 QList<Column> columnsOf(ListSheet::Kind kind, ListSheet::Blank blank)
 {
@@ -74,13 +107,13 @@ QList<Column> columnsOf(ListSheet::Kind kind, ListSheet::Blank blank)
             {QStringLiteral("意思"), 0.42, Role::Blank}};
 }
 
-QString textOf(const PrintedWord &w, Role role, int number)
+QString textOf(const PrintedWord &w, Role role, int number, bool gridWords)
 {
     switch (role) {
     case Role::Number:
         return QString::number(number);
     case Role::Word:
-        return w.word;
+        return gridWords && !w.cell.isEmpty() ? w.cell : w.word;
     case Role::Ipa:
         return w.ipa;
     case Role::Meaning:
@@ -96,6 +129,7 @@ struct Part
 {
     QString title;
     bool dictation = false;
+    bool gridWords = false; // words with the grid's indent and mark
     QList<Column> columns;
     QList<QList<int>> pages; // word indices per page
     QList<double> heights;   // per word
@@ -159,23 +193,36 @@ private:
     double columnHeaderHeight() const { return QFontMetricsF(headingFont(10, true), m_device).height() + mm(3); }
     double footerHeight() const { return QFontMetricsF(headingFont(9, false), m_device).height() + mm(4); }
 
+    // Lays out the text of one cell, its indent aside, in the cell's width; returns its
+    // height, and in *offset where the text starts.
+    double layOutCell(QTextLayout &layout, const QString &text, Role role, double width, double *offset) const
+    {
+        const QFont font = sheetFont(role, kBodyPoints, role == Role::Word);
+        const IndentedText parts = splitIndent(text);
+        *offset = parts.indent.isEmpty() ? 0 : QFontMetricsF(font, m_device).horizontalAdvance(parts.indent);
+        layout.setText(parts.text);
+        layout.setFont(QFont(font, m_device)); // sized for the device's resolution
+        return layOut(layout, qMax(1.0, width - *offset), role == Role::Number ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+
     Part makePart(const QString &title, ListSheet::Kind kind, ListSheet::Blank blank)
     {
         Part part;
         part.title = title;
         part.dictation = kind == ListSheet::Kind::Dictation;
+        part.gridWords = m_sheet.kind == ListSheet::Kind::List;
         part.columns = columnsOf(kind, blank);
         const double pad = mm(1.6);
         const double minHeight = part.dictation ? mm(11) : mm(7);
         for (int i = 0; i < m_sheet.words.size(); ++i) {
             double h = minHeight;
             for (const Column &c : std::as_const(part.columns)) {
-                const QString text = textOf(m_sheet.words.at(i), c.role, i + 1);
+                const QString text = textOf(m_sheet.words.at(i), c.role, i + 1, part.gridWords);
                 if (text.isEmpty())
                     continue;
-                const QFontMetricsF fm(sheetFont(c.role, kBodyPoints, c.role == Role::Word), m_device);
-                const double w = c.share * m_width - 2 * pad;
-                h = qMax(h, fm.boundingRect(QRectF(0, 0, w, 1e6), kWrap, text).height() + 2 * pad);
+                QTextLayout layout(QString(), QFont(), m_device);
+                double offset = 0;
+                h = qMax(h, layOutCell(layout, text, c.role, c.share * m_width - 2 * pad, &offset) + 2 * pad);
             }
             part.heights.append(h);
         }
@@ -251,10 +298,12 @@ private:
                     painter.setPen(QPen(rule, mm(0.25)));
                     painter.drawLine(QPointF(cell.left(), y + h - mm(2)), QPointF(cell.right(), y + h - mm(2)));
                 } else {
-                    painter.setFont(sheetFont(c.role, kBodyPoints, c.role == Role::Word));
                     painter.setPen(c.role == Role::Number ? QColor(110, 110, 110) : ink);
-                    const Qt::Alignment align = c.role == Role::Number ? Qt::AlignHCenter : Qt::AlignLeft;
-                    painter.drawText(cell, align | Qt::AlignTop | kWrap, textOf(m_sheet.words.at(i), c.role, i + 1));
+                    QTextLayout layout(QString(), QFont(), m_device);
+                    double offset = 0;
+                    layOutCell(layout, textOf(m_sheet.words.at(i), c.role, i + 1, part.gridWords), c.role, cell.width(),
+                               &offset);
+                    layout.draw(&painter, cell.topLeft() + QPointF(offset, 0));
                 }
                 x += w;
             }
@@ -289,13 +338,16 @@ void prepare(QPagedPaintDevice *device)
 
 } // namespace
 
-QList<PrintedWord> ListSheet::wordsOf(const std::vector<VocabularyRow> &rows)
+QList<PrintedWord> ListSheet::wordsOf(const std::vector<VocabularyRow> &rows, VocabularyRules::ListKind kind)
 {
     QList<PrintedWord> words;
     words.reserve(qsizetype(rows.size()));
     for (const VocabularyRow &row : rows) {
-        QString ipa = VocabularyCsv::ipaOf(row.sound);
-        words.append({VocabularyRules::trimSpaces(row.word), ipa, VocabularyRules::trimSpaces(row.meaning)});
+        const QString word = VocabularyRules::trimSpaces(row.word);
+        VocabularyEntry shown = row;
+        shown.word = word;
+        words.append({word, VocabularyCsv::ipaOf(row.sound), VocabularyRules::trimSpaces(row.meaning),
+                      VocabularyRules::wordCell(shown, kind)});
     }
     return words;
 }

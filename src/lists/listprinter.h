@@ -15,6 +15,9 @@ struct PrintedWord
     QString word;
     QString ipa;
     QString meaning;
+    // The word as the vocabulary grid shows it (second-level indent, "△ " mark); a word
+    // list prints this, a dictation sheet the bare word. "" : the word as it is.
+    QString cell = {};
 };
 
 // What to print: a word list, or a dictation sheet on which the pupils write the word
@@ -31,14 +34,17 @@ struct ListSheet
     QString scope;       // Unit 1, 全部单元, 搜索结果
     QList<PrintedWord> words;
 
-    // The entries as printed: word without indent or mark, transcription as IPA.
-    static QList<PrintedWord> wordsOf(const std::vector<VocabularyRow> &rows);
+    // The entries as printed, transcriptions as IPA; the word cell as a list of this kind
+    // shows it.
+    static QList<PrintedWord> wordsOf(const std::vector<VocabularyRow> &rows,
+                                      VocabularyRules::ListKind kind = VocabularyRules::ListKind::Grade);
 };
 
 // Lays a sheet out on A4 pages (15 mm margins): a header with the title, grade and unit
 // on every page, the columns 序号 / 单词 / 音标 / 意思 (or the dictation's blanks), rows
-// never split between pages, and "第 n 页 / 共 m 页" at the foot. Draws on a printer or a
-// PDF writer alike.
+// never split between pages, and "第 n 页 / 共 m 页" at the foot. Cells wrap between
+// words; only a word longer than its column breaks. Draws on a printer or a PDF writer
+// alike.
 class ListPrinter final
 {
 public:

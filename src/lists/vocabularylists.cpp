@@ -272,7 +272,10 @@ ListSheet VocabularyLists::shownSheet(ListSheet::Kind kind) const
 {
     ListSheet sheet;
     sheet.kind = kind;
-    sheet.words = ListSheet::wordsOf(m_section->shownRows());
+    // The indent of second-level words as the grid shows them: narrower in a unit list.
+    sheet.words = ListSheet::wordsOf(m_section->shownRows(), m_section->view() == VocabularySection::View::Unit
+                                                                 ? VocabularyRules::ListKind::Unit
+                                                                 : VocabularyRules::ListKind::Grade);
     switch (m_section->view()) {
     case VocabularySection::View::Search:
         sheet.scope = QStringLiteral("搜索结果");
