@@ -13,6 +13,27 @@ using Field = VocabularyColumns::Field;
 
 const QString kGbkName = QStringLiteral("GB18030");
 
+const QLatin1Char kApostrophe('\'');
+
+// What spreadsheet programs take for the start of a formula.
+bool startsLikeFormula(QStringView cell)
+{
+    if (cell.isEmpty())
+        return false;
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return starts.contains(cell.front());
+}
+
+// A text's own leading apostrophes before such a character get one more on export, so
+// that the import, which takes one off, gives the text back as it was.
+QStringView afterApostrophes(QStringView cell)
+{
+    qsizetype n = 0;
+    while (n < cell.size() && cell.at(n) == kApostrophe)
+        ++n;
+    return cell.mid(n);
+}
+
 bool isCjk(char32_t c)
 {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
@@ -418,6 +439,18 @@ QString VocabularyCsv::quoteCell(const QString &cell, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString VocabularyCsv::textGuarded(const QString &cell)
+{
+    return startsLikeFormula(afterApostrophes(cell)) ? kApostrophe + cell : cell;
+}
+
+QString VocabularyCsv::withoutTextGuard(const QString &cell)
+{
+    if (cell.startsWith(kApostrophe) && startsLikeFormula(afterApostrophes(cell)))
+        return cell.mid(1);
+    return cell;
+}
+
 QByteArray VocabularyCsv::write(const QList<QStringList> &rows)
 {
     QString text;
@@ -425,7 +458,7 @@ QByteArray VocabularyCsv::write(const QList<QStringList> &rows)
         QStringList cells;
         cells.reserve(row.size());
         for (const QString &cell : row)
-            cells.append(quoteCell(cell));
+            cells.append(quoteCell(textGuarded(cell)));
         text += cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -93,7 +93,15 @@ public:
     // A cell as CSV writes it: quoted when it holds the separator, a quote, a line break or
     // spaces at an end.
     static QString quoteCell(const QString &cell, QChar separator = QLatin1Char(','));
-    // UTF-8 with a byte-order mark, CR LF line ends.
+    // Spreadsheet programs run a cell that begins with =, +, -, @, a tab or a carriage
+    // return as a formula; a leading apostrophe makes them show it as text. A cell whose
+    // own apostrophes stand before one of those gets one more too, so that
+    // withoutTextGuard() gives back exactly what was written.
+    static QString textGuarded(const QString &cell);
+    // Takes off a leading apostrophe only when one of those characters follows it, after
+    // any further apostrophes ("'cause" keeps its own).
+    static QString withoutTextGuard(const QString &cell);
+    // UTF-8 with a byte-order mark, CR LF line ends, every cell text-guarded.
     static QByteArray write(const QList<QStringList> &rows);
     // The rows as write() gives them, into a file that is replaced only when all of it was
     // written; false with the reason in *error.

@@ -14,7 +14,7 @@ QString cellAt(const QStringList &cells, int column)
 {
     if (column < 0 || column >= cells.size())
         return QString();
-    return cells.at(column).trimmed();
+    return VocabularyCsv::withoutTextGuard(cells.at(column).trimmed());
 }
 
 // Where a word of the grade already is: its record, and the file line that put it there

@@ -210,6 +210,35 @@ private Q_SLOTS:
         QCOMPARE(found, unmapped);
     }
 
+    // Cells a spreadsheet would run as formulas are written with an apostrophe before
+    // them; the import takes it off again, and only there.
+    void textGuard_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
+        QTest::newRow("plus") << QStringLiteral("+86 电话") << QStringLiteral("'+86 电话");
+        QTest::newRow("suffix") << QStringLiteral("-gamy") << QStringLiteral("'-gamy");
+        QTest::newRow("at") << QStringLiteral("@home") << QStringLiteral("'@home");
+        QTest::newRow("tab") << QStringLiteral("\tx") << QStringLiteral("'\tx");
+        QTest::newRow("carriage return") << QStringLiteral("\rx") << QStringLiteral("'\rx");
+        QTest::newRow("a word's own apostrophe") << QStringLiteral("'cause") << QStringLiteral("'cause");
+        QTest::newRow("apostrophe before equals") << QStringLiteral("'=x") << QStringLiteral("''=x");
+        QTest::newRow("inside") << QStringLiteral("a=b-c") << QStringLiteral("a=b-c");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void textGuard()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        QCOMPARE(VocabularyCsv::textGuarded(cell), written);
+        QCOMPARE(VocabularyCsv::withoutTextGuard(written), cell);
+        const Records back =
+            VocabularyCsv::parse(VocabularyCsv::decode(VocabularyCsv::write({{cell, "x"}})).text, QLatin1Char(','));
+        if (!cell.contains(QLatin1Char('\r')))
+            QCOMPARE(back.value(0).cells.value(0), written);
+    }
+
     void writeReadsBack()
     {
         const QList<QStringList> rows = {
@@ -262,6 +291,32 @@ private Q_SLOTS:
         const VocabularyColumns columns = VocabularyCsv::guessColumns(records, true);
         const VocabularyImport::Row back = VocabularyImport::rowOf(records.at(1).cells, columns, {});
         QCOMPARE(VocabularyRules::storedEntry(back.draft), static_cast<const VocabularyEntry &>(entry));
+    }
+
+    // Words and meanings that look like formulas come back from an export exactly.
+    void guardedRoundTrip()
+    {
+        std::vector<VocabularyRow> rows;
+        const QStringList words{"-gamy", "=1+1", "+1", "@home", "'cause", "'=x", "''+y", "rock 'n' roll"};
+        for (const QString &word : words) {
+            VocabularyRow row;
+            row.table = QStringLiteral("SeniorI");
+            row.edition = QStringLiteral("-");
+            row.unit = QStringLiteral("=A1");
+            row.word = word;
+            row.level = QStringLiteral("0");
+            row.meaning = QStringLiteral("=\"意思\"&") + word;
+            rows.push_back(row);
+        }
+        const Records records = VocabularyCsv::parse(
+            VocabularyCsv::decode(VocabularyCsv::write(VocabularyCsv::exportTable(rows, false))).text,
+            QLatin1Char(','));
+        QCOMPARE(records.size(), qsizetype(rows.size() + 1));
+        const VocabularyColumns columns = VocabularyCsv::guessColumns(records, true);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const VocabularyImport::Row back = VocabularyImport::rowOf(records.at(qsizetype(i) + 1).cells, columns, {});
+            QCOMPARE(VocabularyRules::storedEntry(back.draft), static_cast<const VocabularyEntry &>(rows.at(i)));
+        }
     }
 };
 
