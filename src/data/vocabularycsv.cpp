@@ -350,6 +350,10 @@ Field VocabularyCsv::fieldOfTitle(const QString &title)
         {Field::Meaning, "中文"},
         {Field::Meaning, "汉语"},
         {Field::Meaning, "中文意思"},
+        {Field::Meaning, "中文释义"},
+        {Field::Meaning, "翻译"},
+        {Field::Meaning, "解释"},
+        {Field::Meaning, "含义"},
         {Field::Meaning, "chinese"},
         {Field::Meaning, "translation"},
         {Field::Meaning, "definition"},
@@ -396,33 +400,68 @@ VocabularyColumns VocabularyCsv::guessColumns(const QList<CsvRecord> &records, b
     VocabularyColumns columns;
     if (records.isEmpty())
         return columns;
-    if (header) {
-        const QStringList &titles = records.first().cells;
-        for (int i = 0; i < titles.size(); ++i) {
-            const Field field = fieldOfTitle(titles.at(i));
-            if (field != Field::None && columns.column(field) < 0)
-                columns.setColumn(field, i);
-        }
-        return columns;
-    }
-    // Without titles: look at the first rows, column by column.
+    const int first = header ? 1 : 0;
+    const int end = int(qMin(records.size(), qsizetype(first + kSampleRows)));
     int width = 0;
     for (const CsvRecord &r : records)
         width = qMax(width, int(r.cells.size()));
-    constexpr int kSample = 20;
+    QList<ColumnTraits> traits;
+    QList<Field> titled;
     for (int col = 0; col < width; ++col) {
         QStringList cells;
-        for (int r = 0; r < records.size() && r < kSample; ++r)
+        for (int r = first; r < end; ++r)
             cells.append(records.at(r).cells.value(col));
-        const ColumnTraits t = traitsOf(cells);
-        if (t.filled == 0)
+        traits.append(traitsOf(cells));
+        titled.append(header ? fieldOfTitle(records.first().cells.value(col)) : Field::None);
+    }
+    // How well a column's content fits a field; the other fields have no telling content.
+    const auto score = [&traits](Field field, int col) {
+        const ColumnTraits &t = traits.at(col);
+        switch (field) {
+        case Field::Word:
+            return t.latin;
+        case Field::Phonetic:
+            return t.phonetic;
+        case Field::Meaning:
+            return t.chinese;
+        default:
+            return t.filled;
+        }
+    };
+    const auto fits = [&](Field field, int col) { return score(field, col) * 2 > traits.at(col).filled; };
+
+    // Titles first; of several columns with the same title meaning, the best content wins.
+    for (const Field field : VocabularyColumns::fields()) {
+        int best = -1;
+        for (int col = 0; col < width; ++col) {
+            if (titled.at(col) != field || traits.at(col).filled == 0)
+                continue;
+            if (best < 0 || score(field, col) > score(field, best))
+                best = col;
+        }
+        columns.setColumn(field, best);
+    }
+    // Then the content of the columns no title names, for the fields it can tell.
+    QList<bool> taken(width, false);
+    for (const Field field : VocabularyColumns::fields()) {
+        if (const int col = columns.column(field); col >= 0)
+            taken[col] = true;
+    }
+    for (const Field field : {Field::Word, Field::Phonetic, Field::Meaning}) {
+        const int current = columns.column(field);
+        if (current >= 0 && fits(field, current))
             continue;
-        if (columns.word < 0 && t.latin * 2 > t.filled)
-            columns.word = col;
-        else if (columns.phonetic < 0 && t.phonetic * 2 > t.filled)
-            columns.phonetic = col;
-        else if (columns.meaning < 0 && t.chinese * 2 > t.filled)
-            columns.meaning = col;
+        int best = -1;
+        for (int col = 0; col < width; ++col) {
+            if (taken.at(col) || titled.at(col) != Field::None || !fits(field, col))
+                continue;
+            if (best < 0 || score(field, col) > score(field, best))
+                best = col;
+        }
+        if (best < 0)
+            continue;
+        columns.setColumn(field, best);
+        taken[best] = true;
     }
     return columns;
 }

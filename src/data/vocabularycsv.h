@@ -85,10 +85,14 @@ public:
     static bool looksLikeHeader(const QStringList &cells);
     // The field a column title names; None for any other text.
     static VocabularyColumns::Field fieldOfTitle(const QString &title);
-    // The columns: from the titles when there is a header, otherwise guessed from the
-    // first rows' content (Latin letters: the word; IPA or slashes: the phonetic; Chinese:
-    // the meaning).
+    // The columns, judged by the titles and by the first rows' content (Latin letters: the
+    // word; IPA or slashes: the phonetic; Chinese: the meaning). A column with no value in
+    // those rows is never proposed; of several columns that could be one field, the one
+    // whose content fits it wins, and an untitled column whose content fits is taken when
+    // no titled one does.
     static VocabularyColumns guessColumns(const QList<CsvRecord> &records, bool header);
+    // How many rows guessColumns() looks at.
+    static constexpr int kSampleRows = 200;
 
     // A cell as CSV writes it: quoted when it holds the separator, a quote, a line break or
     // spaces at an end.

@@ -137,8 +137,9 @@ private Q_SLOTS:
         titled.phonetic = 2;
         titled.meaning = 3;
         titled.level = 4;
-        QTest::newRow("Chinese titles") << QStringLiteral("单元,单词,音标,释义,二级词汇\nUnit 1,survey,/ˈsɜːveɪ/,调查,")
-                                        << true << titled;
+        QTest::newRow("Chinese titles")
+            << QStringLiteral("单元,单词,音标,释义,二级词汇\nUnit 1,survey,/ˈsɜːveɪ/,调查,\nUnit 1,debate,,辩论,是")
+            << true << titled;
         QTest::newRow("English titles") << QStringLiteral("Unit,Word,IPA,Meaning,Level\nUnit 1,survey,x,调查,1") << true
                                         << titled;
         VocabularyColumns guessed;
@@ -151,6 +152,33 @@ private Q_SLOTS:
         meaningFirst.meaning = 0;
         meaningFirst.word = 1;
         QTest::newRow("no titles, meaning first") << QStringLiteral("调查,survey\n想,think") << false << meaningFirst;
+
+        // A dictionary's titles: its definition column is empty, the Chinese is in translation.
+        VocabularyColumns dictionary;
+        dictionary.word = 0;
+        dictionary.phonetic = 1;
+        dictionary.meaning = 3;
+        QTest::newRow("dictionary, empty definition")
+            << QStringLiteral("word,phonetic,definition,translation,pos\n"
+                              "abandon,ə'bændən,,v. 放弃\\nn. 放纵,\n"
+                              "ability,ə'bɪlɪti,,n. 能力,\n"
+                              "survey,'sɜːveɪ,n. a study of opinions,n. 调查,\n")
+            << true << dictionary;
+        QTest::newRow("dictionary, English definitions") << QStringLiteral("word,phonetic,definition,translation\n"
+                                                                           "abandon,ə'bændən,to leave behind,v. 放弃\n"
+                                                                           "ability,ə'bɪlɪti,the power to do,n. 能力\n")
+                                                         << true << dictionary;
+        VocabularyColumns chineseTitles;
+        chineseTitles.word = 0;
+        chineseTitles.meaning = 1;
+        QTest::newRow("翻译 names the meaning") << QStringLiteral("英文,翻译\nsurvey,调查") << true << chineseTitles;
+        QTest::newRow("an untitled Chinese column beats English definitions")
+            << QStringLiteral("word,definition,cn\nsurvey,a study,调查\ndebate,an argument,辩论") << true
+            << VocabularyColumns{-1, -1, 0, -1, 2, -1, -1};
+        // Titled, but with nothing under the title.
+        QTest::newRow("empty columns are not proposed")
+            << QStringLiteral("单词,音标,意思,单元\nsurvey,,调查,\ndebate,,辩论,") << true
+            << VocabularyColumns{-1, -1, 0, -1, 2, -1, -1};
     }
     void columns()
     {
