@@ -386,6 +386,15 @@ int VocabularyCsv::oversizedCellLine(const QList<CsvRecord> &records)
     return 0;
 }
 
+bool VocabularyCsv::holdsChinese(QStringView text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (isCjk(c))
+            return true;
+    }
+    return false;
+}
+
 bool VocabularyCsv::looksLikeHeader(const QStringList &cells)
 {
     for (const QString &cell : cells) {

@@ -81,6 +81,9 @@ public:
     // schema's limit, in UTF-8); 0 when there is none.
     static int oversizedCellLine(const QList<CsvRecord> &records);
 
+    // Whether the text holds a Chinese character.
+    static bool holdsChinese(QStringView text);
+
     // Whether the first record reads as column titles (one cell names a field).
     static bool looksLikeHeader(const QStringList &cells);
     // The field a column title names; None for any other text.

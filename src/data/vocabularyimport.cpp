@@ -10,13 +10,6 @@
 
 namespace {
 
-QString cellAt(const QStringList &cells, int column)
-{
-    if (column < 0 || column >= cells.size())
-        return QString();
-    return VocabularyCsv::withoutTextGuard(cells.at(column).trimmed());
-}
-
 // Where a word of the grade already is: its record, and the file line that put it there
 // (0 for a word that was in the grade before).
 struct Known
@@ -47,6 +40,85 @@ VocabularyDraft merged(const VocabularyDraft &old, const VocabularyImport::Row &
 }
 
 } // namespace
+
+QString VocabularyImport::cellValue(const QStringList &cells, int column)
+{
+    if (column < 0 || column >= cells.size())
+        return QString();
+    return VocabularyCsv::withoutTextGuard(cells.at(column).trimmed());
+}
+
+QString VocabularyImport::meaningOf(const QString &cell, bool lineBreakEscapes)
+{
+    if (!lineBreakEscapes || !cell.contains(QLatin1String("\\n")))
+        return cell;
+    QString text = cell;
+    text.replace(QLatin1String("\\r\\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    return text;
+}
+
+bool VocabularyImport::holdsLineBreakEscapes(const QList<CsvRecord> &records, int column)
+{
+    if (column < 0)
+        return false;
+    for (const CsvRecord &record : records) {
+        if (record.cells.value(column).contains(QLatin1String("\\n")))
+            return true;
+    }
+    return false;
+}
+
+int VocabularyImport::expectedCells(const QList<CsvRecord> &records, bool header)
+{
+    if (records.isEmpty())
+        return 0;
+    if (header) {
+        QStringList titles = records.first().cells;
+        while (!titles.isEmpty() && titles.last().trimmed().isEmpty())
+            titles.removeLast();
+        return int(titles.size());
+    }
+    QHash<int, int> counts;
+    int usual = 0;
+    for (const CsvRecord &record : records) {
+        const int n = int(record.cells.size());
+        const int seen = ++counts[n];
+        // Ties go to the wider rows: a short row is the usual slip.
+        if (seen > counts.value(usual) || (seen == counts.value(usual) && n > usual))
+            usual = n;
+    }
+    return usual;
+}
+
+QString VocabularyImport::problemOf(const QStringList &cells, const VocabularyColumns &columns, int expectedCells)
+{
+    const int n = int(cells.size());
+    if (expectedCells > 0 && n < expectedCells)
+        return QStringLiteral("只有 %1 个单元格（应有 %2 个）").arg(n).arg(expectedCells);
+    if (expectedCells > 0) {
+        for (int i = expectedCells; i < n; ++i) {
+            if (!cells.at(i).trimmed().isEmpty())
+                return QStringLiteral("有 %1 个单元格（应有 %2 个）").arg(n).arg(expectedCells);
+        }
+    }
+    if (VocabularyCsv::holdsChinese(cellValue(cells, columns.phonetic)))
+        return QStringLiteral("音标列中有中文");
+    return QString();
+}
+
+QString VocabularyImport::rowText(const QStringList &cells)
+{
+    constexpr int kShown = 60;
+    QStringList shown;
+    for (const QString &cell : cells)
+        shown.append(cell.trimmed());
+    QString text = shown.join(QStringLiteral(" | "));
+    text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+    if (text.size() > kShown)
+        text = text.left(kShown - 1) + QStringLiteral("…");
+    return text;
+}
 
 bool VocabularyImport::isYes(const QString &cell)
 {
@@ -86,22 +158,22 @@ VocabularyImport::Row VocabularyImport::rowOf(const QStringList &cells, const Vo
 {
     Row row;
     VocabularyDraft &d = row.draft;
-    d.word = cellAt(cells, columns.word);
-    const QString edition = cellAt(cells, columns.edition);
+    d.word = cellValue(cells, columns.word);
+    const QString edition = cellValue(cells, columns.edition);
     row.hasEdition = !edition.isEmpty();
     d.edition = row.hasEdition ? edition : options.edition.trimmed();
-    const QString unit = cellAt(cells, columns.unit);
+    const QString unit = cellValue(cells, columns.unit);
     row.hasUnit = !unit.isEmpty();
     d.unit = row.hasUnit ? unit : options.unit.trimmed();
-    const QString sound = cellAt(cells, columns.phonetic);
+    const QString sound = cellValue(cells, columns.phonetic);
     row.hasSound = !sound.isEmpty();
     d.sound = codesOf(sound, &row.unmapped);
-    d.meaning = cellAt(cells, columns.meaning);
+    d.meaning = meaningOf(cellValue(cells, columns.meaning), options.lineBreakEscapes);
     row.hasMeaning = !d.meaning.isEmpty();
-    const QString level = cellAt(cells, columns.level);
+    const QString level = cellValue(cells, columns.level);
     row.hasLevel = !level.isEmpty();
     d.secondLevel = isYes(level);
-    const QString mark = cellAt(cells, columns.mark);
+    const QString mark = cellValue(cells, columns.mark);
     row.hasMark = !mark.isEmpty();
     d.marked = isYes(mark);
     return row;
@@ -158,6 +230,15 @@ VocabularyImport::Report VocabularyImport::run(Database &db, const QList<CsvReco
         report.notes.append(Note{kind, line, word, reason});
     };
     for (const CsvRecord &record : records) {
+        const QString problem = problemOf(record.cells, columns, options.expectedCells);
+        const bool taken = !problem.isEmpty() && options.takenLines.contains(record.line);
+        if (!problem.isEmpty() && !taken) {
+            ++report.skipped;
+            ++report.leftOut;
+            note(Note::Kind::Skipped, record.line, QString(),
+                 QStringLiteral("%1，各项可能错位：%2").arg(problem, rowText(record.cells)));
+            continue;
+        }
         const Row row = rowOf(record.cells, columns, options);
         const QString &word = row.draft.word;
         if (word.isEmpty()) {
@@ -199,6 +280,10 @@ VocabularyImport::Report VocabularyImport::run(Database &db, const QList<CsvReco
             known.insert(key, Known{stored.rowid, record.line, row.draft});
             ++report.added;
         }
+        if (taken) {
+            ++report.taken;
+            note(Note::Kind::Flagged, record.line, word, QStringLiteral("%1，按你的选择导入了，请核对").arg(problem));
+        }
         if (!row.unmapped.isEmpty()) {
             ++report.flagged;
             note(Note::Kind::Flagged, record.line, word,
@@ -220,6 +305,10 @@ QString VocabularyImport::Report::summary() const
     QString text = QStringLiteral("新增 %1 条，更新 %2 条，跳过 %3 条。").arg(added).arg(updated).arg(skipped);
     if (flagged > 0)
         text += QStringLiteral("\n其中 %1 条的音标有无法转换的字符，请核对。").arg(flagged);
+    if (leftOut > 0)
+        text += QStringLiteral("\n有 %1 行各项可能错位，没有导入，见下面的行号。").arg(leftOut);
+    if (taken > 0)
+        text += QStringLiteral("\n有 %1 行各项可能错位，按你的选择导入了，请核对。").arg(taken);
     return text;
 }
 

@@ -26,6 +26,12 @@ public:
         // The library file to back up first; "" makes no backup.
         QString libraryPath;
         QString key;
+        // Rows that may have shifted fields (problemOf) are left out, except those whose
+        // file line the teacher takes. 0: cell counts are not checked.
+        int expectedCells = 0;
+        QList<int> takenLines;
+        // Dictionary files write a line break in a cell as the two characters \n.
+        bool lineBreakEscapes = false;
     };
 
     // One line of the report.
@@ -48,6 +54,8 @@ public:
         int updated = 0;
         int skipped = 0;
         int flagged = 0; // stored, but the transcription kept characters without a code
+        int leftOut = 0; // of the skipped: rows that may have shifted fields
+        int taken = 0;   // such rows stored because the teacher took them
         QList<Note> notes;
         // The report as a teacher reads it: a summary line, then one line per note.
         QString summary() const;
@@ -65,6 +73,22 @@ public:
         QStringList unmapped;
     };
     static Row rowOf(const QStringList &cells, const VocabularyColumns &columns, const Options &options);
+    // A cell as the import takes it: spaces at the ends and a spreadsheet's text guard
+    // taken off.
+    static QString cellValue(const QStringList &cells, int column);
+    // The meaning as stored: with lineBreakEscapes, \n (or \r\n) becomes a line break.
+    static QString meaningOf(const QString &cell, bool lineBreakEscapes);
+    // Whether a cell of the column holds \n as two characters.
+    static bool holdsLineBreakEscapes(const QList<CsvRecord> &records, int column);
+
+    // How many cells a row should have: the titles' count without empty titles at the
+    // end, or, without titles, the count most rows have.
+    static int expectedCells(const QList<CsvRecord> &records, bool header);
+    // Why a row's fields may have shifted, "" when nothing points to it: fewer cells than
+    // expected, more with text in the extra ones, or Chinese in the phonetic column.
+    static QString problemOf(const QStringList &cells, const VocabularyColumns &columns, int expectedCells);
+    // The row's cells in one short line, for a list of rows to check.
+    static QString rowText(const QStringList &cells);
 
     // A transcription as the file gives it, as phonetic-font codes: slashes or brackets
     // around it are taken off; text with IPA symbols is converted (characters without a

@@ -11,12 +11,19 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +33,11 @@ using Field = VocabularyColumns::Field;
 
 // A file bigger than this is no word list.
 constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+// Values shown beside each field.
+constexpr int kSampleValues = 3;
+
+const QColor kWarningText(170, 50, 30);
+const QColor kProblemRow(253, 228, 220);
 
 QString separatorName(QChar c)
 {
@@ -36,21 +48,65 @@ QString separatorName(QChar c)
     return QStringLiteral("逗号");
 }
 
+// The dialog takes more room for the preview where the screen has it, and still fits on
+// an 800×600 screen.
+QSize dialogSize(const QWidget *owner)
+{
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    return {qBound(640, area.width() - 16, 820), qBound(520, area.height() - 16, 660)};
+}
+
+// Empty cells of these fields are expected (most words are neither second-level nor
+// marked), so a mostly empty column is no slip.
+bool mostlyEmptyIsNormal(Field field)
+{
+    return field == Field::Level || field == Field::Mark;
+}
+
+// A one-line label that shortens its text with "…" instead of cutting it off; the whole
+// text stays its text().
+class ElidedLabel final : public QLabel
+{
+public:
+    ElidedLabel(QWidget *parent, const QString &name, Qt::TextElideMode mode)
+        : QLabel(parent)
+        , m_mode(mode)
+    {
+        setObjectName(name);
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        QString line = text();
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(line, m_mode, area.width()));
+    }
+
+private:
+    Qt::TextElideMode m_mode;
+};
+
 } // namespace
 
 FrmImportList::FrmImportList(QWidget *owner)
-    : ListDialog(owner, QStringLiteral("frmImportList"), QStringLiteral("导入词汇表"), QSize(660, 560))
+    : ListDialog(owner, QStringLiteral("frmImportList"), QStringLiteral("导入词汇表"), dialogSize(owner))
 {
     QWidget *c = content();
     auto *layout = new QVBoxLayout(c);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(6);
 
     auto *fileRow = new QHBoxLayout;
-    lblFile = DialogFrame::plainLabel(c, QStringLiteral("lblFile"), QStringLiteral("尚未选择文件"));
-    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblFile->setMinimumWidth(200);
-    lblFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblFile = new ElidedLabel(c, QStringLiteral("lblFile"), Qt::ElideMiddle);
+    lblFile->setText(QStringLiteral("尚未选择文件"));
     cmdBrowse = makeButton(QStringLiteral("cmdBrowse"), QStringLiteral("选择文件…"));
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmImportList::browseRequested);
     fileRow->addWidget(lblFile, 1);
@@ -58,69 +114,112 @@ FrmImportList::FrmImportList(QWidget *owner)
     layout->addLayout(fileRow);
 
     auto *infoRow = new QHBoxLayout;
-    lblEncoding = DialogFrame::plainLabel(c, QStringLiteral("lblEncoding"));
+    infoRow->setSpacing(14);
+    lblEncoding = new ElidedLabel(c, QStringLiteral("lblEncoding"), Qt::ElideRight);
     DialogFrame::setTextColour(lblEncoding, QColor(90, 80, 70));
     chkHeader = new QCheckBox(QStringLiteral("首行是标题"), c);
     chkHeader->setObjectName(QStringLiteral("chkHeader"));
-    connect(chkHeader, &QCheckBox::toggled, this, [this] {
-        fillFieldChoices(VocabularyCsv::guessColumns(m_records, chkHeader->isChecked()));
-        fillPreview();
+    connect(chkHeader, &QCheckBox::toggled, this, &FrmImportList::proposeColumns);
+    chkLineBreaks = new QCheckBox(QStringLiteral("意思中的 \\n 读作换行"), c);
+    chkLineBreaks->setObjectName(QStringLiteral("chkLineBreaks"));
+    chkLineBreaks->setToolTip(QStringLiteral("词典类文件常把换行写成 \\n 两个字符。"));
+    chkLineBreaks->setVisible(false);
+    connect(chkLineBreaks, &QCheckBox::clicked, this, [this] {
+        m_lineBreaksTouched = true;
         updateState();
     });
     infoRow->addWidget(lblEncoding, 1);
+    infoRow->addWidget(chkLineBreaks);
     infoRow->addWidget(chkHeader);
     layout->addLayout(infoRow);
 
-    grdPreview = new QTableWidget(c);
+    tabPreview = new QTabWidget(c);
+    tabPreview->setObjectName(QStringLiteral("tabPreview"));
+    tabPreview->setDocumentMode(true);
+    grdPreview = new QTableWidget(tabPreview);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPreview->setSelectionMode(QAbstractItemView::NoSelection);
-    grdPreview->verticalHeader()->setDefaultSectionSize(22);
-    grdPreview->horizontalHeader()->setDefaultSectionSize(110);
+    grdPreview->verticalHeader()->setDefaultSectionSize(grdPreview->fontMetrics().height() + 8);
+    grdPreview->horizontalHeader()->setDefaultSectionSize(120);
     grdPreview->setWordWrap(false);
     grdPreview->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid #d8cbbb; background: white;"
                                              " gridline-color: #ece4d8; }"
                                              "QHeaderView::section { background: #f3ebe0; border: none;"
                                              " border-right: 1px solid #e2d6c6; border-bottom: 1px solid #d8cbbb;"
                                              " padding: 3px 6px; color: #4a3c2e; }"));
-    layout->addWidget(grdPreview, 1);
+    tabPreview->addTab(grdPreview, QStringLiteral("文件内容"));
+    auto *problemPage = new QWidget(tabPreview);
+    problemPage->setObjectName(QStringLiteral("pageProblems"));
+    auto *problemLayout = new QVBoxLayout(problemPage);
+    problemLayout->setContentsMargins(0, 4, 0, 0);
+    problemLayout->setSpacing(4);
+    lblProblems = DialogFrame::plainLabel(
+        problemPage, QStringLiteral("lblProblems"),
+        QStringLiteral("这些行的单元格数与标题不符，或音标列中有中文，各项可能错位。默认不导入；勾选的行也会导入。"));
+    lblProblems->setWordWrap(true);
+    DialogFrame::setTextColour(lblProblems, kWarningText);
+    lstProblems = new QListWidget(problemPage);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #d8cbbb; background: white; }"));
+    connect(lstProblems, &QListWidget::itemChanged, this, [this] { updateState(); });
+    problemLayout->addWidget(lblProblems);
+    problemLayout->addWidget(lstProblems, 1);
+    tabPreview->addTab(problemPage, QString());
+    tabPreview->setTabVisible(1, false);
+    tabPreview->tabBar()->setTabTextColor(1, kWarningText);
+    layout->addWidget(tabPreview, 1);
 
-    auto *mapBox = new QGroupBox(QStringLiteral("各列对应"), c);
+    auto *mapBox = new QGroupBox(QStringLiteral("各列对应（右边是该项将导入的前几个值）"), c);
     mapBox->setObjectName(QStringLiteral("fraColumns"));
     auto *map = new QGridLayout(mapBox);
-    map->setHorizontalSpacing(8);
-    map->setVerticalSpacing(4);
+    map->setContentsMargins(8, 4, 8, 6);
+    map->setHorizontalSpacing(6);
+    map->setVerticalSpacing(3);
     const QList<Field> fields = VocabularyColumns::fields();
+    // Word, transcription and meaning down the left, with room for their values; the
+    // fields with short values on the right.
+    constexpr int kMainFields = 3;
     for (int i = 0; i < fields.size(); ++i) {
         auto *label = DialogFrame::plainLabel(mapBox, QStringLiteral("lblField(%1)").arg(i),
                                               VocabularyColumns::fieldName(fields.at(i)) + QStringLiteral("："));
         auto *combo = new QComboBox(mapBox);
         combo->setObjectName(QStringLiteral("cmbField(%1)").arg(i));
-        combo->setMinimumWidth(120);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(i < kMainFields ? 14 : 10);
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { updateState(); });
         cmbField.append(combo);
-        const int row = i / 3;
-        const int col = (i % 3) * 2;
+        auto *sample = new ElidedLabel(mapBox, QStringLiteral("lblSample(%1)").arg(i), Qt::ElideRight);
+        DialogFrame::setTextColour(sample, QColor(90, 80, 70));
+        lblSample.append(sample);
+        const int row = i < kMainFields ? i : i - kMainFields;
+        const int col = i < kMainFields ? 0 : 3;
         map->addWidget(label, row, col, Qt::AlignRight);
         map->addWidget(combo, row, col + 1);
+        map->addWidget(sample, row, col + 2);
     }
-    for (int col = 1; col < 6; col += 2)
-        map->setColumnStretch(col, 1);
+    // Words, transcriptions and meanings are long; units, editions and marks short.
+    map->setColumnStretch(2, 3);
+    map->setColumnStretch(5, 1);
+    map->setColumnMinimumWidth(3, 76);
     layout->addWidget(mapBox);
 
     auto *target = new QGroupBox(QStringLiteral("导入到"), c);
     target->setObjectName(QStringLiteral("fraTarget"));
     auto *grid = new QGridLayout(target);
+    grid->setContentsMargins(8, 4, 8, 6);
     grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(3);
     cmbGrade = new QComboBox(target);
     cmbGrade->setObjectName(QStringLiteral("cmbGrade"));
     cmbGrade->addItems(VocabularyRules::gradeNames());
     txtUnit = new QLineEdit(target);
     txtUnit->setObjectName(QStringLiteral("txtUnit"));
     txtUnit->setPlaceholderText(QStringLiteral("如 Unit 1"));
+    txtUnit->setToolTip(QStringLiteral("文件中没有单元的行用这个单元。"));
     txtEdition = new QLineEdit(VocabularyRules::defaultEdition(), target);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
+    txtEdition->setToolTip(QStringLiteral("文件中没有版本的行用这个版本。"));
     grid->addWidget(DialogFrame::plainLabel(target, QStringLiteral("lblGrade"), QStringLiteral("年级：")), 0, 0,
                     Qt::AlignRight);
     grid->addWidget(cmbGrade, 0, 1);
@@ -139,6 +238,7 @@ FrmImportList::FrmImportList(QWidget *owner)
     policy->addButton(optSkip);
     policy->addButton(optUpdate);
     auto *policyRow = new QHBoxLayout;
+    policyRow->setSpacing(18);
     policyRow->addWidget(optSkip);
     policyRow->addWidget(optUpdate);
     policyRow->addStretch(1);
@@ -150,7 +250,7 @@ FrmImportList::FrmImportList(QWidget *owner)
     auto *buttons = new QHBoxLayout;
     lblHint = DialogFrame::plainLabel(c, QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
-    DialogFrame::setTextColour(lblHint, QColor(150, 70, 40));
+    lblHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cmdImport = makeButton(QStringLiteral("cmdImport"), QStringLiteral("导入"));
     cmdImport->setDefault(true);
     connect(cmdImport, &QPushButton::clicked, this, &FrmImportList::importRequested);
@@ -221,9 +321,10 @@ bool FrmImportList::openFile(const QString &path, QString *error)
     const bool header = VocabularyCsv::looksLikeHeader(m_records.first().cells);
     const QSignalBlocker block(chkHeader);
     chkHeader->setChecked(header);
-    fillFieldChoices(VocabularyCsv::guessColumns(m_records, header));
-    fillPreview();
-    updateState();
+    m_lineBreaksTouched = false;
+    m_problemLines.clear();
+    lstProblems->clear();
+    proposeColumns();
     return true;
 }
 
@@ -247,27 +348,34 @@ void FrmImportList::fillPreview()
     grdPreview->clear();
     grdPreview->setColumnCount(m_width);
     grdPreview->setRowCount(rows);
-    QStringList titles;
-    for (int col = 0; col < m_width; ++col) {
-        QString title = QStringLiteral("第 %1 列").arg(col + 1);
-        if (header && !m_records.first().cells.value(col).trimmed().isEmpty())
-            title = m_records.first().cells.value(col).trimmed();
-        titles.append(title);
-    }
-    grdPreview->setHorizontalHeaderLabels(titles);
     QStringList lines;
     for (int r = 0; r < rows; ++r) {
         const CsvRecord &record = m_records.at(first + r);
         lines.append(QString::number(record.line));
-        for (int col = 0; col < record.cells.size(); ++col) {
-            QString text = record.cells.at(col);
+        for (int col = 0; col < m_width; ++col) {
+            const QString cell = record.cells.value(col);
+            QString text = cell;
             text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
             auto *item = new QTableWidgetItem(text);
-            item->setToolTip(record.cells.at(col));
+            if (!cell.isEmpty())
+                item->setToolTip(cell);
             grdPreview->setItem(r, col, item);
         }
     }
     grdPreview->setVerticalHeaderLabels(lines);
+    // Columns as wide as their text, within reason, so that short ones leave room.
+    labelPreviewColumns(columns());
+    grdPreview->resizeColumnsToContents();
+    for (int col = 0; col < m_width; ++col)
+        grdPreview->setColumnWidth(col, qBound(64, grdPreview->columnWidth(col), 240));
+    m_expectedCells = VocabularyImport::expectedCells(m_records, header);
+    // The option is offered only for files that write line breaks as \n.
+    bool escapes = false;
+    for (const CsvRecord &record : dataRecords()) {
+        for (const QString &cell : record.cells)
+            escapes = escapes || cell.contains(QLatin1String("\\n"));
+    }
+    chkLineBreaks->setHidden(!escapes);
 }
 
 void FrmImportList::fillFieldChoices(const VocabularyColumns &columns)
@@ -285,9 +393,17 @@ void FrmImportList::fillFieldChoices(const VocabularyColumns &columns)
             if (!title.isEmpty())
                 text += QStringLiteral("：") + title;
             combo->addItem(text, col);
+            combo->setItemData(combo->count() - 1, text, Qt::ToolTipRole);
         }
         combo->setCurrentIndex(qMax(0, combo->findData(columns.column(fields.at(i)))));
     }
+}
+
+void FrmImportList::proposeColumns()
+{
+    fillFieldChoices(VocabularyCsv::guessColumns(m_records, chkHeader->isChecked()));
+    fillPreview();
+    updateState();
 }
 
 VocabularyColumns FrmImportList::columns() const
@@ -306,6 +422,17 @@ QList<CsvRecord> FrmImportList::dataRecords() const
     return m_records;
 }
 
+QList<int> FrmImportList::takenLines() const
+{
+    QList<int> lines;
+    for (int i = 0; i < lstProblems->count(); ++i) {
+        const QListWidgetItem *item = lstProblems->item(i);
+        if (item->checkState() == Qt::Checked)
+            lines.append(item->data(Qt::UserRole).toInt());
+    }
+    return lines;
+}
+
 VocabularyImport::Options FrmImportList::options() const
 {
     VocabularyImport::Options options;
@@ -314,11 +441,155 @@ VocabularyImport::Options FrmImportList::options() const
         optUpdate->isChecked() ? VocabularyImport::Duplicates::Update : VocabularyImport::Duplicates::Skip;
     options.edition = txtEdition->text().trimmed();
     options.unit = txtUnit->text().trimmed();
+    options.expectedCells = m_expectedCells;
+    options.takenLines = takenLines();
+    options.lineBreakEscapes = !chkLineBreaks->isHidden() && chkLineBreaks->isChecked();
     return options;
+}
+
+void FrmImportList::fillProblems(const VocabularyColumns &columns)
+{
+    struct Problem
+    {
+        int line;
+        QString text;
+        QString cells;
+    };
+    QList<Problem> found;
+    QList<int> lines;
+    for (const CsvRecord &record : dataRecords()) {
+        const QString problem = VocabularyImport::problemOf(record.cells, columns, m_expectedCells);
+        if (problem.isEmpty())
+            continue;
+        lines.append(record.line);
+        found.append(
+            {record.line,
+             QStringLiteral("第 %1 行　%2：%3").arg(record.line).arg(problem, VocabularyImport::rowText(record.cells)),
+             record.cells.join(QStringLiteral(" | "))});
+    }
+    const QSignalBlocker block(lstProblems);
+    if (lines == m_problemLines && lstProblems->count() == found.size()) {
+        // The same rows: the items stay, with the teacher's ticks (this may run from a tick).
+        for (int i = 0; i < found.size(); ++i)
+            lstProblems->item(i)->setText(found.at(i).text);
+    } else {
+        const QList<int> taken = takenLines();
+        lstProblems->clear();
+        for (const Problem &problem : std::as_const(found)) {
+            auto *item = new QListWidgetItem(problem.text, lstProblems);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(taken.contains(problem.line) ? Qt::Checked : Qt::Unchecked);
+            item->setData(Qt::UserRole, problem.line);
+            item->setToolTip(problem.cells);
+        }
+    }
+    m_problemLines = lines;
+    tabPreview->setTabText(1, QStringLiteral("需核对的行（%1）").arg(lines.size()));
+    tabPreview->setTabVisible(1, !lines.isEmpty());
+
+    // The shown rows to check stand out in the preview.
+    const QSet<int> toCheck(lines.cbegin(), lines.cend());
+    for (int r = 0; r < grdPreview->rowCount(); ++r) {
+        const bool problem = toCheck.contains(grdPreview->verticalHeaderItem(r)->text().toInt());
+        for (int col = 0; col < grdPreview->columnCount(); ++col) {
+            if (QTableWidgetItem *item = grdPreview->item(r, col))
+                item->setBackground(problem ? QBrush(kProblemRow) : QBrush());
+        }
+    }
+}
+
+void FrmImportList::showSamples(const VocabularyColumns &columns)
+{
+    const QList<Field> fields = VocabularyColumns::fields();
+    const QList<CsvRecord> data = dataRecords();
+    QSet<int> leftOut(m_problemLines.cbegin(), m_problemLines.cend());
+    for (const int line : takenLines())
+        leftOut.remove(line);
+    const bool escapes = !chkLineBreaks->isHidden() && chkLineBreaks->isChecked();
+    m_mostlyEmpty = Field::None;
+    for (int i = 0; i < fields.size(); ++i) {
+        QLabel *label = lblSample.at(i);
+        const int col = columns.column(fields.at(i));
+        if (col < 0) {
+            label->clear();
+            label->setToolTip(QString());
+            continue;
+        }
+        QStringList values;
+        int rows = 0;
+        int empty = 0;
+        for (const CsvRecord &record : data) {
+            if (leftOut.contains(record.line))
+                continue;
+            ++rows;
+            QString value = VocabularyImport::cellValue(record.cells, col);
+            if (fields.at(i) == Field::Meaning)
+                value = VocabularyImport::meaningOf(value, escapes);
+            if (value.isEmpty())
+                ++empty;
+            if (values.size() < kSampleValues)
+                values.append(value.isEmpty() ? QStringLiteral("（空）") : value);
+        }
+        if (!mostlyEmptyIsNormal(fields.at(i)) && rows > 0 && empty * 2 > rows) {
+            if (m_mostlyEmpty == Field::None)
+                m_mostlyEmpty = fields.at(i);
+            label->setText(QStringLiteral("⚠ 大多是空的（%1 行中 %2 行）").arg(rows).arg(empty));
+            DialogFrame::setTextColour(label, kWarningText);
+        } else {
+            QString shown = values.join(QStringLiteral(" | "));
+            shown.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+            label->setText(QStringLiteral("如：") + shown);
+            DialogFrame::setTextColour(label, QColor(90, 80, 70));
+        }
+        label->setToolTip(values.join(QLatin1Char('\n')));
+    }
+}
+
+void FrmImportList::labelPreviewColumns(const VocabularyColumns &columns)
+{
+    const bool header = chkHeader->isChecked() && !m_records.isEmpty();
+    QStringList titles;
+    for (int col = 0; col < m_width; ++col) {
+        QString title = QStringLiteral("第 %1 列").arg(col + 1);
+        if (header && !m_records.first().cells.value(col).trimmed().isEmpty())
+            title = m_records.first().cells.value(col).trimmed();
+        QStringList fields;
+        for (const Field f : VocabularyColumns::fields()) {
+            if (columns.column(f) == col)
+                fields.append(VocabularyColumns::fieldName(f));
+        }
+        if (!fields.isEmpty())
+            title += QStringLiteral(" → ") + fields.join(QStringLiteral("、"));
+        titles.append(title);
+    }
+    grdPreview->setHorizontalHeaderLabels(titles);
+}
+
+QString FrmImportList::mappingWarning(const VocabularyColumns &columns) const
+{
+    if (m_mostlyEmpty == Field::None)
+        return QString();
+    const int col = columns.column(m_mostlyEmpty);
+    const QString title = chkHeader->isChecked() ? m_records.first().cells.value(col).trimmed() : QString();
+    return QStringLiteral("“%1”选的第 %2 列%3大多是空的，请检查是否选错了列。")
+        .arg(VocabularyColumns::fieldName(m_mostlyEmpty))
+        .arg(col + 1)
+        .arg(title.isEmpty() ? QString() : QStringLiteral("（%1）").arg(title));
 }
 
 void FrmImportList::updateState()
 {
+    const VocabularyColumns c = columns();
+    if (!m_records.isEmpty()) {
+        fillProblems(c);
+        if (!m_lineBreaksTouched) {
+            const QSignalBlocker block(chkLineBreaks);
+            chkLineBreaks->setChecked(VocabularyImport::holdsLineBreakEscapes(dataRecords(), c.meaning));
+        }
+        showSamples(c);
+        labelPreviewColumns(c);
+    }
+    bool warning = true;
     QString hint;
     if (m_records.isEmpty()) {
         hint = QStringLiteral("请选择一个 CSV 或 TSV 文件（UTF-8 或 GBK 编码）。");
@@ -327,11 +598,10 @@ void FrmImportList::updateState()
         hint =
             QStringLiteral("第 %1 行的引号没有闭合，其后各行被读成了一个单元格。请在表格程序中修正该行后重新选择文件。")
                 .arg(m_openQuoteLine);
-    } else if (columns().word < 0) {
+    } else if (c.word < 0) {
         hint = QStringLiteral("请指定哪一列是单词。");
     } else {
         // The same column for two fields is almost always a slip.
-        const VocabularyColumns c = columns();
         QList<int> used;
         for (const Field f : VocabularyColumns::fields()) {
             const int col = c.column(f);
@@ -339,9 +609,21 @@ void FrmImportList::updateState()
                 hint = QStringLiteral("第 %1 列被指定给了两项，请检查。").arg(col + 1);
             used.append(col);
         }
-        if (hint.isEmpty())
-            hint = QStringLiteral("将导入 %1 行。空单元格不会覆盖已有内容。").arg(dataRecords().size());
+        if (hint.isEmpty()) {
+            // A mostly empty column may be what the teacher wants: the count stays.
+            hint = mappingWarning(c);
+            warning = !hint.isEmpty();
+            const int leftOut = int(m_problemLines.size() - takenLines().size());
+            const int rows = int(dataRecords().size()) - leftOut;
+            if (leftOut > 0)
+                hint += QStringLiteral("将导入 %1 行；另有 %2 行各项可能错位，不导入（见“需核对的行”）。")
+                            .arg(rows)
+                            .arg(leftOut);
+            else
+                hint += QStringLiteral("将导入 %1 行。空单元格不会覆盖已有内容。").arg(rows);
+        }
     }
     lblHint->setText(hint);
-    cmdImport->setEnabled(!m_records.isEmpty() && m_openQuoteLine == 0 && columns().word >= 0);
+    DialogFrame::setTextColour(lblHint, warning ? kWarningText : QColor(74, 60, 46));
+    cmdImport->setEnabled(!m_records.isEmpty() && m_openQuoteLine == 0 && c.word >= 0);
 }

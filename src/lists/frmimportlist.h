@@ -10,20 +10,24 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QTableWidget;
 
 // 导入词汇表: shows a chosen CSV or TSV file (its encoding, the first rows), lets the
-// teacher say which column is which, the grade to import into and what to do with words
-// the grade already has; 导入 asks the owner to run the import.
+// teacher say which column is which, with the first values each field will take, the
+// grade to import into and what to do with words the grade already has. Rows whose
+// fields may have shifted are listed and left out unless the teacher ticks them. 导入
+// asks the owner to run the import.
 class FrmImportList final : public ListDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmImportList)
 
 public:
-    static constexpr int kPreviewRows = 8;
+    static constexpr int kPreviewRows = 20;
 
     explicit FrmImportList(QWidget *owner);
 
@@ -40,14 +44,21 @@ public:
     VocabularyColumns columns() const;
     // The records to import: the file's rows without the title row when there is one.
     QList<CsvRecord> dataRecords() const;
+    // The file lines of the rows to check that the teacher ticked.
+    QList<int> takenLines() const;
     VocabularyImport::Options options() const;
 
     QLabel *lblFile = nullptr;
     QPushButton *cmdBrowse = nullptr;
     QLabel *lblEncoding = nullptr;
     QCheckBox *chkHeader = nullptr;
+    QCheckBox *chkLineBreaks = nullptr; // shown when a cell holds \n as two characters
+    QTabWidget *tabPreview = nullptr;
     QTableWidget *grdPreview = nullptr;
-    QList<QComboBox *> cmbField; // one per VocabularyColumns::fields(), objectName cmbField(i)
+    QLabel *lblProblems = nullptr;
+    QListWidget *lstProblems = nullptr; // one checkable item per row to check
+    QList<QComboBox *> cmbField;        // one per VocabularyColumns::fields(), objectName cmbField(i)
+    QList<QLabel *> lblSample;          // beside each: the first values, objectName lblSample(i)
     QComboBox *cmbGrade = nullptr;
     QLineEdit *txtUnit = nullptr;
     QLineEdit *txtEdition = nullptr;
@@ -64,7 +75,13 @@ Q_SIGNALS:
 private:
     void fillPreview();
     void fillFieldChoices(const VocabularyColumns &columns);
+    void proposeColumns();
     void updateState();
+    void fillProblems(const VocabularyColumns &columns);
+    void showSamples(const VocabularyColumns &columns);
+    void labelPreviewColumns(const VocabularyColumns &columns);
+    // Why the import would go wrong as chosen, "" when it would not.
+    QString mappingWarning(const VocabularyColumns &columns) const;
 
     QString m_path;
     VocabularyCsv::Encoding m_encoding = VocabularyCsv::Encoding::Utf8;
@@ -73,4 +90,9 @@ private:
     QList<CsvRecord> m_records;
     int m_width = 0;         // columns of the widest row
     int m_openQuoteLine = 0; // where a quote starts that is never closed, 0: none
+    int m_expectedCells = 0;
+    QList<int> m_problemLines;        // rows to check, by file line
+    bool m_lineBreaksTouched = false; // the teacher set chkLineBreaks
+    // The first chosen field whose column is empty in most rows.
+    VocabularyColumns::Field m_mostlyEmpty = VocabularyColumns::Field::None;
 };

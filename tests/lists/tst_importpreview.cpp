@@ -2,11 +2,16 @@
 
 #include "testfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The import dialog's preview of a word list: a quote that is never closed swallows the
@@ -79,6 +84,44 @@ private Q_SLOTS:
         QVERIFY(!import->isEnabled());
     }
 
+    // On an 800×600 screen the whole dialog shows, with every control at a size that
+    // shows its text.
+    void fitsASmallScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (screen.width() > 800 || screen.height() > 600)
+            QSKIP("needs a screen of 800×600 or less (the offscreen platform's)");
+        const QString path = m_folder->filePath(QStringLiteral("dictionary.csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("word,phonetic,definition,translation,pos,exchange\n"
+                                      "abandon,/əˈbændən/,,v. 放弃\\nn. 放纵,v,d:abandoned\n"
+                                      "vt. 遗弃,放弃,1\n")
+                           .toUtf8());
+        }
+        QWidget owner;
+        owner.setGeometry(screen);
+        FrmImportList *dialog = new FrmImportList(&owner);
+        QString error;
+        QVERIFY2(dialog->openFile(path, &error), qPrintable(error));
+        owner.show();
+        dialog->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY2(screen.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1×%2").arg(dialog->width()).arg(dialog->height())));
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(dialog) || w->objectName().isEmpty())
+                continue;
+            const QRect at(w->mapTo(dialog, QPoint(0, 0)), w->size());
+            QVERIFY2(dialog->rect().contains(at), qPrintable(w->objectName()));
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w))
+                QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                         qPrintable(w->objectName()));
+        }
+        delete dialog;
+    }
+
     // Choosing a sound file after a broken one takes the warning away.
     void soundFileClearsTheWarning()
     {
@@ -100,5 +143,22 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestImportPreview)
+int main(int argc, char **argv)
+{
+    // The offscreen platform's screen as small as the smallest a teacher may have.
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && dir.isValid()) {
+        QFile config(dir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly) &&
+            config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 800, "height": 600,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        }
+    }
+    QApplication app(argc, argv);
+    TestImportPreview test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_importpreview.moc"

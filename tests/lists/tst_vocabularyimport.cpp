@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using Records = QList<CsvRecord>;
@@ -52,6 +54,16 @@ Records recordsOf(const QString &text)
 {
     return VocabularyCsv::parse(text, QLatin1Char(','));
 }
+
+// A dictionary's export: the meaning in translation, definition mostly empty, line breaks
+// written as \n, and rows whose fields have shifted.
+const QString kDictionaryCsv = QStringLiteral("word,phonetic,definition,translation\n"
+                                              "abandon,/əˈbændən/,,v. 放弃\\nn. 放纵\n"
+                                              "ability,/əˈbɪləti/,,n. 能力\n"
+                                              "vt. 遗弃,放弃,1\n"
+                                              "income,收入,,n. 收入\n"
+                                              "visa,/ˈviːzə/,,n. 签证,extra\n"
+                                              "official,/əˈfɪʃl/,,adj. 官方的,,\n");
 
 } // namespace
 
@@ -143,6 +155,58 @@ private Q_SLOTS:
         QCOMPARE(report.details(), details);
         // The other grades are not touched.
         QCOMPARE(gradeLines(db, QStringLiteral("SeniorII")), QStringList{"official | Unit 1 |  | 官员 | 0 | "});
+    }
+
+    // Rows with too few or too many cells, or Chinese in the phonetic column, are left out
+    // and listed by line unless the teacher takes them.
+    void rowsToCheck_data()
+    {
+        QTest::addColumn<QList<int>>("takenLines");
+        QTest::addColumn<bool>("lineBreakEscapes");
+        QTest::addColumn<QList<int>>("counts"); // added, skipped, left out, taken
+        QTest::addColumn<QStringList>("grade");
+        QTest::addColumn<QStringList>("details");
+        const QStringList before{"Survey | Unit 1 | / 5s\\:veI/ | n. 调查 | 0 | ",
+                                 "debate | Unit 1 |  | n. 辩论 | 0 | "};
+        QTest::newRow("left out")
+            << QList<int>{} << true << QList<int>{3, 3, 3, 0}
+            << before + QStringList{"abandon |  | / E5bAndEn/ | v. 放弃\nn. 放纵 | 0 | ",
+                                    "ability |  | / E5bIlEti/ | n. 能力 | 0 | ",
+                                    "official |  | / E5fIFl/ | adj. 官方的 | 0 | "}
+            << QStringList{
+                   "第 4 行 跳过：只有 3 个单元格（应有 4 个），各项可能错位：vt. 遗弃 | 放弃 | 1",
+                   "第 5 行 跳过：音标列中有中文，各项可能错位：income | 收入 |  | n. 收入",
+                   "第 6 行 跳过：有 5 个单元格（应有 4 个），各项可能错位：visa | /ˈviːzə/ |  | n. 签证 | extra"};
+        QTest::newRow("taken, \\n kept")
+            << QList<int>{4, 6} << false << QList<int>{5, 1, 1, 2}
+            << before + QStringList{"abandon |  | / E5bAndEn/ | v. 放弃\\nn. 放纵 | 0 | ",
+                                    "ability |  | / E5bIlEti/ | n. 能力 | 0 | ", "vt. 遗弃 |  | / 放弃/ |  | 0 | ",
+                                    "visa |  | / 5vi:zE/ | n. 签证 | 0 | ",
+                                    "official |  | / E5fIFl/ | adj. 官方的 | 0 | "}
+            << QStringList{"第 4 行 “vt. 遗弃”注意：只有 3 个单元格（应有 4 个），按你的选择导入了，请核对",
+                           "第 5 行 跳过：音标列中有中文，各项可能错位：income | 收入 |  | n. 收入",
+                           "第 6 行 “visa”注意：有 5 个单元格（应有 4 个），按你的选择导入了，请核对"};
+    }
+    void rowsToCheck()
+    {
+        QFETCH(QList<int>, takenLines);
+        QFETCH(bool, lineBreakEscapes);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, grade);
+        QFETCH(QStringList, details);
+        QVERIFY(openLibrary());
+        const Records records = recordsOf(kDictionaryCsv);
+        VocabularyImport::Options options;
+        options.table = kSeniorI;
+        options.expectedCells = VocabularyImport::expectedCells(records, true);
+        options.takenLines = takenLines;
+        options.lineBreakEscapes = lineBreakEscapes;
+        const VocabularyImport::Report report =
+            VocabularyImport::run(db, records.mid(1), VocabularyCsv::guessColumns(records, true), options);
+        QVERIFY2(report.ok, qPrintable(report.error));
+        QCOMPARE((QList<int>{report.added, report.skipped, report.leftOut, report.taken}), counts);
+        QCOMPARE(gradeLines(db, kSeniorI), grade);
+        QCOMPARE(report.details(), details);
     }
 
     void levelAndMarkCells()
@@ -250,6 +314,82 @@ private Q_SLOTS:
         QCOMPARE(section->shownRows().at(1).sound, QStringLiteral("/ 5vi:zE/"));
         QVERIFY(!BackupStore::list(AppPaths::databaseFile(), testDatabaseKey(), false).isEmpty());
         report->close();
+    }
+
+    // A dictionary's file as a teacher imports it: the meaning comes from the column that
+    // holds Chinese, \n becomes a line break, shifted rows wait for the teacher.
+    void dictionaryFileThroughTheWindow()
+    {
+        db.close();
+        m_folder = std::make_unique<TempAppFolder>();
+        QString error;
+        QVERIFY(writeTestLibrary(AppPaths::databaseFile(), {}, &error));
+        const QString csv = m_folder->filePath(QStringLiteral("dictionary.csv"));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kDictionaryCsv.toUtf8());
+        }
+        FrmMain frm;
+        QVERIFY(frm.loadWithoutSplash(&error));
+        frm.sectionClick(SectionId::Vocabulary);
+        VocabularyLists::setFileChooser([csv](QWidget *, bool save, const QString &, const QString &, const QString &) {
+            return save ? QString() : csv;
+        });
+        auto *lists = frm.findChild<VocabularyLists *>(QStringLiteral("vocabularyLists"));
+        lists->ImportList();
+        FrmImportList *dialog = lists->importDialog();
+        QVERIFY(dialog);
+        auto *meaning = dialog->findChild<QComboBox *>(QStringLiteral("cmbField(2)"));
+        auto *meaningSample = dialog->findChild<QLabel *>(QStringLiteral("lblSample(2)"));
+        auto *hint = dialog->findChild<QLabel *>(QStringLiteral("lblHint"));
+        auto *lineBreaks = dialog->findChild<QCheckBox *>(QStringLiteral("chkLineBreaks"));
+        auto *problems = dialog->findChild<QListWidget *>(QStringLiteral("lstProblems"));
+
+        QCOMPARE(meaning->currentText(), QStringLiteral("第 4 列：translation"));
+        QCOMPARE(meaningSample->text(), QStringLiteral("如：v. 放弃 ⏎ n. 放纵 | n. 能力 | adj. 官方的"));
+        QVERIFY(lineBreaks->isVisible());
+        QVERIFY(lineBreaks->isChecked());
+        QCOMPARE(problems->count(), 3);
+        QCOMPARE(problems->item(0)->text(),
+                 QStringLiteral("第 4 行　只有 3 个单元格（应有 4 个）：vt. 遗弃 | 放弃 | 1"));
+        QVERIFY(problems->item(0)->checkState() == Qt::Unchecked);
+        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabPreview"));
+        QVERIFY(tabs->isTabVisible(1));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("需核对的行（3）"));
+        QCOMPARE(hint->text(), QStringLiteral("将导入 3 行；另有 3 行各项可能错位，不导入（见“需核对的行”）。"));
+
+        // The empty column, chosen by hand, is named.
+        meaning->setCurrentIndex(meaning->findText(QStringLiteral("第 3 列：definition")));
+        QVERIFY2(meaningSample->text().startsWith(QStringLiteral("⚠ 大多是空的")), qPrintable(meaningSample->text()));
+        QCOMPARE(hint->text(), QStringLiteral("“意思”选的第 3 列（definition）大多是空的，请检查是否选错了列。"
+                                              "将导入 3 行；另有 3 行各项可能错位，不导入（见“需核对的行”）。"));
+        meaning->setCurrentIndex(meaning->findText(QStringLiteral("第 4 列：translation")));
+
+        // The teacher takes the row with an extra cell.
+        QListWidgetItem *visa = problems->item(2);
+        QVERIFY(visa->text().startsWith(QStringLiteral("第 6 行")));
+        visa->setCheckState(Qt::Checked);
+        QCOMPARE(hint->text(), QStringLiteral("将导入 4 行；另有 2 行各项可能错位，不导入（见“需核对的行”）。"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdImport")), Qt::LeftButton);
+        QTRY_VERIFY(!lists->importDialog());
+
+        auto *report = frm.findChild<FrmListReport *>(QStringLiteral("frmListReport"));
+        QVERIFY(report);
+        QCOMPARE(report->lblSummary->text(),
+                 QStringLiteral("新增 4 条，更新 0 条，跳过 2 条。\n有 2 行各项可能错位，没有导入，见下面的行号。\n"
+                                "有 1 行各项可能错位，按你的选择导入了，请核对。"));
+        const QString details = report->txtDetails->toPlainText();
+        QVERIFY2(details.contains(QStringLiteral("第 4 行 跳过：只有 3 个单元格")), qPrintable(details));
+        QVERIFY2(details.contains(QStringLiteral("第 5 行 跳过：音标列中有中文")), qPrintable(details));
+        QVERIFY2(details.contains(QStringLiteral("第 6 行 “visa”注意")), qPrintable(details));
+        report->close();
+
+        QStringList meanings;
+        for (const VocabularyRow &row : frm.section<VocabularySection>()->shownRows())
+            meanings.append(row.word + QStringLiteral(": ") + row.meaning);
+        QCOMPARE(meanings, (QStringList{"abandon: v. 放弃\nn. 放纵", "ability: n. 能力", "visa: n. 签证",
+                                        "official: adj. 官方的"}));
     }
 
     // A file that is no text is refused with a message; nothing opens.
