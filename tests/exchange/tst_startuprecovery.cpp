@@ -1,10 +1,13 @@
 #include "../data/exchangefixture.h"
 
+#include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "data/apppaths.h"
 #include "data/backupstore.h"
 #include "data/inifile.h"
 #include "exchange/frmrestore.h"
 #include "exchange/startuprecovery.h"
+#include "shell/frmmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void damagedLibraryOffersTheBackups();
     void quitLeavesTheFileAlone();
     void wrongKeyIsToldApartFromDamage();
+    void windowLoadsAfterARecovery();
 
 private:
     void damageLibrary();
@@ -191,6 +195,28 @@ void TestStartupRecovery::wrongKeyIsToldApartFromDamage()
     QCOMPARE(StartupRecovery::run(m_library, QStringLiteral("changed"), &told), StartupRecovery::Outcome::Quit);
     QVERIFY2(hint.startsWith(QStringLiteral("无法打开资料库文件：密码不符或文件已损坏。")), qPrintable(hint));
     QCOMPARE(bytesOf(m_library), whole);
+}
+
+// As the program starts: the window fails to load the damaged library, the recovery puts
+// a backup in place, and the same window then loads it and tells what happened.
+void TestStartupRecovery::windowLoadsAfterARecovery()
+{
+    damageLibrary();
+    FrmMain frm;
+    QString error;
+    QVERIFY(!frm.load(&error));
+    whenShown([](FrmRestore *dialog) { QTest::mouseClick(dialog->cmdRestore, Qt::LeftButton); });
+    QString told;
+    QCOMPARE(StartupRecovery::run(m_library, testDatabaseKey(), &told), StartupRecovery::Outcome::Recovered);
+    frm.setStartupNotice(told);
+    QVERIFY2(frm.load(&error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(frm.isVisible(), 5000);
+    auto *words = frm.findChild<NameList *>(QStringLiteral("lstWords"));
+    QVERIFY(words);
+    QCOMPARE(words->count(), 6);
+    QTRY_VERIFY(FrmMsg::existing() && FrmMsg::existing()->isVisible());
+    QVERIFY(FrmMsg::existing()->lblMsg->text().startsWith(QStringLiteral("资料库已从备份恢复")));
+    FrmMsg::unload();
 }
 
 QTEST_MAIN(TestStartupRecovery)
