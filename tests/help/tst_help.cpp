@@ -1,9 +1,17 @@
+#include "core/clicklabel.h"
+#include "core/fontsetup.h"
 #include "core/section.h"
 #include "data/phoneticipa.h"
+#include "exchange/frmrestore.h"
 #include "help/frmhelp.h"
+#include "lists/frmimportlist.h"
+#include "lists/frmprintlist.h"
 #include "mainwindowfixture.h"
+#include "output/frmoutput.h"
 #include "shell/frmmain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +28,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -54,6 +64,66 @@ QString unescape(const QString &html)
     return d.toPlainText();
 }
 
+// A caption as the guide names it: without spaces (the menus pad their items) and
+// without accelerator marks.
+QString plain(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QLatin1Char('&'))
+            out += c;
+    }
+    return out;
+}
+
+// The menu paths a page names, as "菜单 › 命令" in bold.
+QList<std::pair<QString, QString>> menuPaths(const QString &html)
+{
+    QList<std::pair<QString, QString>> paths;
+    static const QRegularExpression path(QStringLiteral("<b>([^<›]+)›([^<›]+)</b>"));
+    for (auto it = path.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        paths.append({plain(m.captured(1)), plain(m.captured(2))});
+    }
+    return paths;
+}
+
+// The buttons, options and check boxes a page names, marked <b class="btn">.
+QStringList namedButtons(const QString &html)
+{
+    QStringList names;
+    static const QRegularExpression button(QStringLiteral("<b class=\"btn\">([^<]+)</b>"));
+    for (auto it = button.globalMatch(html); it.hasNext();)
+        names.append(plain(unescape(it.next().captured(1))));
+    return names;
+}
+
+// The captions of what a click acts on in a window: buttons, options and check boxes, and
+// the picture buttons by their caption, or by their tooltip's lead where they have none.
+QSet<QString> clickableCaptions(const QWidget *window)
+{
+    QSet<QString> captions;
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        captions.insert(plain(button->text()));
+    for (const ClickLabel *label : window->findChildren<ClickLabel *>()) {
+        if (!label->text().isEmpty())
+            captions.insert(plain(label->text()));
+        else
+            captions.insert(plain(label->toolTip().section(QChar(0xFF1A), 0, 0)));
+    }
+    captions.remove(QString());
+    return captions;
+}
+
+// One row for each page of the built guide.
+void addGuidePages()
+{
+    QTest::addColumn<QString>("page");
+    const QDir dir(builtGuide());
+    for (const QString &page : dir.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QTest::newRow(qPrintable(page)) << page;
+}
+
 FrmHelp *helpWindow(FrmMain *frm)
 {
     return frm->findChild<FrmHelp *>(QString(), Qt::FindDirectChildrenOnly);
@@ -81,6 +151,13 @@ class TestHelp final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The fonts the program sets up when it starts: the guide is laid out with them.
+    void initTestCase()
+    {
+        setupFonts();
+        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    }
+
     void guidePagesAreComplete_data()
     {
         QTest::addColumn<QString>("page");
@@ -288,6 +365,85 @@ private Q_SLOTS:
         QTest::keyClick(help->txtFind, Qt::Key_Return, Qt::ShiftModifier);
         QVERIFY(help->txtHelp->textCursor().hasSelection());
         QCOMPARE(help->lblFindResult->text(), QString());
+    }
+
+    // Every "菜单 › 命令" a page names is an item of that menu of the main window.
+    void menuPathsExist_data() { addGuidePages(); }
+    void menuPathsExist()
+    {
+        QFETCH(QString, page);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmMain *frm = w.fixture.frm();
+        const QString html = readText(QDir(builtGuide()).filePath(page));
+        for (const auto &[menu, command] : menuPaths(html)) {
+            QWidget *panel = nullptr;
+            for (int i = 0; i < 4; ++i) {
+                const auto *title = frm->findChild<QLabel *>(QStringLiteral("lblMenu(%1)").arg(i));
+                QVERIFY(title);
+                if (plain(title->text()) == menu)
+                    panel = frm->findChild<QWidget *>(QStringLiteral("picMenuFile(%1)").arg(i));
+            }
+            QVERIFY2(panel, qPrintable(QStringLiteral("no menu %1").arg(menu)));
+            QStringList items;
+            for (const QLabel *item : panel->findChildren<QLabel *>()) {
+                if (item->objectName().startsWith(QLatin1String("lblMenuItem")))
+                    items.append(plain(item->text()));
+            }
+            QVERIFY2(items.contains(command),
+                     qPrintable(QStringLiteral("%1 › %2 is not in the menu (%3)").arg(menu, command, items.join(u' '))));
+        }
+    }
+
+    // Every button a page names is one to click in the windows that page is about.
+    void namedButtonsExist_data() { addGuidePages(); }
+    void namedButtonsExist()
+    {
+        QFETCH(QString, page);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmMain *frm = w.fixture.frm();
+        QList<QWidget *> windows{frm};
+        std::vector<std::unique_ptr<QWidget>> made;
+        if (page == QLatin1String("export.html")) {
+            windows.append(FrmOutput::instance());
+        } else if (page == QLatin1String("lists.html")) {
+            made.emplace_back(std::make_unique<FrmImportList>(frm));
+            made.emplace_back(std::make_unique<FrmPrintList>(frm, ListSheet{}));
+        } else if (page == QLatin1String("backup.html")) {
+            made.emplace_back(std::make_unique<FrmRestore>(nullptr));
+            auto recovery = std::make_unique<FrmRestore>(nullptr);
+            recovery->setRecovery(QStringLiteral("资料库文件已损坏，无法打开。"));
+            made.emplace_back(std::move(recovery));
+        } else if (page == QLatin1String("index.html") || page == QLatin1String("keys.html")) {
+            windows.append(w.open());
+        }
+        for (const auto &window : made)
+            windows.append(window.get());
+        QSet<QString> captions;
+        for (const QWidget *window : std::as_const(windows))
+            captions.unite(clickableCaptions(window));
+        const QStringList named = namedButtons(readText(QDir(builtGuide()).filePath(page)));
+        for (const QString &name : named)
+            QVERIFY2(captions.contains(name), qPrintable(QStringLiteral("no button %1").arg(name)));
+        FrmOutput::unload();
+    }
+
+    // On an 800×600 screen the help window is 720 × 540 pixels: no page is wider.
+    void pagesFitASmallScreen_data() { addGuidePages(); }
+    void pagesFitASmallScreen()
+    {
+        QFETCH(QString, page);
+        GuideWindow w;
+        QVERIFY(w.ready);
+        FrmHelp *help = w.open();
+        QVERIFY(help);
+        help->resize(720, 540);
+        QVERIFY(help->showPage(page));
+        // The scroll bars follow the page's layout once the window has handled its events.
+        QTest::qWait(100);
+        QVERIFY(help->txtHelp->viewport()->width() > 400);
+        QCOMPARE(help->txtHelp->horizontalScrollBar()->maximum(), 0);
     }
 
     void missingGuideKeepsTheMessage()

@@ -1,6 +1,7 @@
 // Draws the pictures of the user guide from the program itself: the main window on a
-// fresh starter library, each section, the editors and the message
-// box, in the default skin.
+// fresh starter library, each section, the editors, the message box, the numbering
+// dialog, the output window with its table of contents, the recitation pane and bar, and
+// the word-list dialogs, in the default skin.
 //
 //   helpshots <assets folder> <output folder> [--strict]
 //
@@ -9,18 +10,31 @@
 // main window as it stands and a warning is printed, so the guide stays complete.
 
 #include "core/fontsetup.h"
+#include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/section.h"
 #include "data/apppaths.h"
+#include "lists/frmimportlist.h"
+#include "lists/frmprintlist.h"
+#include "lists/vocabularylists.h"
+#include "output/frmoutput.h"
 #include "shell/frmmain.h"
+#include "vocabulary/frmmemory.h"
+#include "vocabulary/vocabularysection.h"
+#include "words/wordssection.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,8 +44,9 @@
 
 namespace {
 
-// Wide enough to read, narrow enough for the help window on an 800×600 screen.
-constexpr int kMaxWidth = 500;
+// Wide enough to read, narrow enough for the help window on an 800×600 screen (its page
+// is about 530 pixels wide there, margins included).
+constexpr int kMaxWidth = 470;
 
 bool copyTree(const QString &from, const QString &to)
 {
@@ -80,6 +95,34 @@ public:
             ++m_failures;
             picture = fallback->grab();
         }
+        write(name, picture.toImage());
+    }
+
+    // A window shaped like its text, as it stands on the desktop: only the glyphs of its
+    // mask, on a plain desktop colour.
+    void saveShaped(const QString &name, QWidget *window, QWidget *fallback)
+    {
+        settle();
+        const QRegion shape = window && window->isVisible() ? window->mask() : QRegion();
+        if (shape.isEmpty()) {
+            std::fprintf(stderr, "helpshots: %s: the window is not shown\n", qPrintable(name));
+            ++m_failures;
+            write(name, fallback->grab().toImage());
+            return;
+        }
+        const QRect box = shape.boundingRect().adjusted(-14, -10, 14, 10);
+        QImage desktop(box.size(), QImage::Format_RGB32);
+        desktop.fill(QColor(222, 230, 238));
+        QPainter p(&desktop);
+        p.translate(-box.topLeft());
+        p.setClipRegion(shape);
+        p.drawPixmap(0, 0, window->grab());
+        p.end();
+        write(name, desktop);
+    }
+
+    void write(const QString &name, QImage picture)
+    {
         if (picture.width() > kMaxWidth)
             picture = picture.scaledToWidth(kMaxWidth, Qt::SmoothTransformation);
         const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
@@ -88,6 +131,12 @@ public:
             ++m_failures;
             m_writeFailed = true;
         }
+    }
+
+    void fail(const QString &name, const char *what)
+    {
+        std::fprintf(stderr, "helpshots: %s: %s\n", qPrintable(name), what);
+        ++m_failures;
     }
 
     int exitCode() const
@@ -144,7 +193,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     frm.show();
-    frm.resize(1000, 680);
+    frm.resize(800, 560);
     settle();
 
     Shots shots(output, strict);
@@ -177,6 +226,113 @@ int main(int argc, char *argv[])
     shots.save(QStringLiteral("message"), FrmMsg::existing(), &frm);
     FrmMsg::unload();
     frm.setEnabled(true);
+
+    // The numbering dialog of the first word export, then two numbered items, a few rows of
+    // a vocabulary unit in the output window, and its table of contents.
+    auto *words = frm.section<WordsSection>();
+    frm.sectionClick(SectionId::Words);
+    frm.ToolbarCommand(ToolCommand::Export);
+    auto *numbering = frm.findChild<QWidget *>(QStringLiteral("fraItem"));
+    shots.save(QStringLiteral("numbering"), numbering && numbering->isVisible() ? numbering : nullptr, &frm);
+    if (numbering && numbering->isVisible()) {
+        numbering->findChild<QRadioButton *>(QStringLiteral("optItem(0)"))->setChecked(true);
+        numbering->findChild<QLineEdit *>(QStringLiteral("txtItem"))->setText(QStringLiteral("1"));
+        QTest::mouseClick(numbering->findChild<QWidget *>(QStringLiteral("lblOutCertain")), Qt::LeftButton);
+        settle();
+    }
+    if (words->lstWords->count() > 1) {
+        words->lstWords->setCurrentRow(1);
+        settle();
+        frm.ToolbarCommand(ToolCommand::Export);
+    }
+    auto *vocabulary = frm.section<VocabularySection>();
+    frm.sectionClick(SectionId::Vocabulary);
+    settle();
+    vocabulary->MSFlexGrid2->setRow(1);
+    vocabulary->MSFlexGrid2->setRowSel(qMin(4, vocabulary->MSFlexGrid2->Rows() - 1));
+    auto *optSelect = frm.findChild<QRadioButton *>(QStringLiteral("optSelect"));
+    auto *optNow = frm.findChild<QRadioButton *>(QStringLiteral("optNow"));
+    optSelect->setChecked(true);
+    frm.ToolbarCommand(ToolCommand::Export);
+    optNow->setChecked(true);
+    FrmOutput *window = FrmOutput::existing();
+    if (window) {
+        // Smaller than it opens, so that the picture needs less shrinking.
+        window->resize(640, 470);
+        window->Resize();
+        window->moveCaretToEnd();
+    }
+    shots.save(QStringLiteral("output"), window, &frm);
+    if (window) {
+        window->IndexShow();
+        shots.save(QStringLiteral("output-contents"), window, &frm);
+        window->IndexExit();
+        window->ClearAndOut();
+        settle();
+    } else {
+        shots.fail(QStringLiteral("output-contents"), "the output window is not loaded");
+    }
+
+    // The recitation pane with two units, and the bar it starts.
+    frm.sectionClick(SectionId::Vocabulary);
+    vocabulary->imgMWords_Click();
+    vocabulary->chkUnits->setChecked(true);
+    vocabulary->chkUnits_Click();
+    shots.save(QStringLiteral("recitation-options"),
+               vocabulary->picMemory->findChild<QWidget *>(QStringLiteral("memoryBody")), &frm);
+    FrmMemory *bar = nullptr;
+    if (vocabulary->lblStart_Click()) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            bar = bar ? bar : qobject_cast<FrmMemory *>(w);
+    }
+    if (bar) {
+        bar->tick();
+        shots.saveShaped(QStringLiteral("recitation-bar"), bar, &frm);
+        bar->end();
+    } else {
+        shots.fail(QStringLiteral("recitation-bar"), "the recitation did not start");
+        vocabulary->lblMCancel_Click();
+    }
+    settle();
+    frm.show();
+
+    // The word-list import with a file that has rows to check and line breaks written as
+    // \n, and the dictation sheet dialog.
+    const QString documents = QDir(appFolder.path()).filePath(QStringLiteral("文档"));
+    QDir().mkpath(documents);
+    const QString csv = QDir(documents).filePath(QStringLiteral("Unit 3.csv"));
+    {
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("\xEF\xBB\xBF"
+                       "单词,音标,释义,单元\r\n"
+                       "survey,/ˈsɜːveɪ/,n. 调查\\nv. 测量,Unit 3\r\n"
+                       "official,/əˈfɪʃl/,adj. 官方的\\nn. 官员,Unit 3\r\n"
+                       "measure,措施,n. 措施,Unit 3\r\n"
+                       "judge,/dʒʌdʒ/,n. 法官\\nv. 判断,Unit 3\r\n"
+                       "borrow,/ˈbɒrəʊ/,v. 借\r\n"
+                       "think,/θɪŋk/,v. 想；认为,Unit 3\r\n");
+            file.close();
+        }
+    }
+    VocabularyLists::setFileChooser([csv](QWidget *, bool, const QString &, const QString &, const QString &) {
+        return csv;
+    });
+    auto *lists = frm.findChild<VocabularyLists *>();
+    if (lists) {
+        lists->ImportList();
+        shots.save(QStringLiteral("import-list"), lists->importDialog(), &frm);
+        if (lists->importDialog())
+            lists->importDialog()->close();
+        settle();
+        lists->PrintList(ListSheet::Kind::Dictation);
+        shots.save(QStringLiteral("print-list"), lists->printDialog(), &frm);
+        if (lists->printDialog())
+            lists->printDialog()->close();
+        settle();
+    } else {
+        shots.fail(QStringLiteral("import-list"), "the word lists are not there");
+    }
 
     frm.closeRoutine();
     return shots.exitCode();
