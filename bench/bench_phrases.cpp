@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <algorithm>

@@ -87,11 +87,12 @@ inline qint64 bareRead(sqlite3 *db, const QByteArray &sql)
     return bytes;
 }
 
-// Paints a listing's grid and its numbers at once, as the window does right after a fill.
-template <typename Grid> void paintNow(Grid *grid)
+// Paints a listing's grid and its numbers at once, as the window does right after a fill
+// (rendered, so that it is painted also where the window is not mapped).
+template <typename Grid>
+void paintNow(Grid *grid)
 {
-    grid->viewport()->repaint();
-    grid->verticalHeader()->viewport()->repaint();
+    grid->grab();
 }
 
 // One line: the step, its time, the bare read's time and their ratio.

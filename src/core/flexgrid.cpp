@@ -35,6 +35,14 @@ const QColor kSelectedTextColour(0x12, 0x24, 0x38);
 
 constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
+// A cell's text keeps this much room from the cell's left and right, and top and bottom
+// edges; a row grown for its text adds kGrownPadding around the text.
+constexpr int kTextMarginX = 3;
+constexpr int kTextMarginY = 1;
+constexpr int kGrownPadding = 10;
+// Deeper than any row: the height a text is measured in.
+constexpr int kMeasureDepth = 1 << 20;
+
 qint64 pictureKey(const QPixmap &picture)
 {
     return picture.isNull() ? 0 : picture.cacheKey();
@@ -84,8 +92,17 @@ FlexGrid::FlexGrid(QWidget *parent)
     connect(m_model, &FlexGridModel::modelReset, this, &FlexGrid::applyGeometry);
     connect(m_model, &FlexGridModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { applyRowHeights(first + 1, last + 1); });
+    connect(m_model, &FlexGridModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (std::size_t(last) + 2 <= m_fitted.size())
+            m_fitted.erase(m_fitted.begin() + first + 1, m_fitted.begin() + last + 2);
+    });
+    // A changed text may need another height.
+    connect(m_model, &FlexGridModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) { applyRowHeights(from.row() + 1, to.row() + 1); });
     connect(m_model, &FlexGridModel::rowHeightChanged, this, &FlexGrid::onRowHeightChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FlexGrid::widthsChanged);
 
+    measureFont();
     applyGeometry();
 }
 
@@ -246,14 +263,84 @@ void FlexGrid::setColWidth(int col, int twips)
     if (col < 0 || col >= Cols())
         return;
     m_colWidths[std::size_t(col)] = std::max(twips, 0);
-    applyColumn(col);
+    if (col == 0)
+        applyColumns();
+    else
+        applyDataColumns();
+}
+
+void FlexGrid::setStretchColumn(int col, int leastTwips)
+{
+    m_stretchCol = col >= FixedCols() && col < Cols() ? col : -1;
+    m_leastWidth = std::max(leastTwips, 0);
+    applyDataColumns();
+}
+
+int FlexGrid::shownColWidth(int col) const
+{
+    if (col == 0)
+        return verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
+    return col > 0 && col < Cols() ? columnWidth(col - 1) : 0;
+}
+
+std::vector<int> FlexGrid::shownWidths() const
+{
+    std::vector<int> widths(std::size_t(Cols()), 0);
+    int total = 0;
+    for (int col = 0; col < Cols(); ++col) {
+        widths[std::size_t(col)] = twipsToPixels(ColWidth(col));
+        if (col >= FixedCols())
+            total += widths[std::size_t(col)];
+    }
+    if (m_stretchCol < FixedCols() || m_stretchCol >= Cols() || widths[std::size_t(m_stretchCol)] == 0)
+        return widths;
+    const int room = viewport()->width();
+    if (room >= total) {
+        widths[std::size_t(m_stretchCol)] += room - total;
+        return widths;
+    }
+    // Too narrow for every column at its own width: the columns wider than the least give way,
+    // each in proportion to what it has above the least.
+    const int least = twipsToPixels(m_leastWidth);
+    int excess = 0;
+    for (int col = FixedCols(); col < Cols(); ++col)
+        excess += std::max(widths[std::size_t(col)] - least, 0);
+    if (excess == 0)
+        return widths;
+    const int shortfall = std::min(total - room, excess);
+    int given = 0;
+    for (int col = FixedCols(); col < Cols(); ++col) {
+        int &width = widths[std::size_t(col)];
+        if (width > least) {
+            const int give = int(qint64(shortfall) * (width - least) / excess);
+            width -= give;
+            given += give;
+        }
+    }
+    for (int col = FixedCols(); col < Cols() && given < shortfall; ++col) {
+        if (widths[std::size_t(col)] > least) {
+            --widths[std::size_t(col)];
+            ++given;
+        }
+    }
+    return widths;
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The viewport's width is settled here: a stretching column follows it.
+    if (m_stretchCol > 0 && !m_placingColumns)
+        applyDataColumns();
 }
 
 void FlexGrid::applyGeometry()
 {
+    m_fitted.assign(std::size_t(Rows()), 0);
     applyHeaderRow();
-    for (int col = 0; col < Cols(); ++col)
-        applyColumn(col);
+    applyColumns();
+    // Every row is laid out below: the columns' changes need no second pass.
+    m_refitPending = false;
     applyRowHeights(1, Rows() - 1);
 }
 
@@ -266,21 +353,29 @@ void FlexGrid::applyHeaderRow()
     updateGeometries();
 }
 
-void FlexGrid::applyColumn(int col)
+void FlexGrid::applyColumns()
 {
-    const int width = twipsToPixels(ColWidth(col));
-    if (col == 0) {
-        verticalHeader()->setFixedWidth(width);
-        verticalHeader()->setVisible(width > 0);
-        updateGeometries();
-        return;
+    const int fixed = twipsToPixels(ColWidth(0));
+    verticalHeader()->setFixedWidth(fixed);
+    verticalHeader()->setVisible(fixed > 0);
+    // Lays out the viewport, then the columns in it.
+    updateGeometries();
+    if (m_stretchCol <= 0)
+        applyDataColumns();
+}
+
+void FlexGrid::applyDataColumns()
+{
+    m_placingColumns = true;
+    const std::vector<int> widths = shownWidths();
+    QHeaderView *header = horizontalHeader();
+    for (int col = FixedCols(); col < Cols() && col - 1 < header->count(); ++col) {
+        const int width = widths[std::size_t(col)];
+        setColumnHidden(col - 1, width == 0);
+        if (width > 0)
+            header->resizeSection(col - 1, width);
     }
-    const int section = col - 1;
-    if (section >= horizontalHeader()->count())
-        return;
-    setColumnHidden(section, width == 0);
-    if (width > 0)
-        horizontalHeader()->resizeSection(section, width);
+    m_placingColumns = false;
 }
 
 void FlexGrid::applyRowHeights(int firstRow, int lastRow)
@@ -290,15 +385,153 @@ void FlexGrid::applyRowHeights(int firstRow, int lastRow)
     lastRow = std::min(lastRow, header->count());
     if (firstRow > lastRow)
         return;
+    if (m_fitted.size() != std::size_t(Rows()))
+        m_fitted.resize(std::size_t(Rows()), 0);
+    // Lines from the characters' count against the columns' widths, a column at a time: a
+    // word carried to the next line, or a line break in a short text, is not foreseen;
+    // measuring the shown rows corrects that.
+    std::vector<int> lines(std::size_t(lastRow - firstRow + 1), 1);
+    for (const TextColumn &column : textColumns())
+        m_model->estimateLines(column.col, column.width, m_narrowWidth, m_wideWidth, firstRow, lines);
     // A header that does not repaint resizes a section without walking all
     // the others; that keeps a 100 000-row refresh in milliseconds.
     const bool updates = header->updatesEnabled();
     if (updates)
         header->setUpdatesEnabled(false);
-    for (int row = firstRow; row <= lastRow; ++row)
-        header->resizeSection(row - 1, twipsToPixels(m_model->rowHeight(row)));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        m_fitted[std::size_t(row)] = 0;
+        header->resizeSection(row - 1, heightForLines(row, lines[std::size_t(row - firstRow)]));
+    }
     if (updates)
         header->setUpdatesEnabled(true);
+}
+
+std::vector<FlexGrid::TextColumn> FlexGrid::textColumns() const
+{
+    std::vector<TextColumn> columns;
+    for (int col = FixedCols(); col < Cols(); ++col) {
+        const int width = shownColWidth(col) - 2 * kTextMarginX;
+        if (width > 0)
+            columns.push_back({col, width});
+    }
+    return columns;
+}
+
+int FlexGrid::heightForLines(int row, int lines) const
+{
+    const int least = twipsToPixels(m_model->rowHeight(row));
+    if (least <= 0)
+        return 0;
+    const int text = lines * m_lineSpacing;
+    return lines > 1 && text > least - 2 * kTextMarginY ? text + kGrownPadding : least;
+}
+
+int FlexGrid::measuredRowHeight(int row, const std::vector<TextColumn> &columns) const
+{
+    const int least = twipsToPixels(m_model->rowHeight(row));
+    if (least <= 0)
+        return 0;
+    const int wrap = wordWrap() ? int(Qt::TextWordWrap) : 0;
+    // A text of the grid's font too short to wrap fits the row without laying it out.
+    const bool lineFits = m_lineSpacing <= least - 2 * kTextMarginY;
+    const int widest = std::max(m_narrowWidth, m_wideWidth);
+    int text = 0;
+    for (const auto &[col, width] : columns) {
+        const QString &shown = m_model->text(row, col);
+        if (shown.isEmpty())
+            continue;
+        const CellStyle &style = styleOf(row, col);
+        if (lineFits && style.fontName.isEmpty() && (shown.size() + 1) * widest <= width &&
+            !shown.contains(QLatin1Char('\n')))
+            continue;
+        QFont cellFont = font();
+        if (!style.fontName.isEmpty())
+            cellFont.setFamily(style.fontName);
+        const QRect bounds = QFontMetrics(cellFont).boundingRect(QRect(0, 0, width, kMeasureDepth),
+                                                                 int(effectiveAlignment(row, col)) | wrap, shown);
+        text = std::max(text, bounds.height());
+    }
+    return text > least - 2 * kTextMarginY ? text + kGrownPadding : least;
+}
+
+void FlexGrid::measureFont()
+{
+    const QFontMetrics metrics(font());
+    // A run of ordinary English gives the width a Latin letter takes on average.
+    const QString sample = QStringLiteral("the quick brown fox jumps over a lazy dog, Then A Pause.");
+    m_narrowWidth = std::max(1, (metrics.horizontalAdvance(sample) + int(sample.size()) - 1) / int(sample.size()));
+    m_wideWidth = std::max(1, metrics.horizontalAdvance(QChar(0x4E2D)));
+    m_lineSpacing = std::max(1, metrics.lineSpacing());
+}
+
+void FlexGrid::widthsChanged()
+{
+    // Every row may wrap differently now; the shown ones are measured again when painted.
+    std::fill(m_fitted.begin(), m_fitted.end(), 0);
+    m_refitPending = true;
+    if (m_redraw)
+        viewport()->update();
+}
+
+bool FlexGrid::prepareFitting()
+{
+    if (!m_redraw || m_fitting || verticalHeader()->count() == 0)
+        return false;
+    if (m_refitPending) {
+        m_refitPending = false;
+        applyRowHeights(1, Rows() - 1);
+    }
+    if (m_fitted.size() != std::size_t(Rows()))
+        m_fitted.resize(std::size_t(Rows()), 0);
+    return true;
+}
+
+int FlexGrid::fitRow(int section, const std::vector<TextColumn> &columns, bool *resized)
+{
+    QHeaderView *rows = verticalHeader();
+    const int size = rows->sectionSize(section);
+    char &fitted = m_fitted[std::size_t(section) + 1];
+    if (fitted)
+        return size;
+    fitted = 1;
+    const int height = measuredRowHeight(section + 1, columns);
+    if (height == size)
+        return size;
+    // A header that does not repaint resizes without walking every other row.
+    const bool updates = rows->updatesEnabled();
+    if (updates)
+        rows->setUpdatesEnabled(false);
+    rows->resizeSection(section, height);
+    if (updates)
+        rows->setUpdatesEnabled(true);
+    *resized = true;
+    return height;
+}
+
+void FlexGrid::fitShownRows()
+{
+    if (!prepareFitting())
+        return;
+    m_fitting = true;
+    QHeaderView *rows = verticalHeader();
+    const std::vector<TextColumn> columns = textColumns();
+    const int first = rows->logicalIndexAt(0);
+    bool resized = false;
+    const int bottom = viewport()->height();
+    if (first >= 0) {
+        // Rows above the top one keep their place: the top row stays where it is.
+        int y = rows->sectionViewportPosition(first);
+        for (int section = first; section < rows->count() && y < bottom; ++section)
+            y += fitRow(section, columns, &resized);
+    }
+    // The last screenful sets how far the grid scrolls.
+    for (int section = rows->count() - 1, used = 0; section >= 0 && used < bottom; --section)
+        used += fitRow(section, columns, &resized);
+    m_fitting = false;
+    if (resized) {
+        rows->viewport()->update();
+        viewport()->update();
+    }
 }
 
 void FlexGrid::onRowHeightChanged(int row)
@@ -464,16 +697,25 @@ void FlexGrid::ensureRowVisible(int row)
         bar->setValue(index);
         return;
     }
+    // The rows that come into view are measured first, so that none grows past the bottom.
     const QHeaderView *rows = verticalHeader();
+    const bool fitting = prepareFitting();
+    const std::vector<TextColumn> columns = textColumns();
+    bool resized = false;
+    const auto height = [&](int section) {
+        return fitting ? fitRow(section, columns, &resized) : rows->sectionSize(section);
+    };
     const int visible = viewport()->height();
     int top = index;
-    int used = rows->sectionSize(index);
-    while (top > 0 && used + rows->sectionSize(top - 1) <= visible) {
+    int used = height(index);
+    while (top > 0 && used + height(top - 1) <= visible) {
         --top;
         used += rows->sectionSize(top);
     }
     if (top > bar->value())
         bar->setValue(top);
+    if (resized)
+        viewport()->update();
 }
 
 // ---- Redraw ----
@@ -558,6 +800,7 @@ void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col)
 
 void FlexGrid::paintEvent(QPaintEvent *event)
 {
+    fitShownRows();
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, kOutsideColour);
@@ -605,6 +848,7 @@ void FlexGrid::paintHorizontalHeader(QPaintEvent *event)
 
 void FlexGrid::paintVerticalHeader(QPaintEvent *event)
 {
+    fitShownRows();
     QHeaderView *header = verticalHeader();
     QPainter painter(header->viewport());
     const QRect area = event->rect();
@@ -622,6 +866,15 @@ void FlexGrid::paintVerticalHeader(QPaintEvent *event)
         const int row = header->logicalIndex(visual);
         const QRect cell(0, header->sectionViewportPosition(row), width, header->sectionSize(row));
         paintCell(painter, cell, row + 1, 0);
+    }
+}
+
+void FlexGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFont();
+        widthsChanged();
     }
 }
 

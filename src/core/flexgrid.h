@@ -20,6 +20,10 @@ class QAbstractButton;
 // The "current cell" (Row, Col) is what the cell attribute setters act on; the
 // rows from Row to RowSel are the selection, drawn highlighted. Redraw(false)
 // silences the grid for bulk fills; Redraw(true) shows the result in one go.
+//
+// A row's height is the least it is shown at: a row whose texts wrap to more
+// lines grows to show them whole. Its height is estimated from the texts'
+// extents when the row is laid out and measured exactly once it is shown.
 class FlexGrid final : public QTableView
 {
     Q_OBJECT
@@ -53,6 +57,12 @@ public:
     void setRowHeight(int row, int twips);
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The column takes the room the other columns leave in the grid. A grid narrower than the
+    // columns' own widths narrows each column wider than leastTwips, in proportion to its width
+    // above that, down to it. -1 ends the stretch. ColWidth keeps what was set.
+    void setStretchColumn(int col, int leastTwips);
+    // A column's width as shown, in pixels.
+    int shownColWidth(int col) const;
 
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment alignment);
@@ -98,6 +108,8 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -139,8 +151,24 @@ private:
     void paintVerticalHeader(QPaintEvent *event);
 
     void applyGeometry();
-    void applyColumn(int col);
+    void applyColumns();
+    void applyDataColumns();
+    std::vector<int> shownWidths() const;
     void applyRowHeights(int firstRow, int lastRow);
+    // A shown column and the width its texts wrap at, in pixels.
+    struct TextColumn
+    {
+        int col;
+        int width;
+    };
+    std::vector<TextColumn> textColumns() const;
+    int heightForLines(int row, int lines) const;
+    int measuredRowHeight(int row, const std::vector<TextColumn> &columns) const;
+    void measureFont();
+    void widthsChanged();
+    bool prepareFitting();
+    int fitRow(int section, const std::vector<TextColumn> &columns, bool *resized);
+    void fitShownRows();
     void applyHeaderRow();
     void onRowHeightChanged(int row);
     void updateCell(int row, int col);
@@ -163,6 +191,18 @@ private:
     std::vector<Qt::Alignment> m_colAlignments; // per grid column; empty = left-centre
     std::vector<CellStyle> m_styles;            // style 0: no attributes
     QHash<StyleKey, int> m_styleIds;
+
+    // The grid font's measures for estimating a row's height, in pixels.
+    int m_narrowWidth = 7;
+    int m_wideWidth = 13;
+    int m_lineSpacing = 16;
+    // Per grid row: its height was measured exactly at the present widths.
+    std::vector<char> m_fitted;
+    bool m_refitPending = false;
+    bool m_fitting = false;
+    int m_stretchCol = -1;
+    int m_leastWidth = 0; // twips
+    bool m_placingColumns = false;
 
     int m_row = 0;
     int m_col = 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -30,12 +31,93 @@ bool readsAsNumber(const QString &text, double *value)
     return true;
 }
 
+// A packed extent: 14 bits narrow, 12 bits wide, 5 bits breaks, and the top bit set, so
+// that an empty text's extent is not taken for one not counted yet.
+constexpr quint32 kNarrowMax = (1u << 14) - 1;
+constexpr quint32 kWideMax = (1u << 12) - 1;
+constexpr quint32 kBreaksMax = (1u << 5) - 1;
+constexpr quint32 kCounted = 1u << 31;
+
+quint32 pack(quint32 narrow, quint32 wide, quint32 breaks)
+{
+    return kCounted | std::min(narrow, kNarrowMax) | std::min(wide, kWideMax) << 14 |
+           std::min(breaks, kBreaksMax) << 26;
+}
+
+// East Asian wide and full-width characters: about twice the width of a Latin letter.
+inline bool isWide(char32_t c)
+{
+    return c >= 0x1100 &&
+           ((c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3) ||
+            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+            (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x10000);
+}
+
 } // namespace
+
+quint32 TextExtent::of(QStringView text)
+{
+    quint32 narrow = 0;
+    quint32 wide = 0;
+    quint32 breaks = 0;
+    for (const char16_t *p = text.utf16(), *end = p + text.size(); p < end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            narrow += c >= 0x20;
+            breaks += c == u'\n';
+        } else if (c >= 0x3040 && c < 0xA000) {
+            ++wide; // kana and the unified ideographs, most of a Chinese text
+        } else if (c < 0x1100) {
+            ++narrow;
+        } else if (QChar::isLowSurrogate(c)) {
+            continue; // the pair counted at its first half
+        } else if (QChar::isHighSurrogate(c) || isWide(c)) {
+            ++wide;
+        } else {
+            ++narrow;
+        }
+    }
+    return pack(narrow, wide, breaks);
+}
+
+quint32 TextExtent::ofUtf8(const char *bytes, qsizetype size)
+{
+    quint32 narrow = 0;
+    quint32 wide = 0;
+    quint32 breaks = 0;
+    const auto *p = reinterpret_cast<const uchar *>(bytes);
+    const uchar *end = p + size;
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            narrow += b >= 0x20;
+            breaks += b == '\n';
+            ++p;
+        } else if (b >= 0xE3 && b <= 0xE9) {
+            ++wide; // U+3000 to U+9FFF: Chinese punctuation, kana and ideographs
+            p += 3;
+        } else if (b < 0xC0) {
+            ++p; // a stray continuation byte
+        } else if (b < 0xE0) {
+            ++narrow;
+            p += 2;
+        } else if (b < 0xF0) {
+            const char32_t c = end - p >= 3 ? char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F) : 0;
+            isWide(c) ? ++wide : ++narrow;
+            p += 3;
+        } else {
+            ++wide;
+            p += 4;
+        }
+    }
+    return pack(narrow, wide, breaks);
+}
 
 FlexGridModel::FlexGridModel(QObject *parent)
     : QAbstractTableModel(parent)
     , m_texts(1)
     , m_styles(1, 0)
+    , m_extents(1, 0)
     , m_heights(1, kDefaultRowHeight)
     , m_rowData(1, 0)
 {
@@ -67,6 +149,7 @@ void FlexGridModel::setGridRows(int rows)
     }
     m_texts.resize(cells);
     m_styles.resize(m_texts.size(), 0);
+    m_extents.resize(m_texts.size(), 0);
     m_heights.resize(std::size_t(rows), kDefaultRowHeight);
     m_rowData.resize(std::size_t(rows), 0);
     if (tell) {
@@ -94,16 +177,19 @@ void FlexGridModel::setGridCols(int cols)
     m_utf8 = {};
     std::vector<QString> texts(std::size_t(m_rows) * std::size_t(cols));
     std::vector<int> styles(texts.size(), 0);
+    std::vector<quint32> extents(texts.size(), 0);
     const int keep = std::min(cols, m_cols);
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < keep; ++c) {
             const std::size_t to = std::size_t(r) * std::size_t(cols) + std::size_t(c);
             texts[to] = std::move(m_texts[at(r, c)]);
             styles[to] = m_styles[at(r, c)];
+            extents[to] = m_extents[at(r, c)];
         }
     }
     m_texts = std::move(texts);
     m_styles = std::move(styles);
+    m_extents = std::move(extents);
     m_cols = cols;
     if (!m_deferred) {
         m_shownRows = m_rows;
@@ -131,6 +217,7 @@ void FlexGridModel::setText(int row, int col, QString text)
     const std::size_t cell = at(row, col);
     if (!m_pending.empty())
         dropPending(cell, cell + 1);
+    m_extents[cell] = 0;
     m_texts[cell] = std::move(text);
     cellChanged(row, col);
 }
@@ -157,6 +244,7 @@ void FlexGridModel::setColumnUtf8(int col, int firstRow, QByteArray block, const
         if (p.offset >= 0)
             --m_pendingCount;
         p = {};
+        m_extents[cell] = 0;
         // An empty text needs no conversion.
         if (span.size > 0) {
             p = Pending{base + span.offset, span.size};
@@ -199,6 +287,42 @@ void FlexGridModel::dropPending(std::size_t first, std::size_t last)
             --m_pendingCount;
         }
     }
+}
+
+void FlexGridModel::estimateLines(int col, int width, int narrow, int wide, int firstRow,
+                                  std::vector<int> &lines) const
+{
+    if (col < 1 || col >= m_cols || width <= 0 || firstRow < 1)
+        return;
+    const auto linesOf = [width](qint64 pixels) { return int((pixels + width - 1) / width); };
+    // Texts up to these lengths fit on one line whatever their characters.
+    const qsizetype oneLineChars = width / std::max({narrow, wide, 1});
+    const qsizetype oneLineBytes = width / std::max({narrow, (wide + 2) / 3, 1});
+    const bool pending = !m_pending.empty();
+    const int last = std::min(m_rows - 1, firstRow + int(lines.size()) - 1);
+    for (int row = firstRow; row <= last; ++row) {
+        const std::size_t cell = at(row, col);
+        int &count = lines[std::size_t(row - firstRow)];
+        if (pending && m_pending[cell].offset >= 0) {
+            const Pending &p = m_pending[cell];
+            if (p.size <= oneLineBytes)
+                continue;
+            const bool broken = std::memchr(m_utf8.constData() + p.offset, '\n', std::size_t(p.size));
+            count = std::max({count, broken ? 2 : 1, linesOf(qint64(p.size) * wide / 3)});
+        } else if (m_texts[cell].size() > oneLineChars) {
+            const TextExtent extent = TextExtent::unpack(textExtent(row, col));
+            count = std::max({count, extent.breaks + 1,
+                              linesOf(qint64(extent.narrow) * narrow + qint64(extent.wide) * wide)});
+        }
+    }
+}
+
+quint32 FlexGridModel::countExtent(std::size_t cell) const
+{
+    // A text not converted yet is counted in its UTF-8 bytes.
+    const Pending *p = m_pending.empty() || m_pending[cell].offset < 0 ? nullptr : &m_pending[cell];
+    return m_extents[cell] =
+               p ? TextExtent::ofUtf8(m_utf8.constData() + p->offset, p->size) : TextExtent::of(m_texts[cell]);
 }
 
 int FlexGridModel::cellStyle(int row, int col) const
@@ -276,6 +400,7 @@ void FlexGridModel::removeGridRow(int row)
     }
     m_texts.erase(m_texts.begin() + first, m_texts.begin() + first + m_cols);
     m_styles.erase(m_styles.begin() + first, m_styles.begin() + first + m_cols);
+    m_extents.erase(m_extents.begin() + first, m_extents.begin() + first + m_cols);
     m_heights.erase(m_heights.begin() + row);
     m_rowData.erase(m_rowData.begin() + row);
     --m_rows;
@@ -377,6 +502,7 @@ void FlexGridModel::sortRows(int col)
     // Rows move along the cycles of the order, in place: no second copy of the grid.
     std::vector<QString> heldTexts(static_cast<std::size_t>(m_cols));
     std::vector<int> heldStyles(static_cast<std::size_t>(m_cols));
+    std::vector<quint32> heldExtents(static_cast<std::size_t>(m_cols));
     std::vector<Pending> heldPending(static_cast<std::size_t>(m_cols));
     std::vector<bool> placed(order.size(), false);
     const bool pending = !m_pending.empty();
@@ -384,6 +510,7 @@ void FlexGridModel::sortRows(int col)
         for (int c = 0; c < m_cols; ++c) {
             m_texts[at(to, c)] = std::move(m_texts[at(from, c)]);
             m_styles[at(to, c)] = m_styles[at(from, c)];
+            m_extents[at(to, c)] = m_extents[at(from, c)];
             if (pending)
                 m_pending[at(to, c)] = m_pending[at(from, c)];
         }
@@ -397,6 +524,7 @@ void FlexGridModel::sortRows(int col)
         for (int c = 0; c < m_cols; ++c) {
             heldTexts[std::size_t(c)] = std::move(m_texts[at(startRow, c)]);
             heldStyles[std::size_t(c)] = m_styles[at(startRow, c)];
+            heldExtents[std::size_t(c)] = m_extents[at(startRow, c)];
             if (pending)
                 heldPending[std::size_t(c)] = m_pending[at(startRow, c)];
         }
@@ -411,6 +539,7 @@ void FlexGridModel::sortRows(int col)
                 for (int c = 0; c < m_cols; ++c) {
                     m_texts[at(row, c)] = std::move(heldTexts[std::size_t(c)]);
                     m_styles[at(row, c)] = heldStyles[std::size_t(c)];
+                    m_extents[at(row, c)] = heldExtents[std::size_t(c)];
                     if (pending)
                         m_pending[at(row, c)] = heldPending[std::size_t(c)];
                 }

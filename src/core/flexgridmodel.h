@@ -6,15 +6,34 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
+
+// How much room a text takes on one line: characters of ordinary width, wide (CJK)
+// characters and line breaks. Counts stop at their largest value.
+struct TextExtent
+{
+    int narrow = 0;
+    int wide = 0;
+    int breaks = 0;
+
+    static quint32 of(QStringView text);
+    static quint32 ofUtf8(const char *bytes, qsizetype size);
+    // Packed: 14 bits narrow, 12 bits wide, 5 bits breaks.
+    static constexpr TextExtent unpack(quint32 packed)
+    {
+        return {int(packed & 0x3FFFu), int(packed >> 14 & 0xFFFu), int(packed >> 26 & 0x1Fu)};
+    }
+};
 
 // Cell store of FlexGrid. Grid row 0 is the header row and grid column 0 the
 // fixed column; the model's own rows and columns are the scrollable cells
 // (model row r is grid row r + 1, model column c is grid column c + 1).
 //
 // Texts live in one flat row-major vector, each cell carries a style number
-// (0 = no attributes; the grid owns the style table) and each row a height in
-// twips. While deferred, changes are silent and publish() tells the views once.
+// (0 = no attributes; the grid owns the style table) and, once asked for, the
+// packed extent of its text, and each row a height in twips. While deferred, changes are silent
+// and publish() tells the views once.
 class FlexGridModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,6 +57,21 @@ public:
     // converted on first use, so a listing of tens of thousands of rows converts only what
     // is shown, sorted on or asked for.
     void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans);
+    // The packed TextExtent of a data cell's text, counted when first asked for and kept
+    // with the text; 0 for the fixed row and column.
+    quint32 textExtent(int row, int col) const
+    {
+        // The fixed row and column never wrap: their extent is not needed.
+        if (row < 1 || col < 1 || !contains(row, col))
+            return 0;
+        const quint32 known = m_extents[at(row, col)];
+        return known ? known : countExtent(at(row, col));
+    }
+    // Raises lines[k] to about how many lines the text of row firstRow + k in column `col`
+    // takes at `width` pixels, a character of ordinary width taking `narrow` pixels and a
+    // wide one `wide`. A text too short to wrap is not counted; one not converted yet is
+    // judged from its bytes, three to a wide character.
+    void estimateLines(int col, int width, int narrow, int wide, int firstRow, std::vector<int> &lines) const;
     int cellStyle(int row, int col) const;
     void setCellStyle(int row, int col, int style);
     int rowHeight(int row) const;
@@ -74,6 +108,7 @@ Q_SIGNALS:
 private:
     std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(m_cols) + std::size_t(col); }
     void convert(std::size_t cell) const;
+    quint32 countExtent(std::size_t cell) const;
     void convertColumn(int col) const;
     void dropPending(std::size_t first, std::size_t last);
     void publish();
@@ -95,6 +130,7 @@ private:
     mutable qsizetype m_pendingCount = 0;
     QByteArray m_utf8;
     std::vector<int> m_styles;
+    mutable std::vector<quint32> m_extents; // 0: not counted yet
     std::vector<int> m_heights;
     std::vector<qint64> m_rowData;
     bool m_deferred = false;

@@ -57,11 +57,14 @@ constexpr int kTileGap = 20;
 constexpr int kEditorHeight = 1650;
 constexpr int kButtonRight = 300;
 
-// Grid rows, in twips.
+// Grid rows and the explanation column, in twips.
 constexpr int kHeaderRowHeight = 350;
 constexpr int kRowHeight = 400;
 constexpr int kTallRowHeight = 600;
 constexpr int kTallerRowHeight = 900;
+// The explanation takes the grid's spare width; a narrow window narrows the phrase and the
+// explanation alike, down to this.
+constexpr int kLeastExplanationWidth = 2000;
 
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kLeftCentre = Qt::AlignLeft | Qt::AlignVCenter;
@@ -519,6 +522,7 @@ void PhrasesSection::prepareGrid()
     const int widths[] = {600, 0, 4000, 6000};
     for (int c = 0; c < 4; ++c)
         g->setColWidth(c, widths[c]);
+    g->setStretchColumn(3, kLeastExplanationWidth);
     for (int c : {0, 2, 3})
         g->setColAlignment(c, kCentre);
     g->setTextMatrix(0, 0, QStringLiteral("序号"));

@@ -42,6 +42,9 @@ namespace {
 using ListKind = VocabularyRules::ListKind;
 
 constexpr int kColumns = 7;
+// The meaning takes the grid's spare width; a narrow window narrows the wider columns alike,
+// down to this (twips).
+constexpr int kLeastMeaningWidth = 2000;
 const QString kShowAll = QStringLiteral("全部显示");
 
 // Window design, in twips inside picVocabulary.
@@ -198,6 +201,7 @@ void VocabularySection::buildBrowser()
     MSFlexGrid2 = new FlexGrid(pane);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->setCols(kColumns);
+    MSFlexGrid2->setStretchColumn(6, kLeastMeaningWidth);
     connect(MSFlexGrid2, &FlexGrid::MouseDown, this, [this] { shell()->closeMenus(); });
     connect(MSFlexGrid2, &FlexGrid::DblClick, this, [this] { MSFlexGrid2_DblClick(); });
 

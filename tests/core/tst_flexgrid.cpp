@@ -1,5 +1,7 @@
 #include "core/flexgrid.h"
 #include "core/flexgridmodel.h"
+#include "core/twips.h"
+#include "gridcheck.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -79,6 +81,10 @@ private Q_SLOTS:
     void redrawOffDefersTheView();
     void paintsPicturesAndSelection();
     void largeFillIsFast();
+    void rowsGrowToShowTheirTexts_data();
+    void rowsGrowToShowTheirTexts();
+    void stretchColumnTakesTheSpareWidth();
+    void rowsComingIntoViewAreWhole();
 };
 
 void TestFlexGrid::rowsKeepTheHeaderAndAppend()
@@ -671,6 +677,132 @@ void TestFlexGrid::largeFillIsFast()
     qInfo("%d scroll steps with repaint: %lld ms", kSteps + 1, scrollMs);
     QVERIFY2(scrollMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(scrollMs)));
     QVERIFY(grid.TopRow() > kRows - 20);
+}
+
+void TestFlexGrid::rowsGrowToShowTheirTexts_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asUtf8"); // handed over as UTF-8, converted when shown
+    QTest::addColumn<bool>("grows");
+    const QString lines = QStringLiteral("结果；因此\nIt rained heavily. As a result, the match was put off.");
+    const QString chinese = QStringLiteral("在句中作状语，表示由于前面所说的原因而产生的结果，常与逗号连用，位于句首或句中");
+    const QString english = QStringLiteral("to continue to do something in spite of difficulties or opposition");
+    QTest::newRow("a line break") << 3 << lines << false << true;
+    QTest::newRow("a line break, waiting UTF-8") << 3 << lines << true << true;
+    QTest::newRow("Chinese wraps") << 3 << chinese << false << true;
+    QTest::newRow("Chinese wraps, waiting UTF-8") << 3 << chinese << true << true;
+    QTest::newRow("English words wrap") << 3 << english << false << true;
+    QTest::newRow("a long phrase") << 2 << english << false << true;
+    QTest::newRow("one line keeps the least height") << 3 << QStringLiteral("结果；因此") << false << false;
+}
+
+void TestFlexGrid::rowsGrowToShowTheirTexts()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(bool, asUtf8);
+    QFETCH(bool, grows);
+    PhraseGrid fixture(3);
+    FlexGrid &grid = *fixture.grid;
+    grid.setRedraw(false);
+    if (asUtf8) {
+        const QByteArray utf8 = text.toUtf8();
+        grid.setColumnUtf8(col, 2, utf8, {Utf8Span{0, qint32(utf8.size())}});
+    } else {
+        grid.setTextMatrix(2, col, text);
+    }
+    grid.setRedraw(true);
+    grid.grab();
+    QCOMPARE(rowsCutShort(&grid), QString());
+    // The heights set stay the least a row takes.
+    QCOMPARE(grid.RowHeight(2), 400);
+    QCOMPARE(grid.rowHeight(1) > twipsToPixels(400), grows);
+    QCOMPARE(grid.rowHeight(0), twipsToPixels(400));
+    QCOMPARE(grid.rowHeight(2), twipsToPixels(400));
+
+    // A changed text takes its own height.
+    grid.setTextMatrix(2, col, QStringLiteral("short"));
+    grid.grab();
+    QCOMPARE(grid.rowHeight(1), twipsToPixels(400));
+}
+
+void TestFlexGrid::stretchColumnTakesTheSpareWidth()
+{
+    PhraseGrid fixture(3);
+    FlexGrid &grid = *fixture.grid;
+    grid.setStretchColumn(3, 1500);
+    grid.setTextMatrix(2, 3, QStringLiteral("wide enough for one line, narrow for two or more"));
+    const auto lay = [&grid](int width) {
+        grid.resize(width, 320);
+        grid.grab();
+    };
+
+    lay(900);
+    QCOMPARE(grid.columnWidth(1), 200); // column 2 keeps its own width
+    QCOMPARE(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+    QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(grid.rowHeight(1), twipsToPixels(400));
+
+    // Narrower than both columns' own widths: both give way alike, down to the least.
+    lay(360);
+    QCOMPARE(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+    QVERIFY(grid.columnWidth(2) < 200);
+    QVERIFY(qAbs(grid.columnWidth(1) - grid.columnWidth(2)) <= 1);
+    lay(240);
+    QCOMPARE(grid.columnWidth(1), 100);
+    QCOMPARE(grid.columnWidth(2), 100);
+    QVERIFY(grid.rowHeight(1) > twipsToPixels(400));
+    QCOMPARE(rowsCutShort(&grid), QString());
+    QCOMPARE(grid.ColWidth(2), 3000);
+    QCOMPARE(grid.ColWidth(3), 3000);
+
+    // Hidden, it stays hidden; given its width again, it stretches again.
+    grid.setColWidth(3, 0);
+    QVERIFY(grid.isColumnHidden(2));
+    grid.setColWidth(3, 3000);
+    lay(900);
+    QCOMPARE(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+    QCOMPARE(grid.rowHeight(1), twipsToPixels(400));
+}
+
+void TestFlexGrid::rowsComingIntoViewAreWhole()
+{
+    PhraseGrid fixture(0);
+    FlexGrid &grid = *fixture.grid;
+    const QString tall = QStringLiteral("第一行\n第二行\n第三行\n第四行");
+    grid.setRedraw(false);
+    for (int i = 1; i <= 120; ++i) {
+        grid.setRows(i + 1);
+        grid.setRowHeight(i, 400);
+        grid.setTextMatrix(i, 2, QStringLiteral("phrase %1").arg(i));
+        grid.setTextMatrix(i, 3, i % 3 == 0 ? tall : QStringLiteral("short"));
+    }
+    grid.setRedraw(true);
+    grid.grab();
+    QCOMPARE(rowsCutShort(&grid), QString());
+
+    // Reached by the keys, a row is shown whole at the bottom.
+    grid.setRow(1);
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(&grid, Qt::Key_Down);
+        grid.grab();
+        const int section = grid.Row() - 1;
+        const QHeaderView *rows = grid.verticalHeader();
+        QVERIFY2(rows->sectionViewportPosition(section) + rows->sectionSize(section) <= grid.viewport()->height(),
+                 qPrintable(QStringLiteral("row %1").arg(grid.Row())));
+        QCOMPARE(rowsCutShort(&grid), QString());
+    }
+    // Scrolled to, anywhere.
+    for (const int top : {60, 118, 2}) {
+        QVERIFY(grid.setTopRow(top));
+        grid.grab();
+        QCOMPARE(rowsCutShort(&grid), QString());
+    }
+    QTest::keyClick(&grid, Qt::Key_End);
+    grid.grab();
+    QCOMPARE(rowsCutShort(&grid), QString());
+    QCOMPARE(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
 }
 
 QTEST_MAIN(TestFlexGrid)
