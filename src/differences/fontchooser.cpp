@@ -1,9 +1,13 @@
 #include "differences/fontchooser.h"
 
+#include "core/fontsetup.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,9 +17,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -79,6 +87,53 @@ const double kPointSizes[] = {8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 24, 26
 // to the installed fonts, so they are offered first.
 const char16_t *const kDesignFamilies[] = {u"宋体", u"楷体", u"隶书", u"仿宋_GB2312"};
 
+// Names Qt offers for the system's default faces; each is one of the installed families.
+const char16_t *const kGenericFamilies[] = {u"Serif", u"Sans Serif", u"Monospace"};
+
+// What a listed name is drawn with, shown after the name in grey.
+constexpr int kNoteRole = Qt::UserRole + 1;
+// Set on a name that has no face of its own here.
+constexpr int kStandInRole = Qt::UserRole + 2;
+
+// Draws an item's note after its name, in a quieter colour.
+class NotedItemDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString note = index.data(kNoteRole).toString();
+        if (note.isEmpty())
+            return;
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        room.setLeft(room.left() + margin + item.fontMetrics.horizontalAdvance(item.text) + 10);
+        room.setRight(room.right() - margin);
+        if (room.width() <= 0)
+            return;
+        const bool selected = item.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(selected ? item.palette.color(QPalette::HighlightedText) : QColor(120, 120, 120));
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                          item.fontMetrics.elidedText(note, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+};
+
+// A family as the system lists it, without the foundry it adds when two make one family.
+QString familyName(const QString &listed)
+{
+    static const QRegularExpression foundry(QStringLiteral("^(.+) \\[[^\\]]*\\]$"));
+    const QRegularExpressionMatch match = foundry.match(listed);
+    return match.hasMatch() ? match.captured(1) : listed;
+}
+
 // Font styles in list order: 0 regular, 1 italic, 2 bold, 3 bold italic.
 const char16_t *const kStyles[] = {u"常规", u"斜体", u"粗体", u"粗斜体"};
 
@@ -125,7 +180,8 @@ FontChooser::FontChooser(QWidget *parent)
     lstFamily = new QListWidget(this);
     lstFamily->setObjectName(QStringLiteral("lstFamily"));
     lstFamily->setUniformItemSizes(true);
-    lstFamily->setMinimumWidth(190);
+    lstFamily->setItemDelegate(new NotedItemDelegate(lstFamily));
+    lstFamily->setMinimumWidth(320);
 
     txtStyle = new QLineEdit(this);
     txtStyle->setObjectName(QStringLiteral("txtStyle"));
@@ -177,8 +233,15 @@ FontChooser::FontChooser(QWidget *parent)
     lblSample->setAlignment(Qt::AlignCenter);
     lblSample->setTextFormat(Qt::PlainText);
     lblSample->setMinimumHeight(64);
+    lblFaceNote = new QLabel(sample);
+    lblFaceNote->setObjectName(QStringLiteral("lblFaceNote"));
+    lblFaceNote->setTextFormat(Qt::PlainText);
+    lblFaceNote->setWordWrap(true);
+    lblFaceNote->setStyleSheet(QStringLiteral("color: #6b5a45;"));
+    lblFaceNote->hide();
     auto *sampleLayout = new QVBoxLayout(sample);
     sampleLayout->addWidget(lblSample);
+    sampleLayout->addWidget(lblFaceNote);
 
     auto *lower = new QHBoxLayout;
     lower->addWidget(effects);
@@ -233,22 +296,47 @@ FontChooser::FontChooser(QWidget *parent)
 
 void FontChooser::buildLists()
 {
-    QStringList families;
     QSet<QString> seen;
-    for (const char16_t *name : kDesignFamilies) {
-        families << QString::fromUtf16(name);
-        seen.insert(families.last().toCaseFolded());
-    }
-    QStringList installed = QFontDatabase::families();
-    installed.sort(Qt::CaseInsensitive);
-    for (const QString &family : std::as_const(installed)) {
-        // Names starting with a dot are the system's private faces.
-        if (family.startsWith(QLatin1Char('.')) || seen.contains(family.toCaseFolded()))
+    // Each Chinese name with the face it is drawn with; a name whose face an earlier name
+    // already stands for (隶书 and 仿宋 drawn with the Kai face of 楷体) says it has none here.
+    QSet<QString> facesTaken;
+    for (const char16_t *design : kDesignFamilies) {
+        const QString name = QString::fromUtf16(design);
+        seen.insert(name.toCaseFolded());
+        auto *item = new QListWidgetItem(name, lstFamily);
+        const QString face = chineseFaceOf(name);
+        if (face.compare(name, Qt::CaseInsensitive) == 0)
             continue;
-        seen.insert(family.toCaseFolded());
-        families << family;
+        QString note;
+        if (face.isEmpty() || facesTaken.contains(face)) {
+            const QString drawnWith = face.isEmpty() ? QFontInfo(QFont(name)).family() : face;
+            note = QStringLiteral("无此字体，以 %1 显示").arg(drawnWith);
+            item->setData(kStandInRole, drawnWith);
+        } else {
+            note = QStringLiteral("以 %1 显示").arg(face);
+        }
+        facesTaken.insert(face);
+        item->setData(kNoteRole, note);
+        item->setToolTip(name + QStringLiteral("：") + note);
     }
-    lstFamily->addItems(families);
+
+    QStringList installed;
+    for (const QString &listed : QFontDatabase::families()) {
+        // One entry a family: the system lists a family of two foundries twice, and its own
+        // names for the default faces are installed families too. Names starting with a dot
+        // are its private faces.
+        const QString family = familyName(listed);
+        const QString key = family.toCaseFolded();
+        if (family.startsWith(QLatin1Char('.')) || seen.contains(key))
+            continue;
+        if (std::any_of(std::begin(kGenericFamilies), std::end(kGenericFamilies),
+                        [&family](const char16_t *generic) { return family == QString::fromUtf16(generic); }))
+            continue;
+        seen.insert(key);
+        installed << family;
+    }
+    installed.sort(Qt::CaseInsensitive);
+    lstFamily->addItems(installed);
 
     for (const char16_t *style : kStyles)
         lstStyle->addItem(QString::fromUtf16(style));
@@ -286,7 +374,11 @@ void FontChooser::selectFamily(const QString &family)
     if (found.isEmpty() && !family.isEmpty()) {
         // A face named by the text but not installed here stays choosable as it is.
         lstFamily->insertItem(0, family);
-        found = {lstFamily->item(0)};
+        QListWidgetItem *item = lstFamily->item(0);
+        const QString drawnWith = QFontInfo(QFont(family)).family();
+        item->setData(kNoteRole, QStringLiteral("无此字体，以 %1 显示").arg(drawnWith));
+        item->setData(kStandInRole, drawnWith);
+        found = {item};
     }
     if (!found.isEmpty()) {
         lstFamily->setCurrentItem(found.first());
@@ -385,6 +477,12 @@ void FontChooser::refresh()
     sizePalette.setColor(QPalette::Text,
                          parseSize(txtSize->text()) > 0 ? palette().color(QPalette::Text) : QColor(192, 0, 0));
     txtSize->setPalette(sizePalette);
+    const QList<QListWidgetItem *> listed = lstFamily->findItems(txtFamily->text().trimmed(), Qt::MatchFixedString);
+    const QString standIn = listed.isEmpty() ? QString() : listed.first()->data(kStandInRole).toString();
+    lblFaceNote->setText(standIn.isEmpty() ? QString()
+                                           : QStringLiteral("本机没有“%1”字体，示例和正文以 %2 显示。")
+                                                 .arg(listed.first()->text(), standIn));
+    lblFaceNote->setVisible(!standIn.isEmpty());
     if (!complete)
         return;
     const FontChoice c = choice();

@@ -63,6 +63,7 @@ public:
     QCheckBox *chkUnderline = nullptr;
     QComboBox *cmbColour = nullptr;
     QLabel *lblSample = nullptr;
+    QLabel *lblFaceNote = nullptr; // a name drawn with another face says so
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancel = nullptr;
 
