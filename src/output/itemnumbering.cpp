@@ -4,6 +4,7 @@
 #include "core/designlook.h"
 #include "core/skinlook.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -58,6 +59,13 @@ ItemNumbering::ItemNumbering(QWidget *window)
     cmbItem->setGeometry(190, 60, 90, 24);
     for (const char *bullet : kBullets)
         cmbItem->addItem(QString::fromUtf8(bullet));
+    // The interface face draws several of the shapes as dots; a Ming face draws them as
+    // large as a character, the way the document shows them.
+    QFont bulletFont(QStringLiteral("宋体"));
+    if (font().pointSizeF() > 0)
+        bulletFont.setPointSizeF(font().pointSizeF());
+    cmbItem->setFont(bulletFont);
+    cmbItem->view()->setFont(bulletFont);
     cmbItem->setCurrentText(QStringLiteral("◆"));
     cmbItem->installEventFilter(this); // keys typed into the box are dropped
 
