@@ -2,6 +2,20 @@
 
 #include "core/twips.h"
 
+#include <algorithm>
+
+namespace {
+
+// The size asked for, in pixels: the stored value, or the design value where none is readable.
+int wanted(const QString &stored, int designTwips)
+{
+    bool ok = false;
+    const int twips = stored.trimmed().toInt(&ok);
+    return twipsToPixels(ok && twips > 0 ? twips : designTwips);
+}
+
+} // namespace
+
 int ScreenRules::minFormWidth(int screenWidthPx)
 {
     if (screenWidthPx == 1024)
@@ -51,6 +65,20 @@ int ScreenRules::formHeight(int screenHeightPx, const QString &formHeight, int d
     if (screenHeightPx == 768)
         return (stored < 8500 || stored > screenTwips) ? 9150 : stored;
     return designHeight;
+}
+
+QSize ScreenRules::firstWindowSize(QSize screenPx, QSize availablePx, const QString &formWide,
+                                   const QString &formHeightText)
+{
+    int width = twipsToPixels(formWidth(screenPx.width(), formWide));
+    int height = twipsToPixels(formHeight(screenPx.height(), formHeightText));
+    const int wantedWidth = wanted(formWide, kDesignWidth);
+    const int wantedHeight = wanted(formHeightText, kDesignHeight);
+    if (wantedWidth > width)
+        width = std::min(wantedWidth, availablePx.width());
+    if (wantedHeight > height)
+        height = std::min(wantedHeight, availablePx.height());
+    return {std::min(width, availablePx.width()), std::min(height, availablePx.height())};
 }
 
 int ScreenRules::listFontSize(int screenWidthPx, int designSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 // Window sizes that start-up derives from the screen and the stored settings. All sizes in twips.
@@ -17,6 +18,11 @@ public:
     static int formWidth(int screenWidthPx, const QString &formWide, int designWidth = kDesignWidth);
     // Height from the stored FormHeight text; designHeight when the rule keeps it.
     static int formHeight(int screenHeightPx, const QString &formHeight, int designHeight = kDesignHeight);
+    // The window's size at start, in pixels: the two rules above, except that a stored or
+    // design size the screen cannot take gives the screen's available area rather than the
+    // smallest window; never larger than that area.
+    static QSize firstWindowSize(QSize screenPx, QSize availablePx, const QString &formWide,
+                                 const QString &formHeight);
 
     // Point size of the word list; designSize when the screen keeps it.
     static int listFontSize(int screenWidthPx, int designSize);

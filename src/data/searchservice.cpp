@@ -100,6 +100,11 @@ SearchPattern SearchPattern::parse(const QString &typed)
     return pattern;
 }
 
+bool SearchPattern::isStarsOnly(const QString &typed)
+{
+    return !typed.trimmed().isEmpty() && parse(typed).isEmpty();
+}
+
 SearchService::SearchService(Database &db)
     : m_db(db)
 {

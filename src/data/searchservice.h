@@ -20,6 +20,8 @@ struct SearchPattern
 
     bool isEmpty() const { return text.isEmpty(); }
     static SearchPattern parse(const QString &typed);
+    // Whether the typed text is stars and spaces alone, at least one star.
+    static bool isStarsOnly(const QString &typed);
     static bool isStar(QChar c);
 };
 

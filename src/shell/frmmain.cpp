@@ -18,6 +18,7 @@
 #include "data/inifile.h"
 #include "data/library.h"
 #include "data/schema.h"
+#include "data/searchservice.h"
 #include "data/settings.h"
 #include "differences/differencessection.h"
 #include "exchange/dataexchange.h"
@@ -289,6 +290,9 @@ void FrmMain::buildSectionBar()
     // is taken from the line edit's own signal.
     connect(cmbSearch->lineEdit(), &QLineEdit::returnPressed, this, &FrmMain::submitSearch);
     cmbSearch->setToolTip(QStringLiteral("在文字前后加 * 可查找结尾、开头或包含的内容，如 look*、*after、*look*"));
+    cmbSearch->lineEdit()->setPlaceholderText(QStringLiteral("输入搜索内容"));
+    // The narrowest window still leaves room to type about ten characters.
+    cmbSearch->setMinimumContentsLength(10);
     // The names of the last keyword search stay in the list; picking one shows that entry
     // in the Differences pane, whichever section is on screen.
     connect(cmbSearch, &QComboBox::activated, this, [this](int index) {
@@ -538,13 +542,11 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     // From here on a failing step leaves its setting at the design value.
     const QString formWide = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormWide"), ini);
     const QString formHeight = ReadIni(QStringLiteral("FormWH"), QStringLiteral("FormHeight"), ini);
-    resize(twipsToPixels(ScreenRules::formWidth(m_screenWidth, formWide)),
-           twipsToPixels(ScreenRules::formHeight(m_screenHeight, formHeight)));
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, m_screenWidth, m_screenHeight);
+    resize(ScreenRules::firstWindowSize(QSize(m_screenWidth, m_screenHeight), area.size(), formWide, formHeight));
     // A window without a frame of the system's has no placement of its own: it opens centred.
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + qMax(0, (area.width() - width()) / 2), area.y() + qMax(0, (area.height() - height()) / 2));
-    }
+    move(area.x() + qMax(0, (area.width() - width()) / 2), area.y() + qMax(0, (area.height() - height()) / 2));
     section<WordsSection>()->applyScreenFontSize(m_screenWidth);
     setWindowTitle(m_look->chrome()->lblTitle->text());
     // The skin lays the frame out; without one the design frame is placed here.
@@ -681,7 +683,14 @@ void FrmMain::showFoundNames(const QStringList &names)
 void FrmMain::submitSearch()
 {
     CloseMenus();
-    section(m_currentSection)->search(cmbSearch->currentText());
+    const QString typed = cmbSearch->currentText();
+    if (SearchPattern::isStarsOnly(typed)) {
+        // Stars mark where the text may go on; without a text there is nothing to look for.
+        ShowMessage(QStringLiteral("请输入搜索内容。\n星号 * 加在文字的前后，如 look*、*after、*look*。"),
+                    ConfirmCode::None, MessageStyle::Information, QStringLiteral("查找结果"), this);
+        return;
+    }
+    section(m_currentSection)->search(typed);
 }
 
 void FrmMain::showRecordNumber(int count)
@@ -873,9 +882,17 @@ void FrmMain::FormResize()
     imgClassTool->setGeometry(0, 0, picClass->width(), picClass->height());
     picSearch->move(picClass->width() - picSearch->width() - twipsToPixels(200), picSearch->y());
     const ClickLabel *last = sectionLabel(SectionId::Differences);
-    const int searchLeft = last->x() + last->width() + 40;
-    cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, picSearch->x() - searchLeft - twipsToPixels(200)),
-                           picSearch->height());
+    const int searchRight = picSearch->x() - twipsToPixels(200);
+    int searchLeft = last->x() + last->width() + 40;
+    // Where the window is narrow the box moves up to the last section's marker.
+    const int least = cmbSearch->minimumSizeHint().width();
+    if (searchRight - searchLeft < least) {
+        const int markerRight =
+            last->x() + qMax(imgToolDown->width() - twipsToPixels(m_skinLook.toolLeft2),
+                             imgToolOver->width() - twipsToPixels(m_skinLook.toolLeft1));
+        searchLeft = qMax(markerRight + 4, searchRight - least);
+    }
+    cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, searchRight - searchLeft), picSearch->height());
 
     // The sections: Words on the window itself, the others in one shared place.
     SectionGeometry g;

@@ -131,6 +131,35 @@ private Q_SLOTS:
         QCOMPARE(column(2), before);
     }
 
+    // Stars alone ask for nothing: the box says what it says empty, and what is listed stays.
+    void starsAloneSayWhatToType_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("phrases, one star") << int(SectionId::Phrases) << "*";
+        QTest::newRow("phrases, two stars") << int(SectionId::Phrases) << "**";
+        QTest::newRow("phrases, full-width stars and spaces") << int(SectionId::Phrases) << " \uFF0A\uFF0A ";
+        QTest::newRow("vocabulary") << int(SectionId::Vocabulary) << "**";
+        QTest::newRow("differences") << int(SectionId::Differences) << "*";
+    }
+    void starsAloneSayWhatToType()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, typed);
+        searchFor(QStringLiteral("look*"));
+        const QStringList listed = column(2);
+        QCOMPARE(listed.size(), 2);
+        frm->sectionClick(SectionId(section));
+        const QString count = recordLabel();
+        searchFor(typed);
+        QCOMPARE(shownMessage(), QStringLiteral("请输入搜索内容。\n星号 * 加在文字的前后，如 look*、*after、*look*。"));
+        QVERIFY(shownMessage().startsWith(QStringLiteral("请") + box()->lineEdit()->placeholderText()));
+        answerMessageOk();
+        QCOMPARE(box()->currentText(), typed);
+        QCOMPARE(recordLabel(), count);
+        QCOMPARE(column(2), listed);
+    }
+
     void tooltipExplainsTheStars()
     {
         QVERIFY(box()->toolTip().contains(QStringLiteral("*look*")));
