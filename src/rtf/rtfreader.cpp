@@ -311,6 +311,18 @@ struct GroupState
     bool underline = false;
     bool strikeOut = false;
     Dest dest = Dest::Text;
+
+    friend bool operator==(const GroupState &, const GroupState &) = default;
+};
+
+// The states to restore as groups close. Nested groups that open in the same state share
+// one entry, so thousands of levels (mail programs nest HTML that deep) cost one entry
+// each time the state changes. Past kMaxGroupDepth entries a group shares the innermost
+// entry: closing it falls back to an enclosing group's state, never leaks its own outward.
+struct SavedState
+{
+    GroupState state;
+    qsizetype groups = 0;
 };
 
 struct RunKey
@@ -440,17 +452,18 @@ private:
             return uint(m_data[i]);
     }
 
-    qsizetype depth() const { return qsizetype(m_stack.size()) + m_overflow; }
+    qsizetype depth() const { return m_depth; }
 
     // ---- Groups ----
 
     void openGroup()
     {
         m_pendingSkip = 0;
-        if (m_stack.size() < size_t(RtfReader::kMaxGroupDepth))
-            m_stack.push_back(m_state);
-        else
-            ++m_overflow;
+        ++m_depth;
+        if (m_stack.empty() || (!(m_stack.back().state == m_state) &&
+                                m_stack.size() < size_t(RtfReader::kMaxGroupDepth)))
+            m_stack.push_back({m_state, 0});
+        ++m_stack.back().groups;
         m_atGroupStart = true;
     }
 
@@ -461,12 +474,10 @@ private:
         if (closing == 0)
             return; // a stray brace before the document
         const Dest was = m_state.dest;
-        if (m_overflow > 0) {
-            --m_overflow;
-        } else {
-            m_state = m_stack.back();
+        m_state = m_stack.back().state;
+        if (--m_stack.back().groups == 0)
             m_stack.pop_back();
-        }
+        --m_depth;
         if (m_fontOpen && (closing <= m_fontDepth || m_state.dest != Dest::FontTable))
             finishFont();
         if (was == Dest::ColorTable && m_state.dest != Dest::ColorTable && m_colorSet)
@@ -1093,8 +1104,8 @@ private:
     bool m_atGroupStart = false;
 
     GroupState m_state;
-    std::vector<GroupState> m_stack;
-    qsizetype m_overflow = 0; // groups beyond kMaxGroupDepth, not on the stack
+    std::vector<SavedState> m_stack;
+    qsizetype m_depth = 0; // open groups
     int m_pendingSkip = 0;
 
     int m_documentCodePage = 1252;

@@ -14,8 +14,9 @@
 // information, headers …) are skipped, unknown control words ignored.
 //
 // Any input ends cleanly: unbalanced or truncated groups close at the end,
-// malformed bytes become U+FFFD, groups nested deeper than kMaxGroupDepth
-// keep their text and take the formats of the group at that depth. Text
+// malformed bytes become U+FFFD, and every format ends with its group at any
+// depth (past kMaxGroupDepth changes of format between nested groups, a group
+// that closes falls back to an enclosing group's formats). Text
 // after the group that closes the document is ignored.
 //
 // Bytes are RTF as stored in a file; a QString holds RTF whose characters
@@ -25,6 +26,7 @@ class RtfReader final
 public:
     RtfReader() = delete;
 
+    // Distinct saved formats kept for nested groups.
     static constexpr int kMaxGroupDepth = 256;
 
     // Whether the text starts (after white space) with "{\rtf".

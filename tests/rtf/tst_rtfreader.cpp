@@ -25,6 +25,7 @@ private Q_SLOTS:
     void characterFormats();
     void damagedInputEndsCleanly_data();
     void damagedInputEndsCleanly();
+    void nestingBeyondTheLimitKeepsTextAndFormats_data();
     void nestingBeyondTheLimitKeepsTextAndFormats();
     void everyTruncationOfTheFixturesReads();
     void textInputMatchesByteInput();
@@ -400,12 +401,42 @@ void TestRtfReader::damagedInputEndsCleanly()
     QVERIFY(!document.paragraphs.isEmpty());
 }
 
+void TestRtfReader::nestingBeyondTheLimitKeepsTextAndFormats_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<QByteArray>("inner"); // inside the nested groups
+    QTest::addColumn<QStringList>("runs");  // of "a" + inner + "c"
+    const int beyond = RtfReader::kMaxGroupDepth + 50;
+    QTest::newRow("bold in the deepest group")
+        << beyond << QByteArray("\\b b") << QStringList{"/-1/12: a", "/-1/12 B: b", "/-1/12: c"};
+    // A mail program's HTML kept as skipped groups: the text after them is the visible text.
+    QTest::newRow("text after a skipped destination")
+        << beyond << QByteArray("{\\*\\htmltag <p>}Re: the text") << QStringList{"/-1/12: aRe: the textc"};
+    QTest::newRow("formats of a group end with it")
+        << beyond << QByteArray("{\\b\\cf1 BoldRed} Plain2")
+        << QStringList{"/-1/12: a", "/-1/12 B #ff0000: BoldRed", "/-1/12:  Plain2c"};
+    QTest::newRow("the same, thousands deep")
+        << 3000 << QByteArray("{\\*\\htmltag <br>}{\\b\\cf1 BoldRed} Plain2")
+        << QStringList{"/-1/12: a", "/-1/12 B #ff0000: BoldRed", "/-1/12:  Plain2c"};
+    // Each level changes a format: more changes than kept states still end with their groups.
+    QByteArray alternating;
+    for (int i = 0; i < beyond; ++i)
+        alternating += i % 2 ? "{\\b0 " : "{\\b ";
+    QTest::newRow("a change of format at every level")
+        << 0 << alternating + "\\b x" + QByteArray(beyond, '}') + "{\\i y}"
+        << QStringList{"/-1/12: a", "/-1/12 B: x", "/-1/12 I: y", "/-1/12: c"};
+}
+
 void TestRtfReader::nestingBeyondTheLimitKeepsTextAndFormats()
 {
-    const int levels = RtfReader::kMaxGroupDepth + 50;
-    const QByteArray rtf = "{\\rtf1 a" + QByteArray(levels, '{') + "\\b b" + QByteArray(levels, '}') + "c}";
+    QFETCH(int, levels);
+    QFETCH(QByteArray, inner);
+    QFETCH(QStringList, runs);
+    const QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a" + QByteArray(levels, '{') + inner +
+                           QByteArray(levels, '}') + "c}";
     const RtfDocument document = RtfReader::read(rtf);
-    QCOMPARE(describeRuns(document), (QStringList{"/-1/12: a", "/-1/12 B: b", "/-1/12: c"}));
+    QCOMPARE(describeRuns(document), runs);
+    QCOMPARE(RtfReader::plainText(rtf), document.plainText());
 }
 
 void TestRtfReader::everyTruncationOfTheFixturesReads()
