@@ -21,6 +21,9 @@ struct RtfCharFormat
     QColor color;
     // Invalid: no highlight.
     QColor highlight;
+    // Raised and smaller, or lowered and smaller.
+    enum class Script : quint8 { Normal, Super, Sub };
+    Script script = Script::Normal;
 
     friend bool operator==(const RtfCharFormat &, const RtfCharFormat &) = default;
 };

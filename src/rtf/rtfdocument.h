@@ -18,7 +18,30 @@ struct RtfDocument
 
         friend bool operator==(const Run &, const Run &) = default;
     };
-    using Paragraph = QList<Run>;
+    // How a paragraph is placed; lengths in twips.
+    struct ParagraphFormat
+    {
+        enum class Alignment : quint8 { Left, Centre, Right, Justify };
+        Alignment alignment = Alignment::Left;
+        int leftIndent = 0;
+        int rightIndent = 0;
+        int firstLineIndent = 0; // from the left indent; negative for a hanging first line
+        int spaceBefore = 0;
+        int spaceAfter = 0;
+
+        friend bool operator==(const ParagraphFormat &, const ParagraphFormat &) = default;
+    };
+    // The runs of a paragraph, and its format.
+    struct Paragraph : QList<Run>
+    {
+        using QList<Run>::QList;
+        ParagraphFormat format;
+
+        friend bool operator==(const Paragraph &a, const Paragraph &b)
+        {
+            return a.format == b.format && static_cast<const QList<Run> &>(a) == static_cast<const QList<Run> &>(b);
+        }
+    };
 
     QList<Paragraph> paragraphs;
 

@@ -45,6 +45,18 @@ enum class Kind : quint8 {
     FontTable,
     ColorTable,
     Skip,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Down,
+    ParagraphDefault,
+    Align,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
 };
 
 struct Keyword
@@ -95,6 +107,7 @@ constexpr Keyword kKeywords[] = {
     {"defchp", Kind::Skip},
     {"deff", Kind::DefaultFont},
     {"defpap", Kind::Skip},
+    {"dn", Kind::Down},
     {"do", Kind::Skip},
     {"doccomm", Kind::Skip},
     {"docvar", Kind::Skip},
@@ -115,6 +128,7 @@ constexpr Keyword kKeywords[] = {
     {"ffl", Kind::Skip},
     {"ffname", Kind::Skip},
     {"ffstattext", Kind::Skip},
+    {"fi", Kind::FirstIndent},
     {"fldinst", Kind::Skip},
     {"fname", Kind::Skip},
     {"fontemb", Kind::Skip},
@@ -148,6 +162,8 @@ constexpr Keyword kKeywords[] = {
     {"ldblquote", Kind::Char, 0x201C},
     {"levelnumbers", Kind::Skip},
     {"leveltext", Kind::Skip},
+    {"li", Kind::LeftIndent},
+    {"lin", Kind::LeftIndent},
     {"line", Kind::Line},
     {"listname", Kind::Skip},
     {"listoverridetable", Kind::Skip},
@@ -165,6 +181,7 @@ constexpr Keyword kKeywords[] = {
     {"nesttableprops", Kind::Skip},
     {"nonesttables", Kind::Skip},
     {"nonshppict", Kind::Skip},
+    {"nosupersub", Kind::NoSuperSub},
     {"objalias", Kind::Skip},
     {"objclass", Kind::Skip},
     {"objdata", Kind::Skip},
@@ -179,6 +196,7 @@ constexpr Keyword kKeywords[] = {
     {"page", Kind::Par},
     {"panose", Kind::Skip},
     {"par", Kind::Par},
+    {"pard", Kind::ParagraphDefault},
     {"password", Kind::Skip},
     {"passwordhash", Kind::Skip},
     {"pc", Kind::Pc},
@@ -195,16 +213,24 @@ constexpr Keyword kKeywords[] = {
     {"propname", Kind::Skip},
     {"protusertbl", Kind::Skip},
     {"pxe", Kind::Skip},
+    {"qc", Kind::Align, 1},
+    {"qj", Kind::Align, 3},
+    {"ql", Kind::Align, 0},
     {"qmspace", Kind::Char, 0x2005},
+    {"qr", Kind::Align, 2},
     {"rdblquote", Kind::Char, 0x201D},
     {"red", Kind::Red},
     {"revtbl", Kind::Skip},
     {"revtim", Kind::Skip},
+    {"ri", Kind::RightIndent},
+    {"rin", Kind::RightIndent},
     {"row", Kind::Par},
     {"rquote", Kind::Char, 0x2019},
     {"rsidtbl", Kind::Skip},
     {"rtlmark", Kind::Char, 0x200F},
     {"rxe", Kind::Skip},
+    {"sa", Kind::SpaceAfter},
+    {"sb", Kind::SpaceBefore},
     {"sect", Kind::Par},
     {"shpinst", Kind::Skip},
     {"sn", Kind::Skip},
@@ -212,7 +238,9 @@ constexpr Keyword kKeywords[] = {
     {"strike", Kind::Strike},
     {"striked", Kind::Strike},
     {"stylesheet", Kind::Skip},
+    {"sub", Kind::Sub},
     {"subject", Kind::Skip},
+    {"super", Kind::Super},
     {"sv", Kind::Skip},
     {"tab", Kind::Tab},
     {"tc", Kind::Skip},
@@ -243,6 +271,7 @@ constexpr Keyword kKeywords[] = {
     {"ululdbwave", Kind::Underline},
     {"ulw", Kind::Underline},
     {"ulwave", Kind::Underline},
+    {"up", Kind::Up},
     {"upr", Kind::Skip},
     {"userprops", Kind::Skip},
     {"wgrffmtfilter", Kind::Skip},
@@ -268,6 +297,13 @@ constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size word proce
 constexpr qint64 kParameterLimit = INT_MAX;
 constexpr int kMaxUnicodeSkip = 255;
 constexpr qsizetype kMaxColors = 0x10000;
+// Indents and spacing beyond a large page (about 55 cm) are damage, not layout.
+constexpr int kMaxLength = 31680;
+
+int length(bool hasParameter, int parameter)
+{
+    return hasParameter ? std::clamp(parameter, -kMaxLength, kMaxLength) : 0;
+}
 
 bool isLetter(uint c)
 {
@@ -310,7 +346,9 @@ struct GroupState
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    RtfCharFormat::Script script = RtfCharFormat::Script::Normal;
     Dest dest = Dest::Text;
+    RtfDocument::ParagraphFormat paragraph;
 
     friend bool operator==(const GroupState &, const GroupState &) = default;
 };
@@ -335,6 +373,7 @@ struct RunKey
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    RtfCharFormat::Script script = RtfCharFormat::Script::Normal;
 
     friend bool operator==(const RunKey &, const RunKey &) = default;
 };
@@ -474,6 +513,8 @@ private:
         if (closing == 0)
             return; // a stray brace before the document
         const Dest was = m_state.dest;
+        if (closing == 1)
+            m_documentEndParagraph = m_state.paragraph; // the last paragraph may have no \par
         m_state = m_stack.back().state;
         if (--m_stack.back().groups == 0)
             m_stack.pop_back();
@@ -684,6 +725,44 @@ private:
             m_state.color = -1;
             m_state.highlight = -1;
             m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
+            m_state.script = RtfCharFormat::Script::Normal;
+            break;
+        case Kind::Super:
+            m_state.script = RtfCharFormat::Script::Super;
+            break;
+        case Kind::Sub:
+            m_state.script = RtfCharFormat::Script::Sub;
+            break;
+        case Kind::NoSuperSub:
+            m_state.script = RtfCharFormat::Script::Normal;
+            break;
+        case Kind::Up:
+            // Raised by half-points without a smaller size; shown as a superscript.
+            m_state.script = on ? RtfCharFormat::Script::Super : RtfCharFormat::Script::Normal;
+            break;
+        case Kind::Down:
+            m_state.script = on ? RtfCharFormat::Script::Sub : RtfCharFormat::Script::Normal;
+            break;
+        case Kind::ParagraphDefault:
+            m_state.paragraph = {};
+            break;
+        case Kind::Align:
+            m_state.paragraph.alignment = RtfDocument::ParagraphFormat::Alignment(keyword.character);
+            break;
+        case Kind::LeftIndent:
+            m_state.paragraph.leftIndent = length(hasParameter, parameter);
+            break;
+        case Kind::RightIndent:
+            m_state.paragraph.rightIndent = length(hasParameter, parameter);
+            break;
+        case Kind::FirstIndent:
+            m_state.paragraph.firstLineIndent = length(hasParameter, parameter);
+            break;
+        case Kind::SpaceBefore:
+            m_state.paragraph.spaceBefore = std::max(0, length(hasParameter, parameter));
+            break;
+        case Kind::SpaceAfter:
+            m_state.paragraph.spaceAfter = std::max(0, length(hasParameter, parameter));
             break;
         case Kind::DefaultFont:
             m_defaultFont = hasParameter ? parameter : 0;
@@ -1005,8 +1084,9 @@ private:
 
     RunKey currentKey() const
     {
-        return RunKey{m_state.font, m_state.halfPoints, m_state.color,     m_state.highlight,
-                      m_state.bold, m_state.italic,     m_state.underline, m_state.strikeOut};
+        return RunKey{m_state.font,      m_state.halfPoints, m_state.color,
+                      m_state.highlight, m_state.bold,       m_state.italic,
+                      m_state.underline, m_state.strikeOut,  m_state.script};
     }
 
     // Text in the current format follows: a new run when the format changed.
@@ -1037,6 +1117,7 @@ private:
         format.strikeOut = key.strikeOut;
         format.color = colorAt(key.color);
         format.highlight = colorAt(key.highlight);
+        format.script = key.script;
         return format;
     }
 
@@ -1068,6 +1149,7 @@ private:
         }
         closeRun();
         repairSurrogates(m_paragraph);
+        m_paragraph.format = m_state.paragraph;
         m_paragraphs.append(std::move(m_paragraph));
         m_paragraph = RtfDocument::Paragraph();
     }
@@ -1092,6 +1174,7 @@ private:
         closeRun();
         if (!m_paragraph.isEmpty() || m_paragraphs.isEmpty()) {
             repairSurrogates(m_paragraph);
+            m_paragraph.format = m_done ? m_documentEndParagraph : m_state.paragraph;
             m_paragraphs.append(std::move(m_paragraph));
         }
     }
@@ -1106,6 +1189,7 @@ private:
     GroupState m_state;
     std::vector<SavedState> m_stack;
     qsizetype m_depth = 0; // open groups
+    RtfDocument::ParagraphFormat m_documentEndParagraph;
     int m_pendingSkip = 0;
 
     int m_documentCodePage = 1252;

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // to: a family chosen later in the box drops it.
 constexpr int kCharsetProperty = QTextFormat::UserProperty + 0x52; // 'R'
 constexpr int kCharsetFamilyProperty = QTextFormat::UserProperty + 0x53;
+// Lengths are shown at the screen's 96 dots per inch: 15 twips to a pixel.
+constexpr qreal kTwipsPerPixel = 15.0;
 
 QString familyOf(const QTextCharFormat &format, const QFont &baseFont)
 {
@@ -52,6 +55,60 @@ QTextCharFormat RtfTextDocument::toCharFormat(const RtfCharFormat &format)
         result.setForeground(format.color);
     if (format.highlight.isValid())
         result.setBackground(format.highlight);
+    if (format.script == RtfCharFormat::Script::Super)
+        result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (format.script == RtfCharFormat::Script::Sub)
+        result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    return result;
+}
+
+QTextBlockFormat RtfTextDocument::toBlockFormat(const RtfDocument::ParagraphFormat &format)
+{
+    using Alignment = RtfDocument::ParagraphFormat::Alignment;
+    QTextBlockFormat result;
+    switch (format.alignment) {
+    case Alignment::Left:
+        break;
+    case Alignment::Centre:
+        result.setAlignment(Qt::AlignHCenter);
+        break;
+    case Alignment::Right:
+        result.setAlignment(Qt::AlignRight);
+        break;
+    case Alignment::Justify:
+        result.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    if (format.leftIndent)
+        result.setLeftMargin(format.leftIndent / kTwipsPerPixel);
+    if (format.rightIndent)
+        result.setRightMargin(format.rightIndent / kTwipsPerPixel);
+    if (format.firstLineIndent)
+        result.setTextIndent(format.firstLineIndent / kTwipsPerPixel);
+    if (format.spaceBefore)
+        result.setTopMargin(format.spaceBefore / kTwipsPerPixel);
+    if (format.spaceAfter)
+        result.setBottomMargin(format.spaceAfter / kTwipsPerPixel);
+    return result;
+}
+
+RtfDocument::ParagraphFormat RtfTextDocument::fromBlockFormat(const QTextBlockFormat &format)
+{
+    using Alignment = RtfDocument::ParagraphFormat::Alignment;
+    RtfDocument::ParagraphFormat result;
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignHCenter)
+        result.alignment = Alignment::Centre;
+    else if (horizontal & Qt::AlignRight)
+        result.alignment = Alignment::Right;
+    else if (horizontal & Qt::AlignJustify)
+        result.alignment = Alignment::Justify;
+    const auto twips = [](qreal pixels) { return int(std::lround(pixels * kTwipsPerPixel)); };
+    result.leftIndent = twips(format.leftMargin());
+    result.rightIndent = twips(format.rightMargin());
+    result.firstLineIndent = twips(format.textIndent());
+    result.spaceBefore = twips(format.topMargin());
+    result.spaceAfter = twips(format.bottomMargin());
     return result;
 }
 
@@ -80,6 +137,10 @@ RtfCharFormat RtfTextDocument::fromCharFormat(const QTextCharFormat &format, con
         result.color = format.foreground().color();
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         result.highlight = format.background().color();
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        result.script = RtfCharFormat::Script::Super;
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        result.script = RtfCharFormat::Script::Sub;
     return result;
 }
 
@@ -96,10 +157,12 @@ void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
         // An empty paragraph takes the format of the text before it, so that
         // an empty line keeps the height of its neighbours.
         const QTextCharFormat start = paragraph.isEmpty() ? last : toCharFormat(paragraph.first().format);
-        if (first)
+        if (first) {
+            cursor.setBlockFormat(toBlockFormat(paragraph.format));
             cursor.setBlockCharFormat(start);
-        else
-            cursor.insertBlock(QTextBlockFormat(), start);
+        } else {
+            cursor.insertBlock(toBlockFormat(paragraph.format), start);
+        }
         first = false;
         for (const RtfDocument::Run &run : paragraph) {
             if (run.text.isEmpty())
@@ -116,6 +179,7 @@ RtfDocument RtfTextDocument::capture(const QTextDocument *source, const QFont &b
     RtfDocument document;
     for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {
         RtfDocument::Paragraph paragraph;
+        paragraph.format = fromBlockFormat(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())

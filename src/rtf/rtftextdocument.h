@@ -3,6 +3,7 @@
 #include "rtf/rtfdocument.h"
 
 #include <QFont>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 
 class QTextDocument;
@@ -23,4 +24,6 @@ public:
 
     static QTextCharFormat toCharFormat(const RtfCharFormat &format);
     static RtfCharFormat fromCharFormat(const QTextCharFormat &format, const QFont &baseFont);
+    static QTextBlockFormat toBlockFormat(const RtfDocument::ParagraphFormat &format);
+    static RtfDocument::ParagraphFormat fromBlockFormat(const QTextBlockFormat &format);
 };

@@ -53,6 +53,7 @@ struct Written
     bool strikeOut = false;
     int color = 0;
     int highlight = 0;
+    RtfCharFormat::Script script = RtfCharFormat::Script::Normal;
 };
 
 int halfPointsOf(double points)
@@ -110,6 +111,7 @@ public:
         }
         m_out += "\\viewkind4\\uc1\\pard\\lang2052";
         for (const RtfDocument::Paragraph &paragraph : m_document.paragraphs) {
+            writeParagraphFormat(paragraph.format);
             for (const RtfDocument::Run &run : paragraph) {
                 if (run.text.isEmpty())
                     continue;
@@ -236,8 +238,49 @@ private:
             appendNumber(highlight);
             m_written.highlight = highlight;
         }
+        if (format.script != m_written.script) {
+            m_out += format.script == RtfCharFormat::Script::Super ? "\\super"
+                     : format.script == RtfCharFormat::Script::Sub ? "\\sub"
+                                                                    : "\\nosupersub";
+            m_written.script = format.script;
+        }
         if (m_out.size() != before)
             m_out += ' ';
+    }
+
+    // A paragraph's placement, written where it differs from the paragraph before.
+    void writeParagraphFormat(const RtfDocument::ParagraphFormat &format)
+    {
+        if (format == m_writtenParagraph)
+            return;
+        using Alignment = RtfDocument::ParagraphFormat::Alignment;
+        m_out += "\\pard";
+        switch (format.alignment) {
+        case Alignment::Left:
+            break;
+        case Alignment::Centre:
+            m_out += "\\qc";
+            break;
+        case Alignment::Right:
+            m_out += "\\qr";
+            break;
+        case Alignment::Justify:
+            m_out += "\\qj";
+            break;
+        }
+        const std::pair<const char *, int> lengths[] = {{"\\li", format.leftIndent},
+                                                        {"\\ri", format.rightIndent},
+                                                        {"\\fi", format.firstLineIndent},
+                                                        {"\\sb", format.spaceBefore},
+                                                        {"\\sa", format.spaceAfter}};
+        for (const auto &[word, value] : lengths) {
+            if (value != 0) {
+                m_out += word;
+                appendNumber(value);
+            }
+        }
+        m_out += ' ';
+        m_writtenParagraph = format;
     }
 
     void appendNumber(qint64 number)
@@ -311,6 +354,7 @@ private:
     const RtfCharFormat *m_lastFontFormat = nullptr;
     qsizetype m_lastFontIndex = 0;
     Written m_written;
+    RtfDocument::ParagraphFormat m_writtenParagraph;
 };
 
 } // namespace

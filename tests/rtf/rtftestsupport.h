@@ -14,7 +14,8 @@
 inline QStringList rtfFixtureNames()
 {
     return {QStringLiteral("richedit-gbk-fonts.rtf"), QStringLiteral("word-ansicpg936.rtf"),
-            QStringLiteral("richedit-surrogates.rtf"), QStringLiteral("richedit-colors.rtf")};
+            QStringLiteral("richedit-surrogates.rtf"), QStringLiteral("richedit-colors.rtf"),
+            QStringLiteral("richedit-paragraphs.rtf"), QStringLiteral("cocoa-sup-sub.rtf")};
 }
 
 inline QByteArray readRtfTestData(const QString &name)
@@ -43,7 +44,44 @@ inline QString describeFormat(const RtfCharFormat &format)
         text += QLatin1Char(' ') + format.color.name();
     if (format.highlight.isValid())
         text += QStringLiteral(" ^") + format.highlight.name();
+    if (format.script == RtfCharFormat::Script::Super)
+        text += QStringLiteral(" sup");
+    else if (format.script == RtfCharFormat::Script::Sub)
+        text += QStringLiteral(" sub");
     return text;
+}
+
+// "centre li720 fi-360: text" – a paragraph's placement (lengths in twips, the zero ones left
+// out) and its text.
+inline QString describeParagraph(const RtfDocument::Paragraph &paragraph)
+{
+    using Alignment = RtfDocument::ParagraphFormat::Alignment;
+    const RtfDocument::ParagraphFormat &f = paragraph.format;
+    QString text = f.alignment == Alignment::Centre  ? QStringLiteral("centre")
+                   : f.alignment == Alignment::Right ? QStringLiteral("right")
+                   : f.alignment == Alignment::Justify ? QStringLiteral("justify")
+                                                       : QStringLiteral("left");
+    const std::pair<const char *, int> lengths[] = {{"li", f.leftIndent},
+                                                    {"ri", f.rightIndent},
+                                                    {"fi", f.firstLineIndent},
+                                                    {"sb", f.spaceBefore},
+                                                    {"sa", f.spaceAfter}};
+    for (const auto &[name, value] : lengths) {
+        if (value != 0)
+            text += QLatin1Char(' ') + QLatin1String(name) + QString::number(value);
+    }
+    text += QStringLiteral(": ");
+    for (const RtfDocument::Run &run : paragraph)
+        text += run.text;
+    return text;
+}
+
+inline QStringList describeParagraphs(const RtfDocument &document)
+{
+    QStringList lines;
+    for (const RtfDocument::Paragraph &paragraph : document.paragraphs)
+        lines << describeParagraph(paragraph);
+    return lines;
 }
 
 // One line per run, "¶" between paragraphs.

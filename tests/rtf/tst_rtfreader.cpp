@@ -23,6 +23,8 @@ private Q_SLOTS:
     void destinationsAndSymbols();
     void characterFormats_data();
     void characterFormats();
+    void paragraphFormats_data();
+    void paragraphFormats();
     void damagedInputEndsCleanly_data();
     void damagedInputEndsCleanly();
     void nestingBeyondTheLimitKeepsTextAndFormats_data();
@@ -294,6 +296,13 @@ void TestRtfReader::characterFormats_data()
                              << QStringList{QStringLiteral("宋体/134/12 B: a"), QStringLiteral("宋体/134/12 I: b"),
                                             QStringLiteral("宋体/134/12 U: c"), QStringLiteral("宋体/134/12 S: d"),
                                             QStringLiteral("宋体/134/12: e")};
+    QTest::newRow("superscript and subscript")
+        << fonts + "a{\\super b}{\\sub c}\\up6 d\\up0 e\\dn f\\nosupersub g\\super h\\plain i\\sub j}"
+        << QStringList{QStringLiteral("宋体/134/12: a"),     QStringLiteral("宋体/134/12 sup: b"),
+                       QStringLiteral("宋体/134/12 sub: c"), QStringLiteral("宋体/134/12 sup: d"),
+                       QStringLiteral("宋体/134/12: e"),     QStringLiteral("宋体/134/12 sub: f"),
+                       QStringLiteral("宋体/134/12: g"),     QStringLiteral("宋体/134/12 sup: h"),
+                       QStringLiteral("宋体/134/12: i"),     QStringLiteral("宋体/134/12 sub: j")};
     QTest::newRow("toggles with numbers")
         << fonts + "\\b1 a\\b0 b\\ul0 c\\uldb d\\ulw0 e\\striked1 f}"
         << QStringList{QStringLiteral("宋体/134/12 B: a"), QStringLiteral("宋体/134/12: bc"),
@@ -349,6 +358,41 @@ void TestRtfReader::characterFormats()
     const RtfDocument document = readChecked(rtf);
     QCOMPARE(describeRuns(document), runs);
     QVERIFY(!document.paragraphs.isEmpty());
+}
+
+void TestRtfReader::paragraphFormats_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    QTest::newRow("alignments")
+        << QByteArray("{\\rtf1\\qc a\\par\\pard b\\par\\qr c\\par\\qj d\\par\\ql e}")
+        << QStringList{"centre: a", "left: b", "right: c", "justify: d", "left: e"};
+    QTest::newRow("indents and spacing go on until \\pard")
+        << QByteArray("{\\rtf1\\li720\\ri360\\fi-360\\sb120\\sa240 a\\par b\\par\\pard c}")
+        << QStringList{"left li720 ri360 fi-360 sb120 sa240: a", "left li720 ri360 fi-360 sb120 sa240: b",
+                       "left: c"};
+    QTest::newRow("logical indents") << QByteArray("{\\rtf1\\lin567\\rin283 a}") << QStringList{"left li567 ri283: a"};
+    QTest::newRow("a group's placement ends with it")
+        << QByteArray("{\\rtf1{\\qc\\li100 a\\par}b\\par}") << QStringList{"centre li100: a", "left: b"};
+    // RichEdit sets a paragraph's properties after a line break inside it: they hold for the
+    // whole paragraph, as they stand when it ends.
+    QTest::newRow("set in the middle of the paragraph")
+        << QByteArray("{\\rtf1 a\\line\\pard\\qc b\\par c}") << QStringList{"centre: a\u2028b", "centre: c"};
+    QTest::newRow("the last paragraph without \\par")
+        << QByteArray("{\\rtf1\\pard\\qr\\sa200 end}") << QStringList{"right sa200: end"};
+    QTest::newRow("never closed") << QByteArray("{\\rtf1\\qc open") << QStringList{"centre: open"};
+    QTest::newRow("damaged lengths are bounded")
+        << QByteArray("{\\rtf1\\li99999999999\\fi-99999999\\sb-5 a}") << QStringList{"left li31680 fi-31680: a"};
+    QTest::newRow("\\plain keeps the placement")
+        << QByteArray("{\\rtf1\\qc\\b a\\plain b}") << QStringList{"centre: ab"};
+}
+
+void TestRtfReader::paragraphFormats()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QCOMPARE(describeParagraphs(readChecked(rtf)), paragraphs);
 }
 
 void TestRtfReader::damagedInputEndsCleanly_data()

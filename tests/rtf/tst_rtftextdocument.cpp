@@ -22,6 +22,7 @@ private Q_SLOTS:
     void emptyParagraphsKeepTheirNeighboursFormat();
     void charsetGoesWithItsFamily();
     void fillIsOneEdit();
+    void placementAndScriptSurvive();
 };
 
 namespace {
@@ -53,6 +54,7 @@ void TestRtfTextDocument::fixturesSurviveTheTextDocument()
     QCOMPARE(document.blockCount(), int(original.paragraphs.size()));
 
     const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(describeParagraphs(captured), describeParagraphs(original));
     QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
 }
 
@@ -139,6 +141,40 @@ void TestRtfTextDocument::fillIsOneEdit()
     QVERIFY(!document.toPlainText().contains(QLatin1String("old text")));
     document.undo();
     QCOMPARE(document.toPlainText(), QStringLiteral("old text"));
+}
+
+// What the box shows: a centred title, an indented paragraph with a hanging first line and
+// spacing, super- and subscript; all of it comes back from the box as it went in.
+void TestRtfTextDocument::placementAndScriptSurvive()
+{
+    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\qc\\sa240 Title\\par"
+                           "\\pard\\qj\\li720\\ri360\\fi-360\\sb120 x{\\super 2} and H{\\sub 2}O\\par\\pard\\qr right}";
+    const RtfDocument original = RtfReader::read(rtf);
+    QTextDocument document;
+    document.setDefaultFont(boxFont());
+    RtfTextDocument::fill(&document, original);
+
+    const QTextBlock title = document.begin();
+    QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(title.blockFormat().bottomMargin(), 16.0);
+    const QTextBlock body = title.next();
+    QCOMPARE(body.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    QCOMPARE(body.blockFormat().leftMargin(), 48.0);
+    QCOMPARE(body.blockFormat().textIndent(), -24.0);
+    QStringList scripts;
+    for (auto it = body.begin(); !it.atEnd(); ++it) {
+        const auto v = it.fragment().charFormat().verticalAlignment();
+        scripts << it.fragment().text() + (v == QTextCharFormat::AlignSuperScript ? QStringLiteral("^")
+                                           : v == QTextCharFormat::AlignSubScript ? QStringLiteral("_")
+                                                                                  : QString());
+    }
+    QCOMPARE(scripts, (QStringList{"x", "2^", " and H", "2_", "O"}));
+    QCOMPARE(body.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(describeParagraphs(captured), describeParagraphs(original));
+    QCOMPARE(describeRuns(captured), describeRuns(original));
+    QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
 }
 
 QTEST_MAIN(TestRtfTextDocument)

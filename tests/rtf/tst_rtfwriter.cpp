@@ -212,6 +212,28 @@ void TestRtfWriter::roundTrip_data()
     QTest::newRow("font names with semicolons and breaks")
         << RtfDocument{{{{QStringLiteral("x"), format(QStringLiteral(";A;b\u2028c\u00a0d;"), 0, 12)},
                          {QStringLiteral("y"), format(QStringLiteral("宋;体"), 134, 12)}}}};
+    RtfCharFormat raised = song();
+    raised.script = RtfCharFormat::Script::Super;
+    RtfCharFormat lowered = arial();
+    lowered.script = RtfCharFormat::Script::Sub;
+    QTest::newRow("superscript and subscript")
+        << RtfDocument{{{{QStringLiteral("x"), song()}, {QStringLiteral("2"), raised}, {QStringLiteral("H"), arial()},
+                         {QStringLiteral("2"), lowered}, {QStringLiteral("O"), arial()}}}};
+    RtfDocument placed;
+    using Alignment = RtfDocument::ParagraphFormat::Alignment;
+    const auto paragraph = [](const QString &text, RtfDocument::ParagraphFormat f) {
+        RtfDocument::Paragraph p;
+        if (!text.isEmpty())
+            p.append({text, song()});
+        p.format = f;
+        return p;
+    };
+    placed.paragraphs = {paragraph(QStringLiteral("title"), {Alignment::Centre, 0, 0, 0, 0, 240}),
+                         paragraph(QStringLiteral("body"), {Alignment::Justify, 720, 360, -360, 120, 60}),
+                         paragraph(QStringLiteral("same again"), {Alignment::Justify, 720, 360, -360, 120, 60}),
+                         paragraph(QString(), {Alignment::Right, 0, 0, 0, 0, 0}),
+                         paragraph(QStringLiteral("back to the default"), {})};
+    QTest::newRow("paragraph placement") << placed;
     QTest::newRow("text starting with digits and spaces after formats") << RtfDocument{
         {{{QStringLiteral("1"), song()}, {QStringLiteral("  2 "), song(20)}, {QStringLiteral("-3"), arial()}}}};
 }
@@ -222,6 +244,7 @@ void TestRtfWriter::roundTrip()
     const QByteArray written = RtfWriter::write(document);
     const RtfDocument read = RtfReader::read(written);
     QCOMPARE(describeRuns(read), describeRuns(document));
+    QCOMPARE(describeParagraphs(read), describeParagraphs(document));
     QVERIFY(read == document);
     QCOMPARE(RtfWriter::write(read), written);
     QCOMPARE(RtfReader::plainText(written), document.plainText());
