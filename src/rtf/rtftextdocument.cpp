@@ -83,8 +83,13 @@ QTextBlockFormat RtfTextDocument::toBlockFormat(const RtfDocument::ParagraphForm
         result.setLeftMargin(format.leftIndent / kTwipsPerPixel);
     if (format.rightIndent)
         result.setRightMargin(format.rightIndent / kTwipsPerPixel);
-    if (format.firstLineIndent)
+    if (format.firstLineIndent) {
         result.setTextIndent(format.firstLineIndent / kTwipsPerPixel);
+        // A hanging first line holds a list's bullet or number: a tab after it goes on to
+        // where the other lines begin, as word processors place it.
+        if (format.firstLineIndent < 0)
+            result.setTabPositions({QTextOption::Tab(-format.firstLineIndent / kTwipsPerPixel, QTextOption::LeftTab)});
+    }
     if (format.spaceBefore)
         result.setTopMargin(format.spaceBefore / kTwipsPerPixel);
     if (format.spaceAfter)

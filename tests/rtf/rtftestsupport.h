@@ -15,7 +15,8 @@ inline QStringList rtfFixtureNames()
 {
     return {QStringLiteral("richedit-gbk-fonts.rtf"), QStringLiteral("word-ansicpg936.rtf"),
             QStringLiteral("richedit-surrogates.rtf"), QStringLiteral("richedit-colors.rtf"),
-            QStringLiteral("richedit-paragraphs.rtf"), QStringLiteral("cocoa-sup-sub.rtf")};
+            QStringLiteral("richedit-paragraphs.rtf"), QStringLiteral("cocoa-sup-sub.rtf"),
+            QStringLiteral("word-bullet-list.rtf")};
 }
 
 inline QByteArray readRtfTestData(const QString &name)

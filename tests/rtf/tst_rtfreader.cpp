@@ -23,6 +23,7 @@ private Q_SLOTS:
     void destinationsAndSymbols();
     void characterFormats_data();
     void characterFormats();
+    void listsKeepTheirMarkersAndIndents();
     void paragraphFormats_data();
     void paragraphFormats();
     void damagedInputEndsCleanly_data();
@@ -386,6 +387,17 @@ void TestRtfReader::paragraphFormats_data()
         << QByteArray("{\\rtf1\\li99999999999\\fi-99999999\\sb-5 a}") << QStringList{"left li31680 fi-31680: a"};
     QTest::newRow("\\plain keeps the placement")
         << QByteArray("{\\rtf1\\qc\\b a\\plain b}") << QStringList{"centre: ab"};
+}
+
+void TestRtfReader::listsKeepTheirMarkersAndIndents()
+{
+    // A word processor's list: the bullet is a Symbol-font byte in \\listtext, the number plain
+    // text; both stand before a tab, in a paragraph with a hanging first line.
+    const RtfDocument document = RtfReader::read(readRtfTestData(QStringLiteral("word-bullet-list.rtf")));
+    QCOMPARE(describeParagraphs(document),
+             (QStringList{"left sa200: Paragraph", "left li720 fi-360 sa200: \u2022\tBullet",
+                          "left li720 fi-360 sa200: \u2022\tBullet 2", "left sa200: Paragraph 2",
+                          "left li720 fi-360 sa200: 1.\tList 1", "left li720 fi-360 sa200: 2.\tList 2"}));
 }
 
 void TestRtfReader::paragraphFormats()

@@ -4,7 +4,9 @@
 
 #include "rtftestsupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void charsetGoesWithItsFamily();
     void fillIsOneEdit();
     void placementAndScriptSurvive();
+    void listTextStartsAtTheIndent();
 };
 
 namespace {
@@ -175,6 +178,27 @@ void TestRtfTextDocument::placementAndScriptSurvive()
     QCOMPARE(describeParagraphs(captured), describeParagraphs(original));
     QCOMPARE(describeRuns(captured), describeRuns(original));
     QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
+}
+
+// A list item's text lines up with its wrapped lines at the left indent, the bullet hanging
+// before it, as a word processor shows the list.
+void TestRtfTextDocument::listTextStartsAtTheIndent()
+{
+    QTextDocument document;
+    document.setDefaultFont(boxFont());
+    document.setTextWidth(600);
+    RtfTextDocument::fill(&document, RtfReader::read(readRtfTestData(QStringLiteral("word-bullet-list.rtf"))));
+    document.documentLayout(); // lays the text out
+    for (const int index : {1, 4}) {
+        const QTextBlock item = document.findBlockByNumber(index);
+        const int textStart = int(item.text().indexOf(QLatin1Char('\t'))) + 1;
+        QVERIFY(textStart > 0);
+        const QTextLine line = item.layout()->lineAt(0);
+        const qreal markerX = line.cursorToX(0);
+        const qreal textX = line.cursorToX(textStart);
+        QVERIFY2(qAbs(markerX - 24) <= 1, qPrintable(QString::number(markerX)));
+        QVERIFY2(textX >= 47 && textX <= 60, qPrintable(QString::number(textX)));
+    }
 }
 
 QTEST_MAIN(TestRtfTextDocument)
