@@ -15,6 +15,7 @@
 #include "data/differencestore.h"
 #include "data/searchservice.h"
 #include "differences/differencetextbox.h"
+#include "rtf/rtfdocument.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -350,6 +351,8 @@ ExportContent DifferencesSection::exportContent(ExportScope scope) const
     content.selection = scope == ExportScope::Selected;
     // The output buffer keeps CR LF line ends, as the library's texts do.
     content.text = content.selection ? rtfDifference->SelText() : rtfDifference->Text();
+    // A picture cannot go into the plain text of an export: a word stands for it.
+    content.text.replace(QChar::ObjectReplacementCharacter, RtfDocument::kPictureText);
     content.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return content;
 }

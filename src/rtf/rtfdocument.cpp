@@ -1,5 +1,37 @@
 #include "rtf/rtfdocument.h"
 
+const QString RtfDocument::kPictureText = QStringLiteral("[图片]");
+
+RtfDocument::Picture::Kind RtfDocument::Picture::kind() const
+{
+    if (type == "pngblip")
+        return Kind::Png;
+    if (type == "jpegblip")
+        return Kind::Jpeg;
+    if (type == "emfblip")
+        return Kind::Emf;
+    if (type.startsWith("wmetafile"))
+        return Kind::Wmf;
+    return Kind::Other;
+}
+
+QString RtfDocument::Picture::kindName() const
+{
+    switch (kind()) {
+    case Kind::Png:
+        return QStringLiteral("PNG");
+    case Kind::Jpeg:
+        return QStringLiteral("JPEG");
+    case Kind::Emf:
+        return QStringLiteral("EMF");
+    case Kind::Wmf:
+        return QStringLiteral("WMF");
+    case Kind::Other:
+        break;
+    }
+    return QString::fromLatin1(type);
+}
+
 QString RtfDocument::plainText() const
 {
     qsizetype size = paragraphs.size();
@@ -13,7 +45,7 @@ QString RtfDocument::plainText() const
         if (i > 0)
             text += QLatin1Char('\n');
         for (const Run &run : paragraphs.at(i))
-            text += run.text;
+            text += run.picture.isNull() ? run.text : kPictureText;
     }
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));

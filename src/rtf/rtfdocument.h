@@ -2,6 +2,7 @@
 
 #include "rtf/rtfcharformat.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -11,10 +12,35 @@
 // paragraph is U+2028 and a tab is "\t".
 struct RtfDocument
 {
+    // A picture in the text, kept as the document stores it.
+    struct Picture
+    {
+        enum class Kind : quint8 { Png, Jpeg, Emf, Wmf, Other };
+        // The control word naming the picture's format as written ("pngblip", "wmetafile8" …);
+        // empty when the format is not named (a damaged file): the picture is still kept.
+        QByteArray type;
+        QByteArray data;         // the picture's bytes
+        int width = 0;           // \picw, \pich: the picture's own size
+        int height = 0;
+        int widthGoal = 0;       // \picwgoal, \pichgoal: the size it is shown at, in twips
+        int heightGoal = 0;
+        int scaleX = 100;        // \picscalex, \picscaley, in percent
+        int scaleY = 100;
+
+        bool isNull() const { return type.isEmpty() && data.isEmpty(); }
+        Kind kind() const;
+        // The kind as a reader is told it: "PNG", "JPEG", "EMF", "WMF" or the control word.
+        QString kindName() const;
+
+        friend bool operator==(const Picture &, const Picture &) = default;
+    };
+
+    // A stretch of text in one format, or a picture: then its text is U+FFFC.
     struct Run
     {
         QString text;
         RtfCharFormat format;
+        Picture picture;
 
         friend bool operator==(const Run &, const Run &) = default;
     };
@@ -46,8 +72,9 @@ struct RtfDocument
     QList<Paragraph> paragraphs;
 
     // The text as a plain text box shows it: paragraphs and line breaks as
-    // "\n", no-break spaces as spaces.
+    // "\n", no-break spaces as spaces, a picture as kPictureText.
     QString plainText() const;
+    static const QString kPictureText;
 
     // One paragraph per line of `text` ("\r\n", "\r" and "\n" end a line),
     // all in `format`.

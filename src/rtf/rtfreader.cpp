@@ -57,6 +57,14 @@ enum class Kind : quint8 {
     FirstIndent,
     SpaceBefore,
     SpaceAfter,
+    Picture,
+    PictureType,
+    PictureWidth,
+    PictureHeight,
+    PictureWidthGoal,
+    PictureHeightGoal,
+    PictureScaleX,
+    PictureScaleY,
 };
 
 struct Keyword
@@ -107,11 +115,13 @@ constexpr Keyword kKeywords[] = {
     {"defchp", Kind::Skip},
     {"deff", Kind::DefaultFont},
     {"defpap", Kind::Skip},
+    {"dibitmap", Kind::PictureType},
     {"dn", Kind::Down},
     {"do", Kind::Skip},
     {"doccomm", Kind::Skip},
     {"docvar", Kind::Skip},
     {"emdash", Kind::Char, 0x2014},
+    {"emfblip", Kind::PictureType},
     {"emspace", Kind::Char, 0x2003},
     {"endash", Kind::Char, 0x2013},
     {"enspace", Kind::Char, 0x2002},
@@ -155,6 +165,7 @@ constexpr Keyword kKeywords[] = {
     {"htmltag", Kind::Skip},
     {"i", Kind::Italic},
     {"info", Kind::Skip},
+    {"jpegblip", Kind::PictureType},
     {"keycode", Kind::Skip},
     {"keywords", Kind::Skip},
     {"latentstyles", Kind::Skip},
@@ -173,6 +184,7 @@ constexpr Keyword kKeywords[] = {
     {"lquote", Kind::Char, 0x2018},
     {"ltrmark", Kind::Char, 0x200E},
     {"mac", Kind::Mac},
+    {"macpict", Kind::PictureType},
     {"mailmerge", Kind::Skip},
     {"manager", Kind::Skip},
     {"mmathPr", Kind::Skip},
@@ -202,10 +214,18 @@ constexpr Keyword kKeywords[] = {
     {"pc", Kind::Pc},
     {"pca", Kind::Pca},
     {"pgdsctbl", Kind::Skip},
+    {"pich", Kind::PictureHeight},
+    {"pichgoal", Kind::PictureHeightGoal},
     {"picprop", Kind::Skip},
-    {"pict", Kind::Skip},
+    {"picscalex", Kind::PictureScaleX},
+    {"picscaley", Kind::PictureScaleY},
+    {"pict", Kind::Picture},
+    {"picw", Kind::PictureWidth},
+    {"picwgoal", Kind::PictureWidthGoal},
     {"plain", Kind::Plain},
+    {"pmmetafile", Kind::PictureType},
     {"pn", Kind::Skip},
+    {"pngblip", Kind::PictureType},
     {"pntxta", Kind::Skip},
     {"pntxtb", Kind::Skip},
     {"printim", Kind::Skip},
@@ -274,7 +294,9 @@ constexpr Keyword kKeywords[] = {
     {"up", Kind::Up},
     {"upr", Kind::Skip},
     {"userprops", Kind::Skip},
+    {"wbitmap", Kind::PictureType},
     {"wgrffmtfilter", Kind::Skip},
+    {"wmetafile", Kind::PictureType},
     {"writereservation", Kind::Skip},
     {"xe", Kind::Skip},
     {"xform", Kind::Skip},
@@ -297,6 +319,9 @@ constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size word proce
 constexpr qint64 kParameterLimit = INT_MAX;
 constexpr int kMaxUnicodeSkip = 255;
 constexpr qsizetype kMaxColors = 0x10000;
+// Sizes of a picture beyond these are damage.
+constexpr int kMaxPictureLength = 0x7FFF;
+constexpr int kMaxPictureScale = 10000;
 // Indents and spacing beyond a large page (about 55 cm) are damage, not layout.
 constexpr int kMaxLength = 31680;
 
@@ -333,7 +358,7 @@ bool isStrange(char16_t c)
     return c < 0x20 || c == 0x7F || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
 }
 
-enum class Dest : quint8 { Text, FontTable, ColorTable, Skip };
+enum class Dest : quint8 { Text, FontTable, ColorTable, Skip, Picture };
 
 struct GroupState
 {
@@ -519,6 +544,8 @@ private:
         if (--m_stack.back().groups == 0)
             m_stack.pop_back();
         --m_depth;
+        if (was == Dest::Picture && m_state.dest != Dest::Picture)
+            finishPicture();
         if (m_fontOpen && (closing <= m_fontDepth || m_state.dest != Dest::FontTable))
             finishFont();
         if (was == Dest::ColorTable && m_state.dest != Dest::ColorTable && m_colorSet)
@@ -617,8 +644,9 @@ private:
             return;
         }
         if (c == '*') {
-            // Never on the document group itself: that would drop everything.
-            if (atGroupStart && depth() >= 2)
+            // Never on the document group itself: that would drop everything. A word
+            // processor's picture comes as \\*\\shppict, its stand-in for old readers after it.
+            if (atGroupStart && depth() >= 2 && !followedByWord("shppict"))
                 m_state.dest = Dest::Skip;
             return;
         }
@@ -645,6 +673,20 @@ private:
         }
     }
 
+    bool followedByWord(std::string_view word) const
+    {
+        qsizetype p = m_pos;
+        if (p >= m_size || at(p) != '\\')
+            return false;
+        ++p;
+        for (const char letter : word) {
+            if (p >= m_size || at(p) != uint(uchar(letter)))
+                return false;
+            ++p;
+        }
+        return p >= m_size || !isLetter(at(p));
+    }
+
     void controlWord()
     {
         char name[32];
@@ -660,6 +702,8 @@ private:
         const Keyword *keyword =
             length <= qsizetype(sizeof name) ? findKeyword(std::string_view(name, size_t(length))) : nullptr;
         if (keyword && keyword->kind == Kind::Binary) {
+            if (m_state.dest == Dest::Picture)
+                pictureBinary(hasParameter ? parameter : 0);
             skipBinary(hasParameter ? parameter : 0);
             skipFallback();
             return;
@@ -799,6 +843,42 @@ private:
             break;
         case Kind::Binary: // handled by the caller
             break;
+        case Kind::Picture:
+            if (depth() < 2)
+                break;
+            if (m_state.dest == Dest::Text) {
+                m_state.dest = Dest::Picture;
+                m_picture = {};
+                m_pictureNibble = -1;
+            } else {
+                m_state.dest = Dest::Skip;
+            }
+            break;
+        case Kind::PictureType:
+            if (m_state.dest == Dest::Picture) {
+                m_picture.type = QByteArray(keyword.name.data(), qsizetype(keyword.name.size()));
+                if (hasParameter)
+                    m_picture.type += QByteArray::number(std::max(parameter, 0));
+            }
+            break;
+        case Kind::PictureWidth:
+        case Kind::PictureHeight:
+        case Kind::PictureWidthGoal:
+        case Kind::PictureHeightGoal:
+            if (m_state.dest == Dest::Picture && hasParameter) {
+                const int value = std::clamp(parameter, 0, kMaxPictureLength);
+                (keyword.kind == Kind::PictureWidth    ? m_picture.width
+                 : keyword.kind == Kind::PictureHeight ? m_picture.height
+                 : keyword.kind == Kind::PictureWidthGoal ? m_picture.widthGoal
+                                                          : m_picture.heightGoal) = value;
+            }
+            break;
+        case Kind::PictureScaleX:
+        case Kind::PictureScaleY:
+            if (m_state.dest == Dest::Picture && hasParameter && parameter > 0)
+                (keyword.kind == Kind::PictureScaleX ? m_picture.scaleX : m_picture.scaleY) =
+                    std::min(parameter, kMaxPictureScale);
+            break;
         case Kind::FontCharset:
             if (m_fontOpen && hasParameter)
                 m_font.charset = parameter;
@@ -929,6 +1009,10 @@ private:
     void text(uint c)
     {
         m_atGroupStart = false;
+        if (m_state.dest == Dest::Picture) {
+            pictureHex();
+            return;
+        }
         if (c < 0x20 || c == 0x7F) {
             ++m_pos;
             // Line ends and other controls in the file are not text; a raw tab is.
@@ -1128,11 +1212,58 @@ private:
         RtfCharFormat format = formatOf(m_runKey);
         // Two font numbers may name the same font: one run, as the reader of
         // the written file would see it.
-        if (!m_paragraph.isEmpty() && m_paragraph.last().format == format)
+        if (!m_paragraph.isEmpty() && m_paragraph.last().format == format && m_paragraph.last().picture.isNull())
             m_paragraph.last().text += m_text;
         else
             m_paragraph.append(RtfDocument::Run{m_text, std::move(format)});
         m_text.clear();
+    }
+
+    // ---- Pictures ----
+
+    // The picture's bytes as hex digits, up to the next control word or group.
+    void pictureHex()
+    {
+        while (m_pos < m_size) {
+            const uint c = at(m_pos);
+            if (c == '\\' || c == '{' || c == '}')
+                return;
+            ++m_pos;
+            const int value = hexValue(c);
+            if (value < 0)
+                continue; // line ends and spaces between the digits
+            if (m_pictureNibble < 0) {
+                m_pictureNibble = value;
+            } else {
+                m_picture.data.append(char(m_pictureNibble << 4 | value));
+                m_pictureNibble = -1;
+            }
+        }
+    }
+
+    void pictureBinary(int count)
+    {
+        const qsizetype size = std::min(qsizetype(std::max(count, 0)), m_size - m_pos);
+        m_picture.data.reserve(m_picture.data.size() + size);
+        for (qsizetype i = 0; i < size; ++i)
+            m_picture.data.append(char(at(m_pos + i) & 0xFF));
+    }
+
+    void finishPicture()
+    {
+        RtfDocument::Picture picture = std::exchange(m_picture, {});
+        if (m_state.dest != Dest::Text || picture.data.isEmpty())
+            return;
+        beginText();
+        flushBytes();
+        if (m_plainOnly) {
+            m_text += RtfDocument::kPictureText;
+            return;
+        }
+        closeRun();
+        m_paragraph.append(RtfDocument::Run{QString(QChar::ObjectReplacementCharacter), formatOf(m_runKey),
+                                            std::move(picture)});
+        m_runOpen = false;
     }
 
     void paragraph()
@@ -1190,6 +1321,8 @@ private:
     std::vector<SavedState> m_stack;
     qsizetype m_depth = 0; // open groups
     RtfDocument::ParagraphFormat m_documentEndParagraph;
+    RtfDocument::Picture m_picture; // the one being read
+    int m_pictureNibble = -1;       // a hex digit waiting for its pair
     int m_pendingSkip = 0;
 
     int m_documentCodePage = 1252;

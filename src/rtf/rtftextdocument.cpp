@@ -1,6 +1,10 @@
 #include "rtf/rtftextdocument.h"
 
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
+#include <QUrl>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -15,6 +19,90 @@ constexpr int kCharsetProperty = QTextFormat::UserProperty + 0x52; // 'R'
 constexpr int kCharsetFamilyProperty = QTextFormat::UserProperty + 0x53;
 // Lengths are shown at the screen's 96 dots per inch: 15 twips to a pixel.
 constexpr qreal kTwipsPerPixel = 15.0;
+
+// A picture's stored form rides with its image in the text, so that capture gives it back.
+constexpr int kPictureTypeProperty = QTextFormat::UserProperty + 0x54;
+constexpr int kPictureDataProperty = QTextFormat::UserProperty + 0x55;
+constexpr int kPictureSizesProperty = QTextFormat::UserProperty + 0x56;
+// A picture with no size of its own: about a thumbnail.
+constexpr int kPlaceholderWidth = 160;
+constexpr int kPlaceholderHeight = 90;
+
+// The size a picture is shown at, in pixels: its goal size scaled, else its image's own.
+QSizeF shownSize(const RtfDocument::Picture &picture, const QImage &image)
+{
+    qreal width = picture.widthGoal > 0 ? picture.widthGoal / kTwipsPerPixel : image.width();
+    qreal height = picture.heightGoal > 0 ? picture.heightGoal / kTwipsPerPixel : image.height();
+    if (width <= 0 || height <= 0) {
+        width = kPlaceholderWidth;
+        height = kPlaceholderHeight;
+    }
+    return {width * picture.scaleX / 100.0, height * picture.scaleY / 100.0};
+}
+
+// What stands for a picture that cannot be drawn here: a framed box naming its kind.
+QImage placeholder(const RtfDocument::Picture &picture, QSizeF size)
+{
+    const QSize pixels(qBound(24, qRound(size.width()), 2000), qBound(16, qRound(size.height()), 2000));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(245, 245, 245));
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawText(image.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                     QStringLiteral("%1 图片").arg(picture.kindName()).trimmed());
+    painter.end();
+    return image;
+}
+
+QTextImageFormat imageFormat(QTextDocument *target, const RtfDocument::Picture &picture, const QTextCharFormat &base)
+{
+    QImage image;
+    if (picture.kind() == RtfDocument::Picture::Kind::Png || picture.kind() == RtfDocument::Picture::Kind::Jpeg)
+        image = QImage::fromData(picture.data);
+    const QSizeF size = shownSize(picture, image);
+    if (image.isNull())
+        image = placeholder(picture, size);
+    const QUrl name(QStringLiteral("rtf-picture:%1")
+                        .arg(QString::fromLatin1(QCryptographicHash::hash(picture.type + picture.data +
+                                                                              QByteArray::number(size.width()) + 'x' +
+                                                                              QByteArray::number(size.height()),
+                                                                          QCryptographicHash::Sha1)
+                                                     .toHex())));
+    target->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.merge(base);
+    format.setName(name.toString());
+    format.setWidth(size.width());
+    format.setHeight(size.height());
+    format.setProperty(kPictureTypeProperty, picture.type);
+    format.setProperty(kPictureDataProperty, picture.data);
+    format.setProperty(kPictureSizesProperty,
+                       QVariantList{picture.width, picture.height, picture.widthGoal, picture.heightGoal,
+                                    picture.scaleX, picture.scaleY});
+    return format;
+}
+
+// The stored form of a picture in the text; a null picture for an image that came otherwise.
+RtfDocument::Picture pictureOf(const QTextCharFormat &format)
+{
+    RtfDocument::Picture picture;
+    if (!format.isImageFormat() || !format.hasProperty(kPictureDataProperty))
+        return picture;
+    picture.type = format.property(kPictureTypeProperty).toByteArray();
+    picture.data = format.property(kPictureDataProperty).toByteArray();
+    const QVariantList sizes = format.property(kPictureSizesProperty).toList();
+    if (sizes.size() == 6) {
+        picture.width = sizes.at(0).toInt();
+        picture.height = sizes.at(1).toInt();
+        picture.widthGoal = sizes.at(2).toInt();
+        picture.heightGoal = sizes.at(3).toInt();
+        picture.scaleX = sizes.at(4).toInt();
+        picture.scaleY = sizes.at(5).toInt();
+    }
+    return picture;
+}
 
 QString familyOf(const QTextCharFormat &format, const QFont &baseFont)
 {
@@ -173,7 +261,10 @@ void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
             if (run.text.isEmpty())
                 continue;
             last = toCharFormat(run.format);
-            cursor.insertText(run.text, last);
+            if (run.picture.isNull())
+                cursor.insertText(run.text, last);
+            else
+                cursor.insertImage(imageFormat(target, run.picture, last));
         }
     }
     cursor.endEditBlock();
@@ -193,7 +284,16 @@ RtfDocument RtfTextDocument::capture(const QTextDocument *source, const QFont &b
             if (text.isEmpty())
                 continue;
             RtfCharFormat format = fromCharFormat(fragment.charFormat(), baseFont);
-            if (!paragraph.isEmpty() && paragraph.last().format == format)
+            if (fragment.charFormat().isImageFormat()) {
+                // One run a picture; an image without a stored form is not kept.
+                const RtfDocument::Picture picture = pictureOf(fragment.charFormat());
+                if (!picture.isNull()) {
+                    for (qsizetype i = 0; i < text.size(); ++i)
+                        paragraph.append(RtfDocument::Run{QString(QChar::ObjectReplacementCharacter), format, picture});
+                }
+                continue;
+            }
+            if (!paragraph.isEmpty() && paragraph.last().format == format && paragraph.last().picture.isNull())
                 paragraph.last().text += text;
             else
                 paragraph.append(RtfDocument::Run{std::move(text), std::move(format)});

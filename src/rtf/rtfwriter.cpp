@@ -116,7 +116,10 @@ public:
                 if (run.text.isEmpty())
                     continue;
                 writeFormat(run.format);
-                appendText(run.text, encodingOf(m_fonts.at(fontIndex(run.format)).charset));
+                if (!run.picture.isNull())
+                    writePicture(run.picture);
+                else
+                    appendText(run.text, encodingOf(m_fonts.at(fontIndex(run.format)).charset));
             }
             m_out += "\\par\r\n";
         }
@@ -190,7 +193,7 @@ private:
         for (const RtfDocument::Paragraph &paragraph : m_document.paragraphs) {
             size += 8;
             for (const RtfDocument::Run &run : paragraph)
-                size += 24 + run.text.size() * 4;
+                size += 24 + run.text.size() * 4 + run.picture.data.size() * 2 + run.picture.data.size() / 64;
         }
         return size;
     }
@@ -246,6 +249,44 @@ private:
         }
         if (m_out.size() != before)
             m_out += ' ';
+    }
+
+    // A picture as a group of its own: its format, sizes, then its bytes in lines of hex digits.
+    void writePicture(const RtfDocument::Picture &picture)
+    {
+        m_out += "{\\pict";
+        if (!picture.type.isEmpty()) {
+            m_out += '\\';
+            m_out += picture.type;
+        }
+        const std::pair<const char *, int> sizes[] = {{"\\picw", picture.width},
+                                                      {"\\pich", picture.height},
+                                                      {"\\picwgoal", picture.widthGoal},
+                                                      {"\\pichgoal", picture.heightGoal}};
+        for (const auto &[word, value] : sizes) {
+            if (value != 0) {
+                m_out += word;
+                appendNumber(value);
+            }
+        }
+        if (picture.scaleX != 100) {
+            m_out += "\\picscalex";
+            appendNumber(picture.scaleX);
+        }
+        if (picture.scaleY != 100) {
+            m_out += "\\picscaley";
+            appendNumber(picture.scaleY);
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        const QByteArray &data = picture.data;
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            if (i % 64 == 0)
+                m_out += "\r\n";
+            const uchar byte = uchar(data.at(i));
+            m_out += kHex[byte >> 4];
+            m_out += kHex[byte & 0x0F];
+        }
+        m_out += '}';
     }
 
     // A paragraph's placement, written where it differs from the paragraph before.

@@ -16,7 +16,7 @@ inline QStringList rtfFixtureNames()
     return {QStringLiteral("richedit-gbk-fonts.rtf"), QStringLiteral("word-ansicpg936.rtf"),
             QStringLiteral("richedit-surrogates.rtf"), QStringLiteral("richedit-colors.rtf"),
             QStringLiteral("richedit-paragraphs.rtf"), QStringLiteral("cocoa-sup-sub.rtf"),
-            QStringLiteral("word-bullet-list.rtf")};
+            QStringLiteral("word-bullet-list.rtf"), QStringLiteral("minimal-picture-png.rtf")};
 }
 
 inline QByteArray readRtfTestData(const QString &name)
@@ -85,6 +85,19 @@ inline QStringList describeParagraphs(const RtfDocument &document)
     return lines;
 }
 
+// "[pngblip 4 bytes, 1500x900 twips]" – a picture run, with its own size and scale where given.
+inline QString describePicture(const RtfDocument::Picture &picture)
+{
+    QString text = QStringLiteral("[%1 %2 bytes").arg(QString::fromLatin1(picture.type)).arg(picture.data.size());
+    if (picture.width || picture.height)
+        text += QStringLiteral(", %1x%2").arg(picture.width).arg(picture.height);
+    if (picture.widthGoal || picture.heightGoal)
+        text += QStringLiteral(", %1x%2 twips").arg(picture.widthGoal).arg(picture.heightGoal);
+    if (picture.scaleX != 100 || picture.scaleY != 100)
+        text += QStringLiteral(", %1%x%2%").arg(picture.scaleX).arg(picture.scaleY);
+    return text + QLatin1Char(']');
+}
+
 // One line per run, "¶" between paragraphs.
 inline QStringList describeRuns(const RtfDocument &document)
 {
@@ -93,7 +106,8 @@ inline QStringList describeRuns(const RtfDocument &document)
         if (i > 0)
             lines << QStringLiteral("¶");
         for (const RtfDocument::Run &run : document.paragraphs.at(i))
-            lines << describeFormat(run.format) + QStringLiteral(": ") + run.text;
+            lines << describeFormat(run.format) + QStringLiteral(": ") +
+                         (run.picture.isNull() ? run.text : describePicture(run.picture));
     }
     return lines;
 }

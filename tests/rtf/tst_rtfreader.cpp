@@ -24,6 +24,8 @@ private Q_SLOTS:
     void characterFormats_data();
     void characterFormats();
     void listsKeepTheirMarkersAndIndents();
+    void pictures_data();
+    void pictures();
     void paragraphFormats_data();
     void paragraphFormats();
     void damagedInputEndsCleanly_data();
@@ -245,7 +247,7 @@ void TestRtfReader::destinationsAndSymbols_data()
         << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}{\\header head}body}")
         << QStringLiteral("body");
     QTest::newRow("picture with binary data holding braces")
-        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin5 {}}\\{}b}") << QStringLiteral("ab");
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin5 {}}\\{}b}") << QStringLiteral("a[图片]b");
     QTest::newRow("binary data in the text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << QStringLiteral("ab");
     QTest::newRow("field shows its result")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} {\\field{\\fldinst PAGE}"
@@ -387,6 +389,50 @@ void TestRtfReader::paragraphFormats_data()
         << QByteArray("{\\rtf1\\li99999999999\\fi-99999999\\sb-5 a}") << QStringList{"left li31680 fi-31680: a"};
     QTest::newRow("\\plain keeps the placement")
         << QByteArray("{\\rtf1\\qc\\b a\\plain b}") << QStringList{"centre: ab"};
+}
+
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("runs");
+
+    QTest::newRow("a PNG in the text")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picw32\\pich23\\picwgoal480\\pichgoal345 89504e47\r\n0d0a1a0a}b}")
+        << QStringList{"/-1/12: a", "/-1/12: [pngblip 8 bytes, 32x23, 480x345 twips]", "/-1/12: b"};
+    // A word processor writes the picture for new readers and a metafile stand-in for old ones:
+    // the picture comes once.
+    QTest::newRow("a word processor's picture and its stand-in")
+        << QByteArray("{\\rtf1{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\jpegblip\\picscalex50\\picscaley75 "
+                      "ffd8ffe0}}{\\nonshppict{\\pict\\wmetafile8 0102}} x}")
+        << QStringList{"/-1/12: [jpegblip 4 bytes, 50%x75%]", "/-1/12:  x"};
+    QTest::newRow("a metafile is kept")
+        << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2400\\pichgoal1200 01020304}}")
+        << QStringList{"/-1/12: [wmetafile8 4 bytes, 2400x1200 twips]"};
+    QTest::newRow("binary data") << QByteArray("{\\rtf1{\\pict\\emfblip\\bin3 {}\\}}")
+                                 << QStringList{"/-1/12: [emfblip 3 bytes]"};
+    QTest::newRow("two pictures side by side stay two")
+        << QByteArray("{\\rtf1{\\pict\\pngblip 01}{\\pict\\pngblip 01}}")
+        << QStringList{"/-1/12: [pngblip 1 bytes]", "/-1/12: [pngblip 1 bytes]"};
+    QTest::newRow("odd digits, spaces and letters between them")
+        << QByteArray("{\\rtf1{\\pict\\pngblip 0 1 zz 2\r\n3 4}}") << QStringList{"/-1/12: [pngblip 2 bytes]"};
+    QTest::newRow("a picture without data is nothing")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal100}b}") << QStringList{"/-1/12: ab"};
+    QTest::newRow("a picture in the font table is not text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\pict\\pngblip 01}Arial;}}\\f0 a}") << QStringList{"Arial/-1/12: a"};
+    QTest::newRow("damaged sizes are bounded")
+        << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal99999999\\pichgoal-5\\picscalex0\\picscaley99999 01}}")
+        << QStringList{"/-1/12: [pngblip 1 bytes, 32767x0 twips, 100%x10000%]"};
+    QTest::newRow("never closed") << QByteArray("{\\rtf1 a{\\pict\\pngblip 0102") << QStringList{"/-1/12: a"};
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, runs);
+    const RtfDocument document = readChecked(rtf);
+    QCOMPARE(describeRuns(document), runs);
+    // In plain text, and in what is exported, a picture is a word.
+    QCOMPARE(document.plainText().count(RtfDocument::kPictureText), runs.join(QString()).count(QStringLiteral("[")));
 }
 
 void TestRtfReader::listsKeepTheirMarkersAndIndents()

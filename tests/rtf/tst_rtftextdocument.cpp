@@ -5,7 +5,10 @@
 #include "rtftestsupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTextBlock>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void fillIsOneEdit();
     void placementAndScriptSurvive();
     void listTextStartsAtTheIndent();
+    void picturesAreShownAndKept();
 };
 
 namespace {
@@ -53,7 +57,8 @@ void TestRtfTextDocument::fixturesSurviveTheTextDocument()
     QTextDocument document;
     document.setDefaultFont(boxFont());
     RtfTextDocument::fill(&document, original);
-    QCOMPARE(document.toPlainText(), original.plainText());
+    QCOMPARE(document.toPlainText().replace(QChar::ObjectReplacementCharacter, RtfDocument::kPictureText),
+             original.plainText());
     QCOMPARE(document.blockCount(), int(original.paragraphs.size()));
 
     const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
@@ -199,6 +204,45 @@ void TestRtfTextDocument::listTextStartsAtTheIndent()
         QVERIFY2(qAbs(markerX - 24) <= 1, qPrintable(QString::number(markerX)));
         QVERIFY2(textX >= 47 && textX <= 60, qPrintable(QString::number(textX)));
     }
+}
+
+// A PNG is drawn at its goal size; a metafile, which cannot be drawn here, shows a box naming
+// it; both come back from the box exactly as they were stored.
+void TestRtfTextDocument::picturesAreShownAndKept()
+{
+    const QByteArray png = readRtfTestData(QStringLiteral("minimal-picture-png.rtf"));
+    const QByteArray rtf = "{\\rtf1 a" + png.mid(png.indexOf("{\\pict")).chopped(png.size() - png.lastIndexOf('}')) +
+                           "{\\pict\\wmetafile8\\picwgoal1500\\pichgoal600 0102} b}";
+    const RtfDocument original = RtfReader::read(rtf);
+    QCOMPARE(original.plainText(), QStringLiteral("a[图片][图片] b"));
+    QTextDocument document;
+    document.setDefaultFont(boxFont());
+    RtfTextDocument::fill(&document, original);
+
+    QList<QTextImageFormat> images;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isImageFormat())
+            images << it.fragment().charFormat().toImageFormat();
+    }
+    QCOMPARE(images.size(), 2);
+    const QImage drawn = document.resource(QTextDocument::ImageResource, QUrl(images.at(0).name())).value<QImage>();
+    QCOMPARE(drawn.size(), QSize(32, 23)); // the picture itself
+    QCOMPARE(QSizeF(images.at(0).width(), images.at(0).height()), QSizeF(32, 23));
+    const QImage box = document.resource(QTextDocument::ImageResource, QUrl(images.at(1).name())).value<QImage>();
+    QCOMPARE(box.size(), QSize(100, 40)); // 1500 x 600 twips
+    QCOMPARE(QSizeF(images.at(1).width(), images.at(1).height()), QSizeF(100, 40));
+    // The box is drawn: a frame and a name, not an empty area.
+    QVERIFY(box.pixelColor(0, 0) != box.pixelColor(50, 5));
+
+    const auto pictures = [](const RtfDocument &d) {
+        QStringList found;
+        for (const RtfDocument::Run &run : d.paragraphs.value(0))
+            found << (run.picture.isNull() ? run.text : describePicture(run.picture));
+        return found;
+    };
+    const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(pictures(captured), pictures(original));
+    QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
 }
 
 QTEST_MAIN(TestRtfTextDocument)

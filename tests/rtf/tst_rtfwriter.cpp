@@ -234,6 +234,23 @@ void TestRtfWriter::roundTrip_data()
                          paragraph(QString(), {Alignment::Right, 0, 0, 0, 0, 0}),
                          paragraph(QStringLiteral("back to the default"), {})};
     QTest::newRow("paragraph placement") << placed;
+    RtfDocument::Picture png;
+    png.type = "pngblip";
+    png.data = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(100, '\xff') + QByteArray("{}\\", 3);
+    png.width = 32;
+    png.height = 23;
+    png.widthGoal = 480;
+    png.heightGoal = 345;
+    RtfDocument::Picture metafile;
+    metafile.type = "wmetafile8";
+    metafile.data = QByteArray::fromHex("0102");
+    metafile.scaleX = 50;
+    metafile.scaleY = 200;
+    const QString object(QChar::ObjectReplacementCharacter);
+    QTest::newRow("pictures between text")
+        << RtfDocument{{{{QStringLiteral("a"), song()}, {object, song(), png}, {object, song(), png},
+                         {QStringLiteral("b"), arial()}},
+                        {{object, arial(), metafile}}}};
     QTest::newRow("text starting with digits and spaces after formats") << RtfDocument{
         {{{QStringLiteral("1"), song()}, {QStringLiteral("  2 "), song(20)}, {QStringLiteral("-3"), arial()}}}};
 }
