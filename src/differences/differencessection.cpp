@@ -16,6 +16,7 @@
 #include "data/searchservice.h"
 #include "differences/differencetextbox.h"
 #include "rtf/rtfdocument.h"
+#include "rtf/rtftextdocument.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -350,8 +351,11 @@ ExportContent DifferencesSection::exportContent(ExportScope scope) const
     content.kind = ExportContent::Kind::Text;
     content.selection = scope == ExportScope::Selected;
     // The output buffer keeps CR LF line ends, as the library's texts do.
-    content.text = content.selection ? rtfDifference->SelText() : rtfDifference->Text();
-    // A picture cannot go into the plain text of an export: a word stands for it.
+    // Read through the codec, the whole text gives a table row as one line of tab-separated
+    // cells; a picture cannot go into plain text: a word stands for it.
+    content.text = content.selection
+                       ? rtfDifference->SelText()
+                       : RtfTextDocument::capture(rtfDifference->document(), rtfDifference->font()).plainText();
     content.text.replace(QChar::ObjectReplacementCharacter, RtfDocument::kPictureText);
     content.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return content;

@@ -43,13 +43,20 @@ QString RtfDocument::plainText() const
     text.reserve(size);
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i > 0)
-            text += QLatin1Char('\n');
+            text += separatorBetween(paragraphs.at(i - 1).cell, paragraphs.at(i).cell);
         for (const Run &run : paragraphs.at(i))
             text += run.picture.isNull() ? run.text : kPictureText;
     }
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     return text;
+}
+
+QChar RtfDocument::separatorBetween(const TableCell &before, const TableCell &after)
+{
+    if (!after.inTable() || after.table != before.table || after.row != before.row)
+        return QLatin1Char('\n');
+    return after.column == before.column ? QLatin1Char(' ') : QLatin1Char('\t');
 }
 
 RtfDocument RtfDocument::fromPlainText(const QString &text, const RtfCharFormat &format)

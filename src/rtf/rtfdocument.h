@@ -57,24 +57,41 @@ struct RtfDocument
 
         friend bool operator==(const ParagraphFormat &, const ParagraphFormat &) = default;
     };
-    // The runs of a paragraph, and its format.
+    // Where a paragraph stands in a table. Consecutive paragraphs of one table number share it;
+    // a cell holds one or more paragraphs.
+    struct TableCell
+    {
+        int table = 0; // 0: not in a table; tables count from 1
+        int row = 0;
+        int column = 0;
+        QList<int> edges; // the row's cell right edges (\\cellx), in twips
+
+        bool inTable() const { return table > 0; }
+        friend bool operator==(const TableCell &, const TableCell &) = default;
+    };
+    // The runs of a paragraph, its format and its place in a table.
     struct Paragraph : QList<Run>
     {
         using QList<Run>::QList;
         ParagraphFormat format;
+        TableCell cell;
 
         friend bool operator==(const Paragraph &a, const Paragraph &b)
         {
-            return a.format == b.format && static_cast<const QList<Run> &>(a) == static_cast<const QList<Run> &>(b);
+            return a.format == b.format && a.cell == b.cell &&
+                   static_cast<const QList<Run> &>(a) == static_cast<const QList<Run> &>(b);
         }
     };
 
     QList<Paragraph> paragraphs;
 
     // The text as a plain text box shows it: paragraphs and line breaks as
-    // "\n", no-break spaces as spaces, a picture as kPictureText.
+    // "\n", no-break spaces as spaces, a picture as kPictureText; a table row is
+    // one line, its cells separated by tabs and the paragraphs of a cell by spaces.
     QString plainText() const;
     static const QString kPictureText;
+    // What stands between the plain texts of two paragraphs that follow each other.
+    static QChar separatorBetween(const TableCell &before, const TableCell &after);
 
     // One paragraph per line of `text` ("\r\n", "\r" and "\n" end a line),
     // all in `format`.

@@ -65,6 +65,11 @@ enum class Kind : quint8 {
     PictureHeightGoal,
     PictureScaleX,
     PictureScaleY,
+    CellEnd,
+    RowEnd,
+    InTable,
+    RowDefaults,
+    CellEdge,
 };
 
 struct Keyword
@@ -102,7 +107,8 @@ constexpr Keyword kKeywords[] = {
     {"bullet", Kind::Char, 0x2022},
     {"buptim", Kind::Skip},
     {"category", Kind::Skip},
-    {"cell", Kind::Cell},
+    {"cell", Kind::CellEnd},
+    {"cellx", Kind::CellEdge},
     {"cf", Kind::Color},
     {"colorschememapping", Kind::Skip},
     {"colortbl", Kind::ColorTable},
@@ -165,6 +171,7 @@ constexpr Keyword kKeywords[] = {
     {"htmltag", Kind::Skip},
     {"i", Kind::Italic},
     {"info", Kind::Skip},
+    {"intbl", Kind::InTable},
     {"jpegblip", Kind::PictureType},
     {"keycode", Kind::Skip},
     {"keywords", Kind::Skip},
@@ -244,7 +251,7 @@ constexpr Keyword kKeywords[] = {
     {"revtim", Kind::Skip},
     {"ri", Kind::RightIndent},
     {"rin", Kind::RightIndent},
-    {"row", Kind::Par},
+    {"row", Kind::RowEnd},
     {"rquote", Kind::Char, 0x2019},
     {"rsidtbl", Kind::Skip},
     {"rtlmark", Kind::Char, 0x200F},
@@ -268,6 +275,7 @@ constexpr Keyword kKeywords[] = {
     {"template", Kind::Skip},
     {"themedata", Kind::Skip},
     {"title", Kind::Skip},
+    {"trowd", Kind::RowDefaults},
     {"txe", Kind::Skip},
     {"u", Kind::Unicode},
     {"uc", Kind::UnicodeSkip},
@@ -322,6 +330,7 @@ constexpr qsizetype kMaxColors = 0x10000;
 // Sizes of a picture beyond these are damage.
 constexpr int kMaxPictureLength = 0x7FFF;
 constexpr int kMaxPictureScale = 10000;
+constexpr qsizetype kMaxCells = 64;
 // Indents and spacing beyond a large page (about 55 cm) are damage, not layout.
 constexpr int kMaxLength = 31680;
 
@@ -374,6 +383,7 @@ struct GroupState
     RtfCharFormat::Script script = RtfCharFormat::Script::Normal;
     Dest dest = Dest::Text;
     RtfDocument::ParagraphFormat paragraph;
+    bool inTable = false;
 
     friend bool operator==(const GroupState &, const GroupState &) = default;
 };
@@ -538,8 +548,11 @@ private:
         if (closing == 0)
             return; // a stray brace before the document
         const Dest was = m_state.dest;
-        if (closing == 1)
-            m_documentEndParagraph = m_state.paragraph; // the last paragraph may have no \par
+        if (closing == 1) {
+            // the last paragraph may have no \par
+            m_documentEndParagraph = m_state.paragraph;
+            m_endInTable = m_state.inTable;
+        }
         m_state = m_stack.back().state;
         if (--m_stack.back().groups == 0)
             m_stack.pop_back();
@@ -789,6 +802,24 @@ private:
             break;
         case Kind::ParagraphDefault:
             m_state.paragraph = {};
+            m_state.inTable = false;
+            break;
+        case Kind::InTable:
+            m_state.inTable = true;
+            break;
+        case Kind::CellEnd:
+            endParagraph(true);
+            break;
+        case Kind::RowEnd:
+            endRow();
+            break;
+        case Kind::RowDefaults:
+            m_rowEdges.clear();
+            break;
+        case Kind::CellEdge:
+            // A row of more cells than a page can hold is damage.
+            if (m_rowEdges.size() < kMaxCells)
+                m_rowEdges.append(length(hasParameter, parameter));
             break;
         case Kind::Align:
             m_state.paragraph.alignment = RtfDocument::ParagraphFormat::Alignment(keyword.character);
@@ -1266,23 +1297,79 @@ private:
         m_runOpen = false;
     }
 
-    void paragraph()
+    void paragraph() { endParagraph(false); }
+
+    // Ends the paragraph; one that ends a table cell, or stands in a table, is that cell's.
+    void endParagraph(bool endsCell)
     {
         if (m_state.dest != Dest::Text)
             return;
         flushBytes();
         m_runOpen = false;
+        const bool inTable = endsCell || m_state.inTable;
+        if (inTable && !m_tableOpen) {
+            m_tableOpen = true;
+            ++m_tables;
+            m_tableRow = 0;
+            m_cellIndex = 0;
+            m_rowFirstParagraph = m_paragraphs.size();
+        } else if (!inTable) {
+            m_tableOpen = false;
+        }
+        RtfDocument::TableCell cell;
+        if (inTable)
+            cell = {m_tables, m_tableRow, m_cellIndex, {}};
+        if (endsCell)
+            ++m_cellIndex;
         if (m_plainOnly) {
-            m_text += QLatin1Char('\n');
-            m_paragraphStart = m_text.size();
-            ++m_paragraphCount;
+            endPlainParagraph(cell);
             return;
         }
         closeRun();
         repairSurrogates(m_paragraph);
         m_paragraph.format = m_state.paragraph;
+        m_paragraph.cell = cell;
         m_paragraphs.append(std::move(m_paragraph));
         m_paragraph = RtfDocument::Paragraph();
+    }
+
+    // The plain text keeps each paragraph's text apart until the next one ends: only then is
+    // it known what stands between them.
+    void endPlainParagraph(const RtfDocument::TableCell &cell)
+    {
+        if (m_paragraphCount > 0)
+            m_text.insert(m_paragraphStart, RtfDocument::separatorBetween(m_lastCell, cell));
+        m_lastCell = cell;
+        m_paragraphStart = m_text.size();
+        ++m_paragraphCount;
+    }
+
+    void endRow()
+    {
+        if (m_state.dest != Dest::Text)
+            return;
+        if (!m_tableOpen) {
+            paragraph(); // a row end without cells ends a paragraph, as a reader without tables sees it
+            return;
+        }
+        flushBytes();
+        // Text after the row's last cell is a cell of its own.
+        if (m_plainOnly ? m_text.size() > m_paragraphStart : !m_text.isEmpty() || !m_paragraph.isEmpty())
+            endParagraph(true);
+        if (!m_plainOnly) {
+            for (qsizetype i = m_rowFirstParagraph; i < m_paragraphs.size(); ++i)
+                m_paragraphs[i].cell.edges = m_rowEdges;
+        }
+        ++m_tableRow;
+        m_cellIndex = 0;
+        m_rowFirstParagraph = m_paragraphs.size();
+    }
+
+    // The last paragraph, which no \\par or \\cell ends: a cell when it stands in an open table.
+    RtfDocument::TableCell finalCell() const
+    {
+        const bool inTable = m_tableOpen && (m_done ? m_endInTable : m_state.inTable);
+        return inTable ? RtfDocument::TableCell{m_tables, m_tableRow, m_cellIndex, {}} : RtfDocument::TableCell{};
     }
 
     void finish()
@@ -1291,8 +1378,8 @@ private:
         finishFont();
         // The paragraph after the last \par is the document's end unless it has text.
         if (m_plainOnly) {
-            if (m_paragraphCount > 0 && m_text.size() == m_paragraphStart)
-                m_text.chop(1);
+            if (m_text.size() > m_paragraphStart || m_paragraphCount == 0)
+                endPlainParagraph(finalCell());
             if (hasSurrogate(m_text)) {
                 SurrogateRepair repair;
                 repair.feed(m_text);
@@ -1306,6 +1393,7 @@ private:
         if (!m_paragraph.isEmpty() || m_paragraphs.isEmpty()) {
             repairSurrogates(m_paragraph);
             m_paragraph.format = m_done ? m_documentEndParagraph : m_state.paragraph;
+            m_paragraph.cell = finalCell();
             m_paragraphs.append(std::move(m_paragraph));
         }
     }
@@ -1322,6 +1410,15 @@ private:
     qsizetype m_depth = 0; // open groups
     RtfDocument::ParagraphFormat m_documentEndParagraph;
     RtfDocument::Picture m_picture; // the one being read
+    // Tables: the row's cell edges as defined so far, the open table's number, row and cell.
+    QList<int> m_rowEdges;
+    bool m_tableOpen = false;
+    int m_tables = 0;
+    int m_tableRow = 0;
+    int m_cellIndex = 0;
+    qsizetype m_rowFirstParagraph = 0;
+    RtfDocument::TableCell m_lastCell; // of the last paragraph in the plain reading
+    bool m_endInTable = false;
     int m_pictureNibble = -1;       // a hex digit waiting for its pair
     int m_pendingSkip = 0;
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QUrl>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -237,45 +238,209 @@ RtfCharFormat RtfTextDocument::fromCharFormat(const QTextCharFormat &format, con
     return result;
 }
 
-void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
+namespace {
+
+// Marks the empty block the text keeps before a table at its start and after a table at its
+// end: it belongs to no paragraph of the document.
+constexpr int kSpacerBlockProperty = QTextFormat::UserProperty + 0x57;
+// The cell edges of each row, in twips, as the document gave them.
+constexpr int kTableEdgesProperty = QTextFormat::UserProperty + 0x58;
+// A cell's width when the document gives none, in twips (1¼ inch).
+constexpr int kDefaultCellWidth = 1800;
+
+class Filler
 {
-    QTextCursor cursor(target);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    QTextCharFormat last;
-    bool first = true;
-    for (const RtfDocument::Paragraph &paragraph : document.paragraphs) {
+public:
+    Filler(QTextDocument *target)
+        : m_target(target)
+        , m_cursor(target)
+    {
+    }
+
+    void fill(const RtfDocument &document)
+    {
+        m_cursor.beginEditBlock();
+        m_cursor.select(QTextCursor::Document);
+        m_cursor.removeSelectedText();
+        m_cursor.setBlockFormat(QTextBlockFormat());
+        const QList<RtfDocument::Paragraph> &paragraphs = document.paragraphs;
+        for (qsizetype i = 0; i < paragraphs.size();) {
+            if (!paragraphs.at(i).cell.inTable()) {
+                startBlock(paragraphs.at(i));
+                insertRuns(paragraphs.at(i));
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < paragraphs.size() && paragraphs.at(end).cell.table == paragraphs.at(i).cell.table)
+                ++end;
+            insertTable(paragraphs, i, end);
+            i = end;
+        }
+        m_cursor.endEditBlock();
+    }
+
+private:
+    // The block a paragraph goes into: the document's first, the one after a table, or a new one.
+    void startBlock(const RtfDocument::Paragraph &paragraph)
+    {
         // An empty paragraph takes the format of the text before it, so that
         // an empty line keeps the height of its neighbours.
-        const QTextCharFormat start = paragraph.isEmpty() ? last : toCharFormat(paragraph.first().format);
-        if (first) {
-            cursor.setBlockFormat(toBlockFormat(paragraph.format));
-            cursor.setBlockCharFormat(start);
+        const QTextCharFormat start =
+            paragraph.isEmpty() ? m_last : RtfTextDocument::toCharFormat(paragraph.first().format);
+        if (m_reuseBlock) {
+            m_cursor.setBlockFormat(RtfTextDocument::toBlockFormat(paragraph.format));
+            m_cursor.setBlockCharFormat(start);
         } else {
-            cursor.insertBlock(toBlockFormat(paragraph.format), start);
+            m_cursor.insertBlock(RtfTextDocument::toBlockFormat(paragraph.format), start);
         }
-        first = false;
+        m_reuseBlock = false;
+    }
+
+    void insertRuns(const RtfDocument::Paragraph &paragraph)
+    {
         for (const RtfDocument::Run &run : paragraph) {
             if (run.text.isEmpty())
                 continue;
-            last = toCharFormat(run.format);
+            m_last = RtfTextDocument::toCharFormat(run.format);
             if (run.picture.isNull())
-                cursor.insertText(run.text, last);
+                m_cursor.insertText(run.text, m_last);
             else
-                cursor.insertImage(imageFormat(target, run.picture, last));
+                m_cursor.insertImage(imageFormat(m_target, run.picture, m_last));
         }
     }
-    cursor.endEditBlock();
+
+    void insertTable(const QList<RtfDocument::Paragraph> &paragraphs, qsizetype from, qsizetype to)
+    {
+        const int firstRow = paragraphs.at(from).cell.row;
+        int rows = 1;
+        int columns = 1;
+        QList<int> widest;
+        QVariantList edges;
+        for (qsizetype i = from; i < to; ++i) {
+            const RtfDocument::TableCell &cell = paragraphs.at(i).cell;
+            rows = std::max(rows, cell.row - firstRow + 1);
+            columns = std::max({columns, cell.column + 1, int(cell.edges.size())});
+            if (cell.edges.size() > widest.size())
+                widest = cell.edges;
+            if (i == from || cell.row != paragraphs.at(i - 1).cell.row) {
+                QVariantList row;
+                for (const int edge : cell.edges)
+                    row << edge;
+                edges << QVariant(row);
+            }
+        }
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderBrush(QColor(96, 96, 96));
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(3);
+        QList<QTextLength> widths;
+        int left = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int right = c < widest.size() ? widest.at(c) : left + kDefaultCellWidth;
+            widths << QTextLength(QTextLength::FixedLength, std::max(right - left, 0) / kTwipsPerPixel);
+            left = right;
+        }
+        format.setColumnWidthConstraints(widths);
+        format.setProperty(kTableEdgesProperty, edges);
+        // A table cannot open the text: an empty block stays before it.
+        if (m_reuseBlock && m_cursor.block().position() == 0 && m_cursor.block().length() == 1)
+            markSpacer();
+        QTextTable *table = m_cursor.insertTable(rows, columns, format);
+        int lastRow = -1, lastColumn = -1;
+        for (qsizetype i = from; i < to; ++i) {
+            const RtfDocument::Paragraph &paragraph = paragraphs.at(i);
+            const int row = paragraph.cell.row - firstRow;
+            const int column = paragraph.cell.column;
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (!cell.isValid())
+                continue;
+            const QTextCharFormat start =
+                paragraph.isEmpty() ? m_last : RtfTextDocument::toCharFormat(paragraph.first().format);
+            if (row != lastRow || column != lastColumn) {
+                m_cursor = cell.firstCursorPosition();
+                m_cursor.setBlockFormat(RtfTextDocument::toBlockFormat(paragraph.format));
+                m_cursor.setBlockCharFormat(start);
+            } else {
+                m_cursor = cell.lastCursorPosition();
+                m_cursor.insertBlock(RtfTextDocument::toBlockFormat(paragraph.format), start);
+            }
+            lastRow = row;
+            lastColumn = column;
+            insertRuns(paragraph);
+        }
+        // On in the block the text keeps after the table.
+        m_cursor = table->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextBlock);
+        markSpacer();
+        m_reuseBlock = true;
+    }
+
+    void markSpacer()
+    {
+        QTextBlockFormat spacer;
+        spacer.setProperty(kSpacerBlockProperty, true);
+        m_cursor.setBlockFormat(spacer);
+    }
+
+    QTextDocument *m_target;
+    QTextCursor m_cursor;
+    QTextCharFormat m_last;
+    bool m_reuseBlock = true; // the document's first block is there already
+};
+
+} // namespace
+
+void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
+{
+    Filler(target).fill(document);
 }
+
+namespace {
+
+// A table row's cell edges in twips: as the document gave them, else from the column widths.
+QList<int> edgesOf(const QTextTable *table, int row)
+{
+    const QTextTableFormat format = table->format();
+    const QVariantList rows = format.property(kTableEdgesProperty).toList();
+    if (rows.size() == table->rows()) {
+        QList<int> edges;
+        for (const QVariant &edge : rows.at(row).toList())
+            edges << edge.toInt();
+        return edges;
+    }
+    QList<int> edges;
+    int right = 0;
+    const QList<QTextLength> widths = format.columnWidthConstraints();
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextLength width = widths.value(c);
+        right += width.type() == QTextLength::FixedLength ? int(std::lround(width.rawValue() * kTwipsPerPixel))
+                                                          : kDefaultCellWidth;
+        edges << right;
+    }
+    return edges;
+}
+
+} // namespace
 
 RtfDocument RtfTextDocument::capture(const QTextDocument *source, const QFont &baseFont)
 {
     RtfDocument document;
+    QList<const QTextTable *> tables;
     for (QTextBlock block = source->begin(); block.isValid(); block = block.next()) {
+        if (block.length() == 1 && block.blockFormat().boolProperty(kSpacerBlockProperty))
+            continue;
         RtfDocument::Paragraph paragraph;
         paragraph.format = fromBlockFormat(block.blockFormat());
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            if (!tables.contains(table))
+                tables << table;
+            const QTextTableCell cell = table->cellAt(block.position());
+            paragraph.cell = {int(tables.indexOf(table)) + 1, cell.row(), cell.column(), edgesOf(table, cell.row())};
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kChineseCharset = 134;
 constexpr int kSymbolCharset = 2;
+// A cell's width when the document gives none, in twips (1¼ inch).
+constexpr int kDefaultCellWidth = 1800;
 
 // How a run's characters beyond the RTF syntax are written.
 enum class Encoding : quint8 {
@@ -110,8 +112,16 @@ public:
             m_out += "}\r\n";
         }
         m_out += "\\viewkind4\\uc1\\pard\\lang2052";
-        for (const RtfDocument::Paragraph &paragraph : m_document.paragraphs) {
-            writeParagraphFormat(paragraph.format);
+        const QList<RtfDocument::Paragraph> &paragraphs = m_document.paragraphs;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            const RtfDocument::Paragraph &paragraph = paragraphs.at(i);
+            const RtfDocument::TableCell &cell = paragraph.cell;
+            const auto sameRow = [&cell](const RtfDocument::Paragraph &other) {
+                return other.cell.inTable() && other.cell.table == cell.table && other.cell.row == cell.row;
+            };
+            if (cell.inTable() && (i == 0 || !sameRow(paragraphs.at(i - 1))))
+                writeRowDefinition(paragraphs, i);
+            writeParagraphFormat(paragraph.format, cell.inTable());
             for (const RtfDocument::Run &run : paragraph) {
                 if (run.text.isEmpty())
                     continue;
@@ -121,7 +131,17 @@ public:
                 else
                     appendText(run.text, encodingOf(m_fonts.at(fontIndex(run.format)).charset));
             }
-            m_out += "\\par\r\n";
+            if (!cell.inTable()) {
+                m_out += "\\par\r\n";
+                continue;
+            }
+            const bool rowEnds = i + 1 == paragraphs.size() || !sameRow(paragraphs.at(i + 1));
+            if (!rowEnds && paragraphs.at(i + 1).cell.column == cell.column)
+                m_out += "\\par\r\n";
+            else
+                m_out += "\\cell ";
+            if (rowEnds)
+                m_out += "\\row\r\n";
         }
         m_out += "}\r\n";
         return m_out;
@@ -289,13 +309,35 @@ private:
         m_out += '}';
     }
 
-    // A paragraph's placement, written where it differs from the paragraph before.
-    void writeParagraphFormat(const RtfDocument::ParagraphFormat &format)
+    // A table row: its cell edges as the document gave them, else cells of a standard width.
+    void writeRowDefinition(const QList<RtfDocument::Paragraph> &paragraphs, qsizetype first)
     {
-        if (format == m_writtenParagraph)
+        const RtfDocument::TableCell &cell = paragraphs.at(first).cell;
+        QList<int> edges = cell.edges;
+        int cells = 0;
+        for (qsizetype i = first; i < paragraphs.size() && paragraphs.at(i).cell.inTable() &&
+                                  paragraphs.at(i).cell.table == cell.table && paragraphs.at(i).cell.row == cell.row;
+             ++i)
+            cells = std::max(cells, paragraphs.at(i).cell.column + 1);
+        for (int right = edges.isEmpty() ? 0 : edges.last(); edges.size() < cells;)
+            edges << (right += kDefaultCellWidth);
+        m_out += "\\trowd";
+        for (const int edge : std::as_const(edges)) {
+            m_out += "\\cellx";
+            appendNumber(edge);
+        }
+        m_out += "\r\n";
+    }
+
+    // A paragraph's placement, written where it differs from the paragraph before.
+    void writeParagraphFormat(const RtfDocument::ParagraphFormat &format, bool inTable)
+    {
+        if (format == m_writtenParagraph && inTable == m_writtenInTable)
             return;
         using Alignment = RtfDocument::ParagraphFormat::Alignment;
         m_out += "\\pard";
+        if (inTable)
+            m_out += "\\intbl";
         switch (format.alignment) {
         case Alignment::Left:
             break;
@@ -322,6 +364,7 @@ private:
         }
         m_out += ' ';
         m_writtenParagraph = format;
+        m_writtenInTable = inTable;
     }
 
     void appendNumber(qint64 number)
@@ -396,6 +439,7 @@ private:
     qsizetype m_lastFontIndex = 0;
     Written m_written;
     RtfDocument::ParagraphFormat m_writtenParagraph;
+    bool m_writtenInTable = false;
 };
 
 } // namespace

@@ -16,7 +16,8 @@ inline QStringList rtfFixtureNames()
     return {QStringLiteral("richedit-gbk-fonts.rtf"), QStringLiteral("word-ansicpg936.rtf"),
             QStringLiteral("richedit-surrogates.rtf"), QStringLiteral("richedit-colors.rtf"),
             QStringLiteral("richedit-paragraphs.rtf"), QStringLiteral("cocoa-sup-sub.rtf"),
-            QStringLiteral("word-bullet-list.rtf"), QStringLiteral("minimal-picture-png.rtf")};
+            QStringLiteral("word-bullet-list.rtf"), QStringLiteral("minimal-picture-png.rtf"),
+            QStringLiteral("library-generated-tables.rtf")};
 }
 
 inline QByteArray readRtfTestData(const QString &name)
@@ -52,16 +53,28 @@ inline QString describeFormat(const RtfCharFormat &format)
     return text;
 }
 
-// "centre li720 fi-360: text" – a paragraph's placement (lengths in twips, the zero ones left
+// "T1 r0 c1 |1000,2000| centre li720 fi-360: text" – a paragraph's table cell (table, row,
+// column, the row's cell edges), its placement (lengths in twips, the zero ones left
 // out) and its text.
 inline QString describeParagraph(const RtfDocument::Paragraph &paragraph)
 {
     using Alignment = RtfDocument::ParagraphFormat::Alignment;
     const RtfDocument::ParagraphFormat &f = paragraph.format;
-    QString text = f.alignment == Alignment::Centre  ? QStringLiteral("centre")
-                   : f.alignment == Alignment::Right ? QStringLiteral("right")
-                   : f.alignment == Alignment::Justify ? QStringLiteral("justify")
-                                                       : QStringLiteral("left");
+    QString cell;
+    if (paragraph.cell.inTable()) {
+        QStringList edges;
+        for (const int edge : paragraph.cell.edges)
+            edges << QString::number(edge);
+        cell = QStringLiteral("T%1 r%2 c%3 |%4| ")
+                   .arg(paragraph.cell.table)
+                   .arg(paragraph.cell.row)
+                   .arg(paragraph.cell.column)
+                   .arg(edges.join(QLatin1Char(',')));
+    }
+    QString text = cell + (f.alignment == Alignment::Centre    ? QStringLiteral("centre")
+                           : f.alignment == Alignment::Right   ? QStringLiteral("right")
+                           : f.alignment == Alignment::Justify ? QStringLiteral("justify")
+                                                               : QStringLiteral("left"));
     const std::pair<const char *, int> lengths[] = {{"li", f.leftIndent},
                                                     {"ri", f.rightIndent},
                                                     {"fi", f.firstLineIndent},

@@ -54,6 +54,7 @@ struct Seen
     QStringList raised, lowered;
     int leftIndent = 0, firstLineIndent = 0, spaceAfter = 0;
     bool listItem = false; // its bullet or number is drawn by the list, not written in the text
+    int column = -1;       // the table cell it stands in; -1 outside tables
 };
 
 QString fromHtml(const QString &html)
@@ -80,6 +81,13 @@ QList<Seen> paragraphsOfPage(const QString &page)
         const QString body = match.captured(3);
         Seen p;
         p.listItem = !match.captured(1).isEmpty();
+        // In a table cell when more cells opened than closed before it; the column counts the
+        // cells opened since the row began.
+        const QStringView before = QStringView(page).first(match.capturedStart());
+        if (before.count(QStringLiteral("<td")) > before.count(QStringLiteral("</td>"))) {
+            const qsizetype row = before.lastIndexOf(QStringLiteral("<tr"));
+            p.column = int(before.sliced(row).count(QStringLiteral("<td"))) - 1;
+        }
         QString a = align.match(attributes).captured(1);
         if (a.isEmpty())
             a = textAlign.match(defaults).captured(1);
@@ -88,9 +96,8 @@ QList<Seen> paragraphsOfPage(const QString &page)
                       : a == QLatin1String("justify") ? QStringLiteral("justify")
                                                       : QStringLiteral("left");
         const QString css = style.match(attributes).captured(1);
-        const auto length = [&css, &defaults](const QString &property) {
-            return twipsOf(css.contains(property) ? css : defaults, property);
-        };
+        // Lengths the paragraph does not state are LibreOffice's own defaults, not the file's.
+        const auto length = [&css](const QString &property) { return twipsOf(css, property); };
         p.leftIndent = length(QStringLiteral("margin-left"));
         p.firstLineIndent = length(QStringLiteral("text-indent"));
         p.spaceAfter = length(QStringLiteral("margin-bottom"));
@@ -165,13 +172,16 @@ void TestRtfLibreOffice::paragraphsAsLibreOfficeReadsThem()
     QCOMPARE(process.exitCode(), 0);
     QFile html(m_dir.filePath(QFileInfo(fixture).completeBaseName() + QStringLiteral(".html")));
     QVERIFY(html.open(QIODevice::ReadOnly));
-    const QList<Seen> seen = paragraphsOfPage(QString::fromUtf8(html.readAll()));
+    QList<Seen> seen = paragraphsOfPage(QString::fromUtf8(html.readAll()));
 
     const RtfDocument document = RtfReader::read(rtf);
     // LibreOffice leaves out an empty paragraph at the end, which a rich-edit box shows.
     QList<RtfDocument::Paragraph> read = document.paragraphs;
     while (read.size() > seen.size() && collapse(describeParagraph(read.last()).section(QStringLiteral(": "), 1)).isEmpty())
         read.removeLast();
+    // A word processor's text never ends in a table: it keeps an empty paragraph after it.
+    if (!read.isEmpty() && read.last().cell.inTable() && seen.size() == read.size() + 1 && seen.last().text.isEmpty())
+        seen.removeLast();
     QCOMPARE(read.size(), seen.size());
     for (qsizetype i = 0; i < read.size(); ++i) {
         const RtfDocument::Paragraph &ours = read.at(i);
@@ -187,6 +197,7 @@ void TestRtfLibreOffice::paragraphsAsLibreOfficeReadsThem()
         const QByteArray where = fixture.toUtf8() + " paragraph " + QByteArray::number(i + 1);
         QVERIFY2(collapse(text) == theirs.text, where + ": " + collapse(text).toUtf8() + " | " + theirs.text.toUtf8());
         QVERIFY2(alignmentOf(ours.format) == theirs.alignment, where + ": " + alignmentOf(ours.format).toUtf8());
+        QVERIFY2((ours.cell.inTable() ? ours.cell.column : -1) == theirs.column, where + " column");
         QVERIFY2(runsIn(ours, RtfCharFormat::Script::Super) == theirs.raised, where);
         QVERIFY2(runsIn(ours, RtfCharFormat::Script::Sub) == theirs.lowered, where);
         // Inches to two places: within a few twips.

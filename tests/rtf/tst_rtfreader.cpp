@@ -24,6 +24,8 @@ private Q_SLOTS:
     void characterFormats_data();
     void characterFormats();
     void listsKeepTheirMarkersAndIndents();
+    void tables_data();
+    void tables();
     void pictures_data();
     void pictures();
     void paragraphFormats_data();
@@ -264,7 +266,7 @@ void TestRtfReader::destinationsAndSymbols_data()
     QTest::newRow("escaped characters") << QByteArray("{\\rtf1 a\\{b\\}c\\\\d}") << QStringLiteral("a{b}c\\d");
     QTest::newRow("breaks and tabs") << QByteArray("{\\rtf1 a\\line b\\tab c\\par d\\sect e\\page f\\\r\ng}")
                                      << QStringLiteral("a\nb\tc\nd\ne\nf\ng");
-    QTest::newRow("table cells") << QByteArray("{\\rtf1 a\\cell b\\cell\\row c}") << QStringLiteral("a\tb\t\nc");
+    QTest::newRow("table cells") << QByteArray("{\\rtf1 a\\cell b\\cell\\row c}") << QStringLiteral("a\tb\nc");
     QTest::newRow("special characters")
         << QByteArray("{\\rtf1\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\~\\_\\-x}")
         << QStringLiteral("—–‘’“”• -x");
@@ -389,6 +391,52 @@ void TestRtfReader::paragraphFormats_data()
         << QByteArray("{\\rtf1\\li99999999999\\fi-99999999\\sb-5 a}") << QStringList{"left li31680 fi-31680: a"};
     QTest::newRow("\\plain keeps the placement")
         << QByteArray("{\\rtf1\\qc\\b a\\plain b}") << QStringList{"centre: ab"};
+}
+
+void TestRtfReader::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("two rows, a paragraph after")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2500\\pard\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\par c2\\cell\\cell\\row\\pard after}")
+        << QStringList{"left: before",           "T1 r0 c0 |1000,2500| left: a", "T1 r0 c1 |1000,2500| left: b",
+                       "T1 r1 c0 |1500,3000| left: c", "T1 r1 c0 |1500,3000| left: c2",
+                       "T1 r1 c1 |1500,3000| left: ", "left: after"}
+        << QStringLiteral("before\na\tb\nc c2\t\nafter");
+    // Word repeats the row's definition after its cells, before \row.
+    QTest::newRow("row definition after the cells")
+        << QByteArray("{\\rtf1\\pard\\intbl\\qc a\\cell b\\cell\\trowd\\cellx700\\cellx1400\\row}")
+        << QStringList{"T1 r0 c0 |700,1400| centre: a", "T1 r0 c1 |700,1400| centre: b"} << QStringLiteral("a\tb");
+    QTest::newRow("two tables apart")
+        << QByteArray("{\\rtf1\\trowd\\cellx900\\intbl a\\cell\\row\\pard x\\par\\trowd\\cellx900\\intbl b\\cell\\row}")
+        << QStringList{"T1 r0 c0 |900| left: a", "left: x", "T2 r0 c0 |900| left: b"} << QStringLiteral("a\nx\nb");
+    QTest::newRow("text after the last cell is a cell")
+        << QByteArray("{\\rtf1\\intbl a\\cell b\\row}")
+        << QStringList{"T1 r0 c0 || left: a", "T1 r0 c1 || left: b"} << QStringLiteral("a\tb");
+    QTest::newRow("a row end outside a table ends a paragraph")
+        << QByteArray("{\\rtf1 a\\row b}") << QStringList{"left: a", "left: b"} << QStringLiteral("a\nb");
+    QTest::newRow("cut off in a cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx900\\cellx1800\\intbl a\\cell b")
+        << QStringList{"T1 r0 c0 || left: a", "T1 r0 c1 || left: b"} << QStringLiteral("a\tb");
+    QTest::newRow("a tab at a cell's end stays")
+        << QByteArray("{\\rtf1\\intbl a\\tab\\cell b\\cell\\row}")
+        << QStringList{"T1 r0 c0 || left: a\t", "T1 r0 c1 || left: b"} << QStringLiteral("a\t\tb");
+    QTest::newRow("nested cells read as tabs")
+        << QByteArray("{\\rtf1\\intbl a{\\*\\nesttableprops x}\\nestcell b\\nestrow\\cell\\row}")
+        << QStringList{"T1 r0 c0 || left: a\tb", "T1 r0 c0 || left: "} << QStringLiteral("a\tb ");
+}
+
+void TestRtfReader::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QString, text);
+    const RtfDocument document = readChecked(rtf);
+    QCOMPARE(describeParagraphs(document), paragraphs);
+    QCOMPARE(document.plainText(), text);
 }
 
 void TestRtfReader::pictures_data()

@@ -4,9 +4,13 @@
 
 #include "rtftestsupport.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextImageFormat>
 #include <QUrl>
 #include <QTextLayout>
@@ -30,6 +34,7 @@ private Q_SLOTS:
     void placementAndScriptSurvive();
     void listTextStartsAtTheIndent();
     void picturesAreShownAndKept();
+    void tablesAreTables();
 };
 
 namespace {
@@ -57,12 +62,17 @@ void TestRtfTextDocument::fixturesSurviveTheTextDocument()
     QTextDocument document;
     document.setDefaultFont(boxFont());
     RtfTextDocument::fill(&document, original);
-    QCOMPARE(document.toPlainText().replace(QChar::ObjectReplacementCharacter, RtfDocument::kPictureText),
-             original.plainText());
-    QCOMPARE(document.blockCount(), int(original.paragraphs.size()));
+    // Outside tables the box shows the text line for line.
+    if (std::none_of(original.paragraphs.cbegin(), original.paragraphs.cend(),
+                     [](const RtfDocument::Paragraph &p) { return p.cell.inTable(); })) {
+        QCOMPARE(document.toPlainText().replace(QChar::ObjectReplacementCharacter, RtfDocument::kPictureText),
+                 original.plainText());
+        QCOMPARE(document.blockCount(), int(original.paragraphs.size()));
+    }
 
     const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
     QCOMPARE(describeParagraphs(captured), describeParagraphs(original));
+    QCOMPARE(captured.plainText(), original.plainText());
     QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
 }
 
@@ -242,6 +252,51 @@ void TestRtfTextDocument::picturesAreShownAndKept()
     };
     const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
     QCOMPARE(pictures(captured), pictures(original));
+    QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
+}
+
+// A table becomes table cells with its column widths, a table that opens or ends the text
+// leaves nothing behind, and it all comes back as it went in.
+void TestRtfTextDocument::tablesAreTables()
+{
+    const QByteArray rtf = "{\\rtf1\\trowd\\cellx1500\\cellx4500\\pard\\intbl\\qc a\\cell b\\par b2\\cell\\row"
+                           "\\trowd\\cellx1500\\cellx4500\\pard\\intbl c\\cell\\cell\\row\\pard between\\par"
+                           "\\trowd\\cellx900\\pard\\intbl d\\cell\\row}";
+    const RtfDocument original = RtfReader::read(rtf);
+    QTextDocument document;
+    document.setDefaultFont(boxFont());
+    RtfTextDocument::fill(&document, original);
+
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    }
+    QCOMPARE(tables.size(), 2);
+    QTextTable *first = tables.at(0);
+    QCOMPARE(first->rows(), 2);
+    QCOMPARE(first->columns(), 2);
+    const auto cellText = [](QTextTable *table, int row, int column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('|'));
+    };
+    QCOMPARE(cellText(first, 0, 0), QStringLiteral("a"));
+    QCOMPARE(cellText(first, 0, 1), QStringLiteral("b|b2"));
+    QCOMPARE(cellText(first, 1, 0), QStringLiteral("c"));
+    QCOMPARE(cellText(first, 1, 1), QString());
+    const QList<QTextLength> widths = first->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths.at(0).rawValue(), 100.0); // 1500 twips
+    QCOMPARE(widths.at(1).rawValue(), 200.0);
+    QVERIFY(first->format().border() > 0);
+    QCOMPARE(first->cellAt(0, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+
+    const RtfDocument captured = RtfTextDocument::capture(&document, boxFont());
+    QCOMPARE(describeParagraphs(captured), describeParagraphs(original));
+    QCOMPARE(captured.plainText(), QStringLiteral("a\tb b2\nc\t\nbetween\nd"));
     QCOMPARE(RtfWriter::write(captured), RtfWriter::write(original));
 }
 

@@ -251,6 +251,26 @@ void TestRtfWriter::roundTrip_data()
         << RtfDocument{{{{QStringLiteral("a"), song()}, {object, song(), png}, {object, song(), png},
                          {QStringLiteral("b"), arial()}},
                         {{object, arial(), metafile}}}};
+    {
+        RtfDocument table;
+        const auto cell = [](const QString &text, RtfDocument::TableCell place) {
+            RtfDocument::Paragraph p;
+            if (!text.isEmpty())
+                p.append({text, song()});
+            p.cell = place;
+            return p;
+        };
+        const QList<int> edges{1200, 2400, 4000};
+        table.paragraphs = {cell(QStringLiteral("before"), {}),
+                            cell(QStringLiteral("a"), {1, 0, 0, edges}),
+                            cell(QStringLiteral("b"), {1, 0, 1, edges}),
+                            cell(QStringLiteral("b2"), {1, 0, 1, edges}),
+                            cell(QString(), {1, 0, 2, edges}),
+                            cell(QStringLiteral("c"), {1, 1, 0, {3000}}),
+                            cell(QStringLiteral("between"), {}),
+                            cell(QStringLiteral("d"), {2, 0, 0, {900}})};
+        QTest::newRow("tables") << table;
+    }
     QTest::newRow("text starting with digits and spaces after formats") << RtfDocument{
         {{{QStringLiteral("1"), song()}, {QStringLiteral("  2 "), song(20)}, {QStringLiteral("-3"), arial()}}}};
 }
