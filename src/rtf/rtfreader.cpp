@@ -1312,13 +1312,16 @@ private:
             ++m_tables;
             m_tableRow = 0;
             m_cellIndex = 0;
+            m_rowParagraphs = 0;
             m_rowFirstParagraph = m_paragraphs.size();
         } else if (!inTable) {
             m_tableOpen = false;
         }
         RtfDocument::TableCell cell;
-        if (inTable)
+        if (inTable) {
             cell = {m_tables, m_tableRow, m_cellIndex, {}};
+            ++m_rowParagraphs;
+        }
         if (endsCell)
             ++m_cellIndex;
         if (m_plainOnly) {
@@ -1356,10 +1359,13 @@ private:
         // Text after the row's last cell is a cell of its own.
         if (m_plainOnly ? m_text.size() > m_paragraphStart : !m_text.isEmpty() || !m_paragraph.isEmpty())
             endParagraph(true);
+        if (m_rowParagraphs == 0)
+            return; // a row without cells is no row
         if (!m_plainOnly) {
             for (qsizetype i = m_rowFirstParagraph; i < m_paragraphs.size(); ++i)
                 m_paragraphs[i].cell.edges = m_rowEdges;
         }
+        m_rowParagraphs = 0;
         ++m_tableRow;
         m_cellIndex = 0;
         m_rowFirstParagraph = m_paragraphs.size();
@@ -1417,6 +1423,7 @@ private:
     int m_tableRow = 0;
     int m_cellIndex = 0;
     qsizetype m_rowFirstParagraph = 0;
+    int m_rowParagraphs = 0; // ended in the open row
     RtfDocument::TableCell m_lastCell; // of the last paragraph in the plain reading
     bool m_endInTable = false;
     int m_pictureNibble = -1;       // a hex digit waiting for its pair

@@ -17,6 +17,7 @@ constexpr int kChineseCharset = 134;
 constexpr int kSymbolCharset = 2;
 // A cell's width when the document gives none, in twips (1¼ inch).
 constexpr int kDefaultCellWidth = 1800;
+constexpr int kMaxCellEdge = 31680; // about 55 cm, the reader's bound
 
 // How a run's characters beyond the RTF syntax are written.
 enum class Encoding : quint8 {
@@ -319,8 +320,9 @@ private:
                                   paragraphs.at(i).cell.table == cell.table && paragraphs.at(i).cell.row == cell.row;
              ++i)
             cells = std::max(cells, paragraphs.at(i).cell.column + 1);
+        // Edges as a reader bounds them, so that what is written reads back the same.
         for (int right = edges.isEmpty() ? 0 : edges.last(); edges.size() < cells;)
-            edges << (right += kDefaultCellWidth);
+            edges << (right = std::min(right + kDefaultCellWidth, kMaxCellEdge));
         m_out += "\\trowd";
         for (const int edge : std::as_const(edges)) {
             m_out += "\\cellx";

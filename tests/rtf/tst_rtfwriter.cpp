@@ -298,6 +298,8 @@ void TestRtfWriter::writingIsStable_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \\'3b \\'a1\\'a4;}{\\f1 \\'3b;}}\\f0 x\\f1 y}");
     QTest::newRow("font name with spaces around a control character")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 \\'01 Arial\\tab ;}}\\f0 x}");
+    QTest::newRow("more cells than edges, the last at the bound; a row end twice")
+        << QByteArray("{\\rtf1\\trowd\\cellx99999\\intbl a\\cell b\\cell\\row\\row\\intbl c\\cell\\row}");
     QTest::newRow("delete character in a Shift-JIS font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS\x7f\\u127?x Mincho;}}\\f0 a\x7f b\\'7f\\u127?c}");
 }
