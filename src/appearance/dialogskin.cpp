@@ -6,6 +6,7 @@
 #include "appearance/skinmanager.h"
 #include "appearance/skinvalue.h"
 #include "core/frmmsg.h"
+#include "core/skinbutton.h"
 #include "data/inifile.h"
 
 #include <QGroupBox>
@@ -236,12 +237,37 @@ void SkinDialog(FrmMsg &box)
     box.relayout();
 }
 
+namespace {
+
+struct ButtonColours
+{
+    QColor normal{40, 59, 91};
+    QColor down{54, 90, 156};
+    QColor disabled{151, 167, 185};
+};
+
+ButtonColours buttonColours()
+{
+    ButtonColours colours;
+    if (SkinManager *skins = SkinManager::active()) {
+        colours.normal = skins->ButtonForeColor;
+        colours.down = skins->ButtonDownColor;
+        colours.disabled = skins->ButtonDisaColor;
+    }
+    return colours;
+}
+
+} // namespace
+
+void setDialogButtonColours(SkinButton *button)
+{
+    const ButtonColours colours = buttonColours();
+    button->setColours(colours.normal, colours.down, colours.disabled);
+}
+
 QString dialogButtonStyle()
 {
-    SkinManager *skins = SkinManager::active();
-    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
-    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    const QColor disabled = skins ? skins->ButtonDisaColor : QColor(151, 167, 185);
+    const auto [normal, down, disabled] = buttonColours();
     return QStringLiteral("QPushButton { border: 1px solid #c9b8a4; border-radius: 4px; background: #fbf7f0;"
                           " padding: 3px 16px; color: %1; }"
                           "QPushButton:hover { background: #f6ecdf; }"

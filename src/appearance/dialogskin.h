@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 class FrmMsg;
+class SkinButton;
 class QLabel;
 class QWidget;
 
@@ -54,6 +55,8 @@ template <typename Dialog> DialogParts framePartsOf(Dialog *dialog)
 
 // The push buttons of the plain dialogs, in the current skin's button colours.
 QString dialogButtonStyle();
+// A skinned button of a dialog takes the current skin's caption colours.
+void setDialogButtonColours(SkinButton *button);
 
 // Copies the dialog pictures of frmBackPic into the dialog; before it is sized.
 void PrepareDialog(const DialogParts &d);

@@ -1,15 +1,13 @@
 #include "appearance/frmauthor.h"
 
 #include "core/designlook.h"
-#include "appearance/skinmanager.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
 #include "data/apppaths.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
@@ -21,18 +19,6 @@ QPixmap plainPiece(int w, int h, const QColor &c)
 {
     QPixmap pm(w, h);
     pm.fill(c);
-    return pm;
-}
-
-QPixmap plainButton(bool pressed)
-{
-    QPixmap pm(49, 25);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 48, 24), 5, 5);
     return pm;
 }
 
@@ -62,8 +48,8 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     }
     imgCloseNormal = plainPiece(28, 18, band.lighter(120));
     imgCloseDown = plainPiece(28, 18, band.darker(120));
-    imgButton_0 = plainButton(false);
-    imgButton_1 = plainButton(true);
+    imgButton_0 = SkinButton::plainFace(49, false);
+    imgButton_1 = SkinButton::plainFace(49, true);
 
     lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("关于 Lexmira"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
@@ -108,16 +94,12 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     for (QLabel *l : {lblName, lblPurpose, lblVersion, lblMaker})
         l->adjustSize();
 
-    picOk = DialogFrame::plainLabel(this, QStringLiteral("picOk"));
+    picOk = new SkinButton(this, QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"));
     picOk->setScaledContents(true);
     picOk->setFixedSize(49, 25);
-    picOk->setCursor(Qt::PointingHandCursor);
     picOk->setFocusPolicy(Qt::StrongFocus);
-    picOk->installEventFilter(this);
-    lblOk = DialogFrame::plainLabel(picOk, QStringLiteral("lblOk"), QStringLiteral("确定"));
-    lblOk->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblOk->adjustSize();
-    lblOk->move((picOk->width() - lblOk->width()) / 2, (picOk->height() - lblOk->height()) / 2);
+    lblOk = picOk->caption();
+    connect(picOk, &SkinButton::clicked, this, &QWidget::close);
 
     resize(kWidth, kHeight);
     reskin();
@@ -147,49 +129,18 @@ void FrmAuthor::placeContent()
     lblVersion->move(textLeft, lblPurpose->y() + lblPurpose->height() + 10);
     lblMaker->move(textLeft, lblVersion->y() + lblVersion->height() + 4);
     picOk->move(width() - picOk->width() - 24, height() - imgBM->height() - picOk->height() - 16);
-    setOkPressed(m_okPressed);
-    SkinManager *skins = SkinManager::active();
-    DialogFrame::setTextColour(lblOk, skins ? skins->ButtonForeColor : QColor(40, 59, 91));
+    picOk->setFaces(imgButton_0, imgButton_1);
+    setDialogButtonColours(picOk);
     const int room = imgTitleClose->x() - lblTitle->x() - 4;
     lblTitle->adjustSize();
     if (lblTitle->width() > room)
         lblTitle->resize(qMax(0, room), lblTitle->height());
 }
 
-void FrmAuthor::setOkPressed(bool pressed)
-{
-    m_okPressed = pressed;
-    picOk->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    SkinManager *skins = SkinManager::active();
-    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
-    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    DialogFrame::setTextColour(lblOk, pressed ? down : normal);
-}
-
 bool FrmAuthor::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_frame.filter(watched, event))
         return true;
-    if (watched != picOk)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-            break;
-        setOkPressed(true);
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        setOkPressed(false);
-        if (DialogFrame::releasedInside(watched, mouse))
-            close();
-        return true;
-    }
-    default:
-        break;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

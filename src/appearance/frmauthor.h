@@ -2,6 +2,7 @@
 
 #include "appearance/dialogskin.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
     QLabel *lblPurpose = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *lblMaker = nullptr;
-    QLabel *picOk = nullptr;
+    SkinButton *picOk = nullptr;
     QLabel *lblOk = nullptr;
     QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
     QPixmap imgButton_0, imgButton_1;
@@ -44,8 +45,6 @@ protected:
 
 private:
     void placeContent();
-    void setOkPressed(bool pressed);
 
     DialogFrame m_frame{this, [this] { close(); }};
-    bool m_okPressed = false;
 };

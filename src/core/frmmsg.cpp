@@ -183,7 +183,6 @@ void FrmMsg::unload()
     if (!box)
         return;
     s_instance = nullptr;
-    box->m_pressedButton = nullptr;
     box->m_frame.stopDragging();
     box->hide();
     box->deleteLater();
@@ -277,22 +276,17 @@ FrmMsg::FrmMsg()
     lblInvisible->setFont(messageFont);
     lblInvisible->hide();
 
-    const auto button = [this](const QString &name, const QString &captionName, const QString &caption,
-                               QLabel *&captionLabel) {
-        QLabel *face = DialogFrame::plainLabel(this, name);
-        face->setScaledContents(true);
-        face->setFixedSize(kButtonWidth, kButtonHeight);
-        face->setCursor(Qt::PointingHandCursor);
-        face->installEventFilter(this);
-        captionLabel = DialogFrame::plainLabel(face, captionName);
-        captionLabel->setText(caption);
-        captionLabel->installEventFilter(this);
-        captionLabel->adjustSize();
-        captionLabel->move((kButtonWidth - captionLabel->width()) / 2, (kButtonHeight - captionLabel->height()) / 2);
-        return face;
-    };
-    picOk = button(QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"), lblOk);
-    picCancel = button(QStringLiteral("picCancel"), QStringLiteral("lblCancel"), QStringLiteral("取消"), lblCancel);
+    picOk = new SkinButton(this, QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"));
+    picCancel = new SkinButton(this, QStringLiteral("picCancel"), QStringLiteral("lblCancel"), QStringLiteral("取消"));
+    for (SkinButton *button : {picOk, picCancel}) {
+        button->setScaledContents(true);
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+    }
+    lblOk = picOk->caption();
+    lblCancel = picCancel->caption();
+    picOk->installEventFilter(this); // Enter
+    connect(picOk, &SkinButton::clicked, this, &FrmMsg::answerOk);
+    connect(picCancel, &SkinButton::clicked, this, &FrmMsg::answerCancel);
     // Enter answers OK only while the OK button holds the focus.
     picOk->setFocusPolicy(Qt::StrongFocus);
     picOk->move(px(kOkDesignLeft), 0);
@@ -329,10 +323,11 @@ FrmMsg::~FrmMsg()
 
 void FrmMsg::applyButtonFaces()
 {
-    for (QLabel *face : {picOk, picCancel})
-        face->setPixmap(imgButton_0);
-    DialogFrame::setTextColour(lblOk, chrome.buttonForeColor);
-    DialogFrame::setTextColour(lblCancel, chrome.buttonForeColor);
+    for (SkinButton *button : {picOk, picCancel}) {
+        button->release();
+        button->setFaces(imgButton_0, imgButton_1);
+        button->setColours(chrome.buttonForeColor, chrome.buttonDownColor);
+    }
 }
 
 FrmMsg::Placement FrmMsg::place(const Metrics &m, int style)
@@ -420,7 +415,6 @@ void FrmMsg::showMessage(const QString &text, int code, int style, const QString
         s_preparer(*this);
     applyButtonFaces();
     setPicture(imgTitleClose, imgCloseNormal);
-    m_pressedButton = nullptr;
 
     QWidget *ownerWindow = owner ? owner->window() : nullptr;
     m_owner = ownerWindow;
@@ -593,61 +587,16 @@ void FrmMsg::finishAnswer()
     giveBackWindows(m_owner, false);
 }
 
-QLabel *FrmMsg::buttonOf(QObject *part) const
-{
-    if (part == picOk || part == lblOk)
-        return picOk;
-    if (part == picCancel || part == lblCancel)
-        return picCancel;
-    return nullptr;
-}
-
-void FrmMsg::setButtonPressed(QLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    DialogFrame::setTextColour(button == picOk ? lblOk : lblCancel,
-                               pressed ? chrome.buttonDownColor : chrome.buttonForeColor);
-}
-
 bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_frame.filter(watched, event))
         return true;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (QLabel *button = buttonOf(watched)) {
-            m_pressedButton = button;
-            setButtonPressed(button, true);
-            return true;
-        }
-        break;
-    }
     case QEvent::MouseButtonDblClick:
         // The second press of a double click must not answer a question it never saw.
-        if (buttonOf(watched) || watched == imgTitleClose)
+        if (watched == imgTitleClose)
             return true;
         break;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (QLabel *button = buttonOf(watched)) {
-            const bool clicked = m_pressedButton == button && DialogFrame::releasedInside(watched, mouse);
-            m_pressedButton = nullptr;
-            setButtonPressed(button, false);
-            if (clicked) {
-                if (button == picOk)
-                    answerOk();
-                else
-                    answerCancel();
-            }
-            return true;
-        }
-        break;
-    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == picOk && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -2,6 +2,8 @@
 
 #include "core/confirmcodes.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
+#include "core/skinlook.h"
 
 #include <QColor>
 #include <QLabel>
@@ -94,8 +96,8 @@ public:
         int closeFromRight = 29;     // window right edge to left of imgTitleClose
         QPoint titlePlace{10, -1};   // lblTitle; a negative top centres it in imgTM
         QColor titleColor{255, 255, 255};
-        QColor buttonForeColor{51, 65, 80};
-        QColor buttonDownColor{30, 90, 160};
+        QColor buttonForeColor = SkinLook().buttonFore;
+        QColor buttonDownColor = SkinLook().buttonDown;
     };
     Chrome chrome;
 
@@ -106,9 +108,9 @@ public:
     QLabel *lblMsg = nullptr;
     QPlainTextEdit *txtMsg = nullptr;
     QLabel *lblInvisible = nullptr;
-    QLabel *picOk = nullptr;
+    SkinButton *picOk = nullptr;
     QLabel *lblOk = nullptr;
-    QLabel *picCancel = nullptr;
+    SkinButton *picCancel = nullptr;
     QLabel *lblCancel = nullptr;
     QLabel *imgInformation = nullptr;
     QLabel *imgQuestion = nullptr;
@@ -134,15 +136,12 @@ private:
     void layoutFrame();
     void finishAnswer();
     void applyButtonFaces();
-    void setButtonPressed(QLabel *button, bool pressed);
-    QLabel *buttonOf(QObject *part) const;
     void placeOnScreen();
 
     QString m_pendingCode;
     QPointer<QWidget> m_owner;
     bool m_answering = false;
     quint64 m_showCount = 0;
-    QLabel *m_pressedButton = nullptr;
     DialogFrame m_frame{this, [this] { answerClose(); }};
 };
 

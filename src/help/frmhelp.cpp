@@ -1,8 +1,8 @@
 #include "help/frmhelp.h"
 
 #include "appearance/skinmanager.h"
-#include "core/clicklabel.h"
 #include "core/designlook.h"
+#include "core/skinbutton.h"
 #include "data/apppaths.h"
 
 #include <QDesktopServices>
@@ -41,32 +41,12 @@ QPixmap plainPiece(int w, int h, const QColor &c)
     return pm;
 }
 
-QPixmap plainButton(bool pressed)
-{
-    QPixmap pm(kButtonWidth, kButtonHeight);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, kButtonWidth - 1, kButtonHeight - 1), 5, 5);
-    return pm;
-}
-
 QFont uiFont(int pixels, bool bold = false)
 {
     QFont f(QStringLiteral("WenQuanYi Micro Hei"));
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
-}
-
-QColor buttonColour(bool pressed)
-{
-    SkinManager *skins = SkinManager::active();
-    if (pressed)
-        return skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    return skins ? skins->ButtonForeColor : QColor(40, 59, 91);
 }
 
 QString plainTitle(const QString &html)
@@ -115,8 +95,8 @@ FrmHelp::FrmHelp(QWidget *owner)
     }
     imgCloseNormal = plainPiece(28, 18, band.lighter(120));
     imgCloseDown = plainPiece(28, 18, band.darker(120));
-    imgButton_0 = plainButton(false);
-    imgButton_1 = plainButton(true);
+    imgButton_0 = SkinButton::plainFace(kButtonWidth, false);
+    imgButton_1 = SkinButton::plainFace(kButtonWidth, true);
 
     lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Lexmira 帮助"));
     lblTitle->setFont(uiFont(13, true));
@@ -169,8 +149,8 @@ FrmHelp::FrmHelp(QWidget *owner)
 
     picFindPrev = makeButton(QStringLiteral("picFindPrev"), QStringLiteral("上一个"));
     picFindNext = makeButton(QStringLiteral("picFindNext"), QStringLiteral("下一个"));
-    connect(picFindPrev, &ClickLabel::Click, this, [this] { findFromBox(true); });
-    connect(picFindNext, &ClickLabel::Click, this, [this] { findFromBox(false); });
+    connect(picFindPrev, &SkinButton::clicked, this, [this] { findFromBox(true); });
+    connect(picFindNext, &SkinButton::clicked, this, [this] { findFromBox(false); });
 
     lblFindResult = DialogFrame::plainLabel(this, QStringLiteral("lblFindResult"));
     lblFindResult->setFont(uiFont(13));
@@ -278,31 +258,13 @@ void FrmHelp::reskin()
     placeContent();
 }
 
-ClickLabel *FrmHelp::makeButton(const QString &name, const QString &caption)
+SkinButton *FrmHelp::makeButton(const QString &name, const QString &caption)
 {
-    auto *button = new ClickLabel(this);
-    button->setObjectName(name);
+    auto *button = new SkinButton(this, name, name + QStringLiteral("Caption"), caption);
     button->setScaledContents(true);
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    button->setCursor(Qt::PointingHandCursor);
-    auto *text = DialogFrame::plainLabel(button, name + QStringLiteral("Caption"), caption);
-    text->setFont(uiFont(13));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text->adjustSize();
-    text->move((kButtonWidth - text->width()) / 2, (kButtonHeight - text->height()) / 2);
-    connect(button, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton b) {
-        if (b == Qt::LeftButton)
-            setButtonPressed(button, true);
-    });
-    connect(button, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
+    button->caption()->setFont(uiFont(13));
     return button;
-}
-
-void FrmHelp::setButtonPressed(ClickLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    if (auto *caption = button->findChild<QLabel *>())
-        DialogFrame::setTextColour(caption, buttonColour(pressed));
 }
 
 void FrmHelp::placeContent()
@@ -318,8 +280,10 @@ void FrmHelp::placeContent()
                          kButtonHeight);
     picFindPrev->move(txtFind->geometry().right() + 8, barTop);
     picFindNext->move(picFindPrev->x() + kButtonWidth + 6, barTop);
-    for (ClickLabel *b : {picFindPrev, picFindNext})
-        setButtonPressed(b, false);
+    for (SkinButton *b : {picFindPrev, picFindNext}) {
+        b->setFaces(imgButton_0, imgButton_1);
+        setDialogButtonColours(b);
+    }
     const int resultLeft = picFindNext->x() + kButtonWidth + 10;
     lblFindResult->setGeometry(resultLeft, barTop, qMax(0, right - resultLeft), kButtonHeight);
 

@@ -2,6 +2,7 @@
 
 #include "appearance/dialogskin.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
 
 #include <QList>
 #include <QPixmap>
@@ -9,7 +10,6 @@
 #include <QUrl>
 #include <QWidget>
 
-class ClickLabel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -63,8 +63,8 @@ public:
     QListWidget *lstContents = nullptr;
     QTextBrowser *txtHelp = nullptr;
     QLineEdit *txtFind = nullptr;
-    ClickLabel *picFindPrev = nullptr;
-    ClickLabel *picFindNext = nullptr;
+    SkinButton *picFindPrev = nullptr;
+    SkinButton *picFindNext = nullptr;
     QLabel *lblFindResult = nullptr;
     QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
     QPixmap imgButton_0, imgButton_1;
@@ -75,8 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ClickLabel *makeButton(const QString &name, const QString &caption);
-    void setButtonPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(const QString &name, const QString &caption);
     void placeContent();
     void followLink(const QUrl &url);
     void pageChanged(const QUrl &url);

@@ -7,6 +7,7 @@
 #include "core/confirmactions.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
+#include "core/skinbutton.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
@@ -68,24 +69,6 @@ const char *const kToolCaptions[4] = {"导出", "复制", "制作目录", "清�
 const char *const kToolTips[4] = {"导出到 Word", "复制到剪贴板", "复制到剪贴板", "返回"};
 const char *const kMenuCaptions[4] = {"  导出到 WORD", "     复制到剪帖板", "     制作目录    ", " 清空退出"};
 
-struct ButtonColours
-{
-    QColor fore{40, 59, 91};
-    QColor down{54, 90, 156};
-    QColor disabled{151, 167, 185};
-};
-
-ButtonColours buttonColours()
-{
-    ButtonColours colours;
-    if (SkinManager *skins = SkinManager::active()) {
-        colours.fore = skins->ButtonForeColor;
-        colours.down = skins->ButtonDownColor;
-        colours.disabled = skins->ButtonDisaColor;
-    }
-    return colours;
-}
-
 QFont uiFont(double points)
 {
     QFont font(QStringLiteral("宋体"));
@@ -112,18 +95,6 @@ QPixmap plainTool(int index, int look)
     p.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 4, 4);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
     p.drawText(QRect(0, 0, kToolSize, kToolSize), Qt::AlignCenter, QString::number(index + 1));
-    return pixmap;
-}
-
-QPixmap plainFace(int width, bool pressed)
-{
-    QPixmap pixmap(width, 25);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, 24), 5, 5);
     return pixmap;
 }
 
@@ -286,8 +257,8 @@ void FrmOutput::loadDesignPictures()
     imgCloseDown = plain(28, 18, band.darker(120));
     imgMinNormal = plain(28, 18, band.lighter(120));
     imgMinDown = plain(28, 18, band.darker(120));
-    imgButton_0 = plainFace(49, false);
-    imgButton_1 = plainFace(49, true);
+    imgButton_0 = SkinButton::plainFace(49, false);
+    imgButton_1 = SkinButton::plainFace(49, true);
     imgChoose = plainChoose();
 }
 
@@ -430,47 +401,30 @@ void FrmOutput::buildMenu()
     }
 }
 
-ClickLabel *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
-                                  const QString &caption, bool wide, ClickLabel *&captionLabel)
+SkinButton *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
+                                  const QString &caption, bool wide)
 {
-    auto *face = new ClickLabel(parent);
-    face->setObjectName(name);
-    face->setScaledContents(true);
-    face->setFixedSize(wide ? 70 : 49, 25);
-    face->setCursor(Qt::PointingHandCursor);
-    captionLabel = new ClickLabel(caption, face);
-    captionLabel->setObjectName(captionName);
-    captionLabel->setFont(uiFont(9));
-    captionLabel->setAlignment(Qt::AlignCenter);
-    captionLabel->setGeometry(face->rect());
-    captionLabel->setCursor(Qt::PointingHandCursor);
-    face->setProperty("wideFace", wide);
-    for (ClickLabel *part : {face, captionLabel}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, face](Qt::MouseButton button) {
-            if (button == Qt::LeftButton)
-                setButtonLook(face, true);
-        });
-        connect(part, &ClickLabel::MouseUp, this, [this, face](Qt::MouseButton) { setButtonLook(face, false); });
-    }
-    setButtonLook(face, false);
-    return face;
+    auto *button = new SkinButton(parent, name, captionName, caption);
+    button->setScaledContents(true);
+    button->setFixedSize(wide ? 70 : 49, 25);
+    button->caption()->setFont(uiFont(9));
+    button->setProperty("wideFace", wide);
+    return button;
 }
 
-void FrmOutput::setButtonLook(ClickLabel *button, bool pressed)
+void FrmOutput::refreshButtons()
 {
     const FrmBackPic *back = FrmBackPic::instance();
-    const bool wide = button->property("wideFace").toBool();
-    QPixmap face = wide ? (pressed ? back->imgButton2_1 : back->imgButton2_0)
-                        : (pressed ? back->imgButton3_1 : back->imgButton3_0);
-    if (face.isNull())
-        face = plainFace(button->width(), pressed);
-    button->setPixmap(face);
-    const ButtonColours colours = buttonColours();
-    auto *caption = button->findChild<ClickLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    if (caption) {
-        DialogFrame::setTextColour(caption, !button->isEnabled() ? colours.disabled
-                                            : pressed            ? colours.down
-                                                                 : colours.fore);
+    for (SkinButton *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit}) {
+        const bool wide = button->property("wideFace").toBool();
+        QPixmap normal = wide ? back->imgButton2_0 : back->imgButton3_0;
+        QPixmap pressed = wide ? back->imgButton2_1 : back->imgButton3_1;
+        if (normal.isNull())
+            normal = SkinButton::plainFace(button->width(), false);
+        if (pressed.isNull())
+            pressed = SkinButton::plainFace(button->width(), true);
+        button->setFaces(normal, pressed);
+        setDialogButtonColours(button);
     }
 }
 
@@ -543,24 +497,26 @@ void FrmOutput::buildIndexPanel()
     connect(txtChange, &QLineEdit::textChanged, this, [this] { validateChange(); });
 
     picCmdIndexCopy = makeButton(fraOutIndex, QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"),
-                                 QStringLiteral("复制"), false, lblCopy);
+                                 QStringLiteral("复制"), false);
     picCmdIndexDel = makeButton(fraOutIndex, QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"),
-                                QStringLiteral("删除项目"), true, lblDel);
+                                QStringLiteral("删除项目"), true);
     picCmdChange = makeButton(fraOutIndex, QStringLiteral("picCmdChange"), QStringLiteral("lblChange"),
-                              QStringLiteral("确定"), false, lblChange);
+                              QStringLiteral("确定"), false);
     picCmdIndexExit = makeButton(fraOutIndex, QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"),
-                                 QStringLiteral("退出"), false, lblExit);
+                                 QStringLiteral("退出"), false);
+    lblCopy = picCmdIndexCopy->caption();
+    lblDel = picCmdIndexDel->caption();
+    lblChange = picCmdChange->caption();
+    lblExit = picCmdIndexExit->caption();
+    refreshButtons();
     picCmdIndexCopy->move(258 + 10, 30);
     picCmdIndexDel->move(258, 66);
     picCmdChange->move(txtChange->x() + txtChange->width() + 8, 221);
     picCmdIndexExit->move(258 + 10, 221);
-    for (auto [face, caption, action] : {std::tuple{picCmdIndexCopy, lblCopy, &FrmOutput::IndexCopy},
-                                         std::tuple{picCmdIndexDel, lblDel, &FrmOutput::IndexDelete},
-                                         std::tuple{picCmdChange, lblChange, &FrmOutput::IndexRenumber},
-                                         std::tuple{picCmdIndexExit, lblExit, &FrmOutput::IndexExit}}) {
-        for (ClickLabel *part : {face, caption})
-            connect(part, &ClickLabel::Click, this, [this, action] { (this->*action)(); });
-    }
+    connect(picCmdIndexCopy, &SkinButton::clicked, this, &FrmOutput::IndexCopy);
+    connect(picCmdIndexDel, &SkinButton::clicked, this, &FrmOutput::IndexDelete);
+    connect(picCmdChange, &SkinButton::clicked, this, &FrmOutput::IndexRenumber);
+    connect(picCmdIndexExit, &SkinButton::clicked, this, &FrmOutput::IndexExit);
     picCmdIndexCopy->setToolTip(QStringLiteral("把目录复制到剪贴板"));
     picCmdIndexDel->setToolTip(QStringLiteral("删除选中的目录项目"));
     picCmdChange->setToolTip(QStringLiteral("从这个序号起重新编号"));
@@ -620,8 +576,7 @@ void FrmOutput::prepare()
     if (lblTitle->width() > titleRoom)
         lblTitle->resize(qMax(0, titleRoom), lblTitle->height());
     loadHeaderPictures();
-    for (ClickLabel *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit})
-        setButtonLook(button, false);
+    refreshButtons();
     Resize();
     restoreTitleButtons();
 }
@@ -785,7 +740,7 @@ qint64 FrmOutput::nextItemNumber()
 void FrmOutput::setRenumberEnabled(bool enabled)
 {
     picCmdChange->setEnabled(enabled);
-    setButtonLook(picCmdChange, false);
+    picCmdChange->release();
 }
 
 void FrmOutput::syncOrderScroll()
@@ -980,8 +935,7 @@ void FrmOutput::IndexShow()
     const bool records = lstOutIndex->count() > 0;
     txtChange->setEnabled(records);
     picCmdChange->setEnabled(records);
-    for (ClickLabel *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit})
-        setButtonLook(button, false);
+    refreshButtons();
     fraOutIndex->show();
     fraOutIndex->raise();
     picOutToWord->raise();

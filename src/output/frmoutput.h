@@ -2,6 +2,7 @@
 
 #include "appearance/dialogskin.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
 #include "output/documentexport.h"
 
 #include <QPixmap>
@@ -121,12 +122,16 @@ public:
     QListWidget *lstOutIndex = nullptr;
     QRadioButton *optAddNum = nullptr;
     QRadioButton *optAddNo = nullptr;
-    ClickLabel *picCmdIndexCopy = nullptr, *lblCopy = nullptr;
-    ClickLabel *picCmdIndexDel = nullptr, *lblDel = nullptr;
+    SkinButton *picCmdIndexCopy = nullptr;
+    QLabel *lblCopy = nullptr;
+    SkinButton *picCmdIndexDel = nullptr;
+    QLabel *lblDel = nullptr;
     QLabel *lblChangeCaption = nullptr;
     QLineEdit *txtChange = nullptr;
-    ClickLabel *picCmdChange = nullptr, *lblChange = nullptr;
-    ClickLabel *picCmdIndexExit = nullptr, *lblExit = nullptr;
+    SkinButton *picCmdChange = nullptr;
+    QLabel *lblChange = nullptr;
+    SkinButton *picCmdIndexExit = nullptr;
+    QLabel *lblExit = nullptr;
     RichTextBox *rtfOutIndex = nullptr;
 
     // Hidden pictures.
@@ -155,9 +160,10 @@ private:
     void buildToolBox();
     void buildMenu();
     void buildIndexPanel();
-    ClickLabel *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
-                           bool wide, ClickLabel *&captionLabel);
-    void setButtonLook(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
+                           bool wide);
+    // The dialog faces of the current skin (the wide ones for a wide button) and its colours.
+    void refreshButtons();
     void registerConfirmActions();
     void fitToScreen();
     void placeToolBox();
