@@ -1,6 +1,7 @@
 #include "appearance/frmauthor.h"
 
 #include "core/designlook.h"
+#include "appearance/dialogskin.h"
 #include "core/dialogframe.h"
 #include "core/skinbutton.h"
 #include "data/apppaths.h"
@@ -14,59 +15,28 @@ namespace {
 constexpr int kWidth = 380;
 constexpr int kHeight = 236;
 
-// Used only when the window design's pictures are missing.
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
-
 } // namespace
 
 FrmAuthor::FrmAuthor(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmAuthor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于 Lexmira"));
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
-    const QColor band(92, 104, 118);
-    for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {
-        const int w = top == imgTL ? 40 : top == imgTR ? 12 : top == imgTM ? 8 : 4;
-        top->setPixmap(plainPiece(w, 28, band));
-        top->resize(top->pixmap().size());
-    }
-    for (QLabel *side : {imgLM, imgRM, imgLB, imgRB}) {
-        side->setPixmap(plainPiece(4, side == imgLM || side == imgRM ? 8 : 4, band));
-        side->resize(side->pixmap().size());
-    }
-    for (QLabel *bottom : {imgBL, imgBM, imgBR}) {
-        bottom->setPixmap(plainPiece(8, 4, band));
-        bottom->resize(bottom->pixmap().size());
-    }
-    imgCloseNormal = plainPiece(28, 18, band.lighter(120));
-    imgCloseDown = plainPiece(28, 18, band.darker(120));
+    // Used only when the window design's pictures are missing.
+    setPlainFrame(QColor(92, 104, 118));
     imgButton_0 = SkinButton::plainFace(49, false);
     imgButton_1 = SkinButton::plainFace(49, true);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("关于 Lexmira"));
+    lblTitle->setText(QStringLiteral("关于 Lexmira"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     imgIcon = DialogFrame::plainLabel(this, QStringLiteral("imgIcon"));
     const QPixmap icon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png")));
@@ -105,17 +75,11 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     reskin();
 }
 
-DialogParts FrmAuthor::parts()
-{
-    return framePartsOf(this);
-}
-
 void FrmAuthor::reskin()
 {
-    const DialogParts d = parts();
-    PrepareDialog(d);
+    PrepareDialog(*this);
     resize(kWidth, kHeight);
-    SkinDialog(d);
+    SkinDialog(*this);
     placeContent();
 }
 
@@ -131,17 +95,7 @@ void FrmAuthor::placeContent()
     picOk->move(width() - picOk->width() - 24, height() - imgBM->height() - picOk->height() - 16);
     picOk->setFaces(imgButton_0, imgButton_1);
     setDialogButtonColours(picOk);
-    const int room = imgTitleClose->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > room)
-        lblTitle->resize(qMax(0, room), lblTitle->height());
-}
-
-bool FrmAuthor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_frame.filter(watched, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    fitTitle();
 }
 
 void FrmAuthor::keyPressEvent(QKeyEvent *event)

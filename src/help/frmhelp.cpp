@@ -1,7 +1,9 @@
 #include "help/frmhelp.h"
 
 #include "appearance/skinmanager.h"
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
+#include "core/dialogframe.h"
 #include "core/skinbutton.h"
 #include "data/apppaths.h"
 
@@ -33,14 +35,6 @@ constexpr int kMinHeight = 400;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 25;
 
-// Used only when the window design's pictures are missing.
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
-
 QFont uiFont(int pixels, bool bold = false)
 {
     QFont f(QStringLiteral("WenQuanYi Micro Hei"));
@@ -71,46 +65,23 @@ QString insideGuide(const QString &path)
 } // namespace
 
 FrmHelp::FrmHelp(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Lexmira 帮助"));
     setMinimumSize(kMinWidth, kMinHeight);
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
-    const QColor band(92, 104, 118);
-    for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {
-        const int w = top == imgTL ? 40 : top == imgTR ? 12 : top == imgTM ? 8 : 4;
-        top->setPixmap(plainPiece(w, 28, band));
-        top->resize(top->pixmap().size());
-    }
-    for (QLabel *side : {imgLM, imgRM, imgLB, imgRB}) {
-        side->setPixmap(plainPiece(4, side == imgLM || side == imgRM ? 8 : 4, band));
-        side->resize(side->pixmap().size());
-    }
-    for (QLabel *bottom : {imgBL, imgBM, imgBR}) {
-        bottom->setPixmap(plainPiece(8, 4, band));
-        bottom->resize(bottom->pixmap().size());
-    }
-    imgCloseNormal = plainPiece(28, 18, band.lighter(120));
-    imgCloseDown = plainPiece(28, 18, band.darker(120));
+    // Used only when the window design's pictures are missing.
+    setPlainFrame(QColor(92, 104, 118));
     imgButton_0 = SkinButton::plainFace(kButtonWidth, false);
     imgButton_1 = SkinButton::plainFace(kButtonWidth, true);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Lexmira 帮助"));
+    lblTitle->setText(QStringLiteral("Lexmira 帮助"));
     lblTitle->setFont(uiFont(13, true));
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     const QString panelStyle = QStringLiteral("background: white; border: 1px solid #b9c2cc;");
     lstContents = new QListWidget(this);
@@ -246,15 +217,10 @@ bool FrmHelp::open(QWidget *owner)
     return true;
 }
 
-DialogParts FrmHelp::parts()
-{
-    return framePartsOf(this);
-}
-
 void FrmHelp::reskin()
 {
-    PrepareDialog(parts());
-    SkinDialog(parts());
+    PrepareDialog(*this);
+    SkinDialog(*this);
     placeContent();
 }
 
@@ -294,10 +260,7 @@ void FrmHelp::placeContent()
     m_grip->move(width() - m_grip->width() - imgRM->width(), height() - m_grip->height() - imgBM->height());
     m_grip->raise();
 
-    const int room = imgTitleClose->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > room)
-        lblTitle->resize(qMax(0, room), lblTitle->height());
+    fitTitle();
 }
 
 void FrmHelp::resizeEvent(QResizeEvent *event)
@@ -306,7 +269,7 @@ void FrmHelp::resizeEvent(QResizeEvent *event)
     if (m_layingOut)
         return;
     m_layingOut = true;
-    SkinDialog(parts());
+    SkinDialog(*this);
     placeContent();
     m_layingOut = false;
 }
@@ -417,7 +380,7 @@ void FrmHelp::showFindResult(const QString &text)
 
 bool FrmHelp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_frame.filter(watched, event))
+    if (FramedDialog::eventFilter(watched, event))
         return true;
     if (watched == txtFind && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

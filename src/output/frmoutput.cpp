@@ -1,10 +1,12 @@
 #include "output/frmoutput.h"
 
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/skinmanager.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
+#include "core/dialogframe.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "core/skinbutton.h"
@@ -151,7 +153,7 @@ void FrmOutput::unload()
 }
 
 FrmOutput::FrmOutput()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    : FramedDialog(nullptr, Qt::Window | Qt::FramelessWindowHint, {.minimise = true})
 {
     setObjectName(QStringLiteral("frmOutput"));
     setWindowTitle(QStringLiteral("Lexmira－导出"));
@@ -159,46 +161,22 @@ FrmOutput::FrmOutput()
     DialogFrame::fillBackground(this, DesignLook::backColour());
     loadDesignPictures();
 
-    DialogFrame::makePieces(this);
     // A plain frame until PrepareDialog puts the dialog pictures in.
-    const QColor band(92, 104, 118);
-    const auto plainPiece = [&band](QLabel *piece, int w, int h) {
-        QPixmap picture(w, h);
-        picture.fill(band);
-        FrmMsg::setPicture(piece, picture);
+    setPlainFrame(QColor(92, 104, 118));
+    // A move over any piece gives the title buttons their normal faces back.
+    for (QLabel *piece : {imgLM, imgRM, imgLB, imgRB, imgBL, imgBM, imgBR})
         piece->setMouseTracking(true);
-    };
-    plainPiece(imgLT, 4, 28);
-    plainPiece(imgTL, 40, 28);
-    plainPiece(imgTM, 8, 28);
-    plainPiece(imgTR, 12, 28);
-    plainPiece(imgRT, 4, 28);
-    for (QLabel *side : {imgLM, imgRM})
-        plainPiece(side, 4, 8);
-    for (QLabel *corner : {imgLB, imgRB})
-        plainPiece(corner, 4, 4);
-    for (QLabel *bottom : {imgBL, imgBM, imgBR})
-        plainPiece(bottom, 8, 4);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Lexmira－导出"));
+    lblTitle->setText(QStringLiteral("Lexmira－导出"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
     imgTitleClose->setToolTip(QStringLiteral("关闭"));
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    imgTitleMinimize = DialogFrame::plainLabel(this, QStringLiteral("imgTitleMinimize"));
     imgTitleMinimize->setToolTip(QStringLiteral("最小化"));
-    imgTitleMinimize->setCursor(Qt::PointingHandCursor);
-    imgTitleMinimize->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     buildToolBox();
 
@@ -246,17 +224,6 @@ void FrmOutput::loadDesignPictures()
             imgOutDis[i] = plainTool(i, 2);
     }
     loadHeaderPictures();
-    // The frame starts with a plain look; PrepareDialog replaces it with the skin's.
-    const QColor band(92, 104, 118);
-    const auto plain = [](int w, int h, const QColor &c) {
-        QPixmap pm(w, h);
-        pm.fill(c);
-        return pm;
-    };
-    imgCloseNormal = plain(28, 18, band.lighter(120));
-    imgCloseDown = plain(28, 18, band.darker(120));
-    imgMinNormal = plain(28, 18, band.lighter(120));
-    imgMinDown = plain(28, 18, band.darker(120));
     imgButton_0 = SkinButton::plainFace(49, false);
     imgButton_1 = SkinButton::plainFace(49, true);
     imgChoose = plainChoose();
@@ -557,24 +524,13 @@ QWidget *FrmOutput::mainWindow() const
     return m_main ? m_main.data() : FrmMsg::mainWindow();
 }
 
-DialogParts FrmOutput::parts()
-{
-    DialogParts d = framePartsOf(this);
-    d.imgTitleMinimize = imgTitleMinimize;
-    return d;
-}
-
 void FrmOutput::prepare()
 {
     if (SkinManager *skins = SkinManager::active())
         connect(skins, &SkinManager::skinApplied, this, &FrmOutput::prepare, Qt::UniqueConnection);
-    const DialogParts d = parts();
-    PrepareDialog(d);
-    SkinDialog(d);
-    const int titleRoom = imgTitleMinimize->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > titleRoom)
-        lblTitle->resize(qMax(0, titleRoom), lblTitle->height());
+    PrepareDialog(*this);
+    SkinDialog(*this);
+    fitTitle();
     loadHeaderPictures();
     refreshButtons();
     Resize();
@@ -852,12 +808,6 @@ void FrmOutput::minimizeClick()
     showMainWindow();
 }
 
-void FrmOutput::restoreTitleButtons()
-{
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleMinimize->setPixmap(imgMinNormal);
-}
-
 // ---- Right-click menu ----
 
 QPoint FrmOutput::menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight)
@@ -1016,7 +966,7 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
         return false;
 
-    if (m_frame.filter(watched, event))
+    if (FramedDialog::eventFilter(watched, event))
         return true;
 
     const bool isPiece = watched == imgTL || watched == imgTM || watched == imgTR || watched == imgLT ||
@@ -1025,11 +975,6 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == imgTitleMinimize && mouse->button() == Qt::LeftButton) {
-            m_minPressed = true;
-            imgTitleMinimize->setPixmap(imgMinDown);
-            return true;
-        }
         if (watched == rtfOutPut->viewport()) {
             if (mouse->button() == Qt::RightButton) {
                 showMenuAt(rtfOutPut->viewport()->mapTo(this, mouse->position().toPoint()));
@@ -1063,13 +1008,6 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == imgTitleMinimize && mouse->button() == Qt::LeftButton) {
-            const bool clicked = m_minPressed && DialogFrame::releasedInside(watched, mouse);
-            m_minPressed = false;
-            if (clicked)
-                minimizeClick();
-            return true;
-        }
         if (watched == fraOutIndex && m_panelDragging && mouse->button() == Qt::LeftButton) {
             m_panelDragging = false;
             fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));

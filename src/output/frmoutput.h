@@ -1,7 +1,6 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
 #include "core/skinbutton.h"
 #include "output/documentexport.h"
 
@@ -20,7 +19,7 @@ class RichTextBox;
 // The output window: the buffer the exports append to, sent on to a word-processor
 // document or the clipboard, and the table of contents of the exported word entries.
 // Borderless and skinned; loaded on demand and kept (hidden) until the program ends.
-class FrmOutput final : public QWidget
+class FrmOutput final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmOutput)
@@ -92,16 +91,8 @@ public:
     QString headerPictureFile(bool colour) const;
     DocumentExport &documentExport() { return m_export; }
 
-    DialogParts parts();
 
     // Controls, named as the window design names them.
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *imgTitleMinimize = nullptr;
 
     QWidget *picToolBox2 = nullptr;
     std::array<ClickLabel *, 4> imgOutTool{};
@@ -138,8 +129,6 @@ public:
     std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
     QPixmap imgHeader1, imgHeader2;
     QPixmap imgBackBig, imgBackSmall, imgChoose;
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 Q_SIGNALS:
     // "清空退出" or unloading: the main window's txtOutput becomes False.
@@ -147,6 +136,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeClicked() override { closeClick(); }
+    void minimiseClicked() override { minimizeClick(); }
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -170,7 +161,6 @@ private:
     void runTool(int index);
     void lowerHoveredTool();
     void refreshToolFaces();
-    void restoreTitleButtons();
     void showMainWindow();
     void closeClick();
     void minimizeClick();
@@ -183,9 +173,7 @@ private:
     qint64 m_itemNumber = 0;
     int m_hoveredTool = -1;
     bool m_placed = false;
-    bool m_minPressed = false;
     bool m_menuWatching = false;
     bool m_panelDragging = false;
     QPoint m_panelGrab;
-    DialogFrame m_frame{this, [this] { closeClick(); }};
 };
