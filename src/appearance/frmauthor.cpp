@@ -1,86 +1,42 @@
 #include "appearance/frmauthor.h"
 
 #include "core/designlook.h"
-#include "appearance/skinmanager.h"
+#include "appearance/dialogskin.h"
 #include "core/dialogframe.h"
+#include "core/skinbutton.h"
 #include "data/apppaths.h"
 
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
 constexpr int kWidth = 380;
 constexpr int kHeight = 236;
 
-// Used only when the window design's pictures are missing.
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
-
-QPixmap plainButton(bool pressed)
-{
-    QPixmap pm(49, 25);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 48, 24), 5, 5);
-    return pm;
-}
-
 } // namespace
 
 FrmAuthor::FrmAuthor(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmAuthor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于 Lexmira"));
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
-    const QColor band(92, 104, 118);
-    for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {
-        const int w = top == imgTL ? 40 : top == imgTR ? 12 : top == imgTM ? 8 : 4;
-        top->setPixmap(plainPiece(w, 28, band));
-        top->resize(top->pixmap().size());
-    }
-    for (QLabel *side : {imgLM, imgRM, imgLB, imgRB}) {
-        side->setPixmap(plainPiece(4, side == imgLM || side == imgRM ? 8 : 4, band));
-        side->resize(side->pixmap().size());
-    }
-    for (QLabel *bottom : {imgBL, imgBM, imgBR}) {
-        bottom->setPixmap(plainPiece(8, 4, band));
-        bottom->resize(bottom->pixmap().size());
-    }
-    imgCloseNormal = plainPiece(28, 18, band.lighter(120));
-    imgCloseDown = plainPiece(28, 18, band.darker(120));
-    imgButton_0 = plainButton(false);
-    imgButton_1 = plainButton(true);
+    // Used only when the window design's pictures are missing.
+    setPlainFrame(QColor(92, 104, 118));
+    imgButton_0 = SkinButton::plainFace(49, false);
+    imgButton_1 = SkinButton::plainFace(49, true);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("关于 Lexmira"));
+    lblTitle->setText(QStringLiteral("关于 Lexmira"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     imgIcon = DialogFrame::plainLabel(this, QStringLiteral("imgIcon"));
     const QPixmap icon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png")));
@@ -108,32 +64,22 @@ FrmAuthor::FrmAuthor(QWidget *owner)
     for (QLabel *l : {lblName, lblPurpose, lblVersion, lblMaker})
         l->adjustSize();
 
-    picOk = DialogFrame::plainLabel(this, QStringLiteral("picOk"));
+    picOk = new SkinButton(this, QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"));
     picOk->setScaledContents(true);
     picOk->setFixedSize(49, 25);
-    picOk->setCursor(Qt::PointingHandCursor);
     picOk->setFocusPolicy(Qt::StrongFocus);
-    picOk->installEventFilter(this);
-    lblOk = DialogFrame::plainLabel(picOk, QStringLiteral("lblOk"), QStringLiteral("确定"));
-    lblOk->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblOk->adjustSize();
-    lblOk->move((picOk->width() - lblOk->width()) / 2, (picOk->height() - lblOk->height()) / 2);
+    lblOk = picOk->caption();
+    connect(picOk, &SkinButton::clicked, this, &QWidget::close);
 
     resize(kWidth, kHeight);
     reskin();
 }
 
-DialogParts FrmAuthor::parts()
-{
-    return framePartsOf(this);
-}
-
 void FrmAuthor::reskin()
 {
-    const DialogParts d = parts();
-    PrepareDialog(d);
+    PrepareDialog(*this);
     resize(kWidth, kHeight);
-    SkinDialog(d);
+    SkinDialog(*this);
     placeContent();
 }
 
@@ -147,50 +93,9 @@ void FrmAuthor::placeContent()
     lblVersion->move(textLeft, lblPurpose->y() + lblPurpose->height() + 10);
     lblMaker->move(textLeft, lblVersion->y() + lblVersion->height() + 4);
     picOk->move(width() - picOk->width() - 24, height() - imgBM->height() - picOk->height() - 16);
-    setOkPressed(m_okPressed);
-    SkinManager *skins = SkinManager::active();
-    DialogFrame::setTextColour(lblOk, skins ? skins->ButtonForeColor : QColor(40, 59, 91));
-    const int room = imgTitleClose->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > room)
-        lblTitle->resize(qMax(0, room), lblTitle->height());
-}
-
-void FrmAuthor::setOkPressed(bool pressed)
-{
-    m_okPressed = pressed;
-    picOk->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    SkinManager *skins = SkinManager::active();
-    const QColor normal = skins ? skins->ButtonForeColor : QColor(40, 59, 91);
-    const QColor down = skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    DialogFrame::setTextColour(lblOk, pressed ? down : normal);
-}
-
-bool FrmAuthor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_frame.filter(watched, event))
-        return true;
-    if (watched != picOk)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-            break;
-        setOkPressed(true);
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        setOkPressed(false);
-        if (DialogFrame::releasedInside(watched, mouse))
-            close();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    picOk->setFaces(imgButton_0, imgButton_1);
+    setDialogButtonColours(picOk);
+    fitTitle();
 }
 
 void FrmAuthor::keyPressEvent(QKeyEvent *event)

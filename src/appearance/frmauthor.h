@@ -1,16 +1,13 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
-
-#include <QPixmap>
-#include <QWidget>
+#include "core/frameddialog.h"
+#include "core/skinbutton.h"
 
 class QLabel;
 
 // The About dialog: the program's name, version and maker in the skinned dialog frame.
 // Modeless; closes with its OK button, its close button, Enter or Escape.
-class FrmAuthor final : public QWidget
+class FrmAuthor final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmAuthor)
@@ -18,34 +15,20 @@ class FrmAuthor final : public QWidget
 public:
     explicit FrmAuthor(QWidget *owner);
 
-    DialogParts parts();
     // PrepareDialog and SkinDialog for the dialog's fixed size.
     void reskin();
 
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *lblTitle = nullptr;
     QLabel *imgIcon = nullptr;
     QLabel *lblName = nullptr;
     QLabel *lblPurpose = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *lblMaker = nullptr;
-    QLabel *picOk = nullptr;
+    SkinButton *picOk = nullptr;
     QLabel *lblOk = nullptr;
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeContent();
-    void setOkPressed(bool pressed);
-
-    DialogFrame m_frame{this, [this] { close(); }};
-    bool m_okPressed = false;
 };

@@ -15,8 +15,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 
@@ -183,8 +181,7 @@ void FrmMsg::unload()
     if (!box)
         return;
     s_instance = nullptr;
-    box->m_pressedButton = nullptr;
-    box->m_frame.stopDragging();
+    box->stopDragging();
     box->hide();
     box->deleteLater();
 }
@@ -214,23 +211,14 @@ void FrmMsg::setPreparer(Preparer preparer)
     s_preparer = std::move(preparer);
 }
 
-void FrmMsg::setPicture(QLabel *label, const QPixmap &picture)
-{
-    if (!label)
-        return;
-    label->setPixmap(picture);
-    label->resize(picture.deviceIndependentSize().toSize());
-}
-
 FrmMsg::FrmMsg()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+    : FramedDialog(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmMsg"));
     setAttribute(Qt::WA_QuitOnClose, false);
     DialogFrame::fillBackground(this, DesignLook::backColour());
 
-    // Frame pieces first, so that everything else lies above them.
-    DialogFrame::makePieces(this);
+    setTitlePlaces({.top = 5, .close = 29});
     setPicture(imgLT, bandPiece(kEdgeWidth));
     setPicture(imgTL, bandPiece(kCorner));
     setPicture(imgTM, bandPiece(8));
@@ -249,15 +237,10 @@ FrmMsg::FrmMsg()
     imgButton_0 = buttonFace(false);
     imgButton_1 = buttonFace(true);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"));
     lblTitle->setText(QStringLiteral("提示"));
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, chrome.titleColor);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->installEventFilter(this);
+    imgTitleClose->unsetCursor();
     setPicture(imgTitleClose, imgCloseNormal);
-    m_frame.attachTitleBar(this);
 
     lblMsg = DialogFrame::plainLabel(this, QStringLiteral("lblMsg"));
     QFont messageFont(QStringLiteral("仿宋_GB2312"));
@@ -277,22 +260,17 @@ FrmMsg::FrmMsg()
     lblInvisible->setFont(messageFont);
     lblInvisible->hide();
 
-    const auto button = [this](const QString &name, const QString &captionName, const QString &caption,
-                               QLabel *&captionLabel) {
-        QLabel *face = DialogFrame::plainLabel(this, name);
-        face->setScaledContents(true);
-        face->setFixedSize(kButtonWidth, kButtonHeight);
-        face->setCursor(Qt::PointingHandCursor);
-        face->installEventFilter(this);
-        captionLabel = DialogFrame::plainLabel(face, captionName);
-        captionLabel->setText(caption);
-        captionLabel->installEventFilter(this);
-        captionLabel->adjustSize();
-        captionLabel->move((kButtonWidth - captionLabel->width()) / 2, (kButtonHeight - captionLabel->height()) / 2);
-        return face;
-    };
-    picOk = button(QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"), lblOk);
-    picCancel = button(QStringLiteral("picCancel"), QStringLiteral("lblCancel"), QStringLiteral("取消"), lblCancel);
+    picOk = new SkinButton(this, QStringLiteral("picOk"), QStringLiteral("lblOk"), QStringLiteral("确定"));
+    picCancel = new SkinButton(this, QStringLiteral("picCancel"), QStringLiteral("lblCancel"), QStringLiteral("取消"));
+    for (SkinButton *button : {picOk, picCancel}) {
+        button->setScaledContents(true);
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+    }
+    lblOk = picOk->caption();
+    lblCancel = picCancel->caption();
+    picOk->installEventFilter(this); // Enter
+    connect(picOk, &SkinButton::clicked, this, &FrmMsg::answerOk);
+    connect(picCancel, &SkinButton::clicked, this, &FrmMsg::answerCancel);
     // Enter answers OK only while the OK button holds the focus.
     picOk->setFocusPolicy(Qt::StrongFocus);
     picOk->move(px(kOkDesignLeft), 0);
@@ -329,10 +307,11 @@ FrmMsg::~FrmMsg()
 
 void FrmMsg::applyButtonFaces()
 {
-    for (QLabel *face : {picOk, picCancel})
-        face->setPixmap(imgButton_0);
-    DialogFrame::setTextColour(lblOk, chrome.buttonForeColor);
-    DialogFrame::setTextColour(lblCancel, chrome.buttonForeColor);
+    for (SkinButton *button : {picOk, picCancel}) {
+        button->release();
+        button->setFaces(imgButton_0, imgButton_1);
+        button->setColours(chrome.buttonForeColor, chrome.buttonDownColor);
+    }
 }
 
 FrmMsg::Placement FrmMsg::place(const Metrics &m, int style)
@@ -420,7 +399,6 @@ void FrmMsg::showMessage(const QString &text, int code, int style, const QString
         s_preparer(*this);
     applyButtonFaces();
     setPicture(imgTitleClose, imgCloseNormal);
-    m_pressedButton = nullptr;
 
     QWidget *ownerWindow = owner ? owner->window() : nullptr;
     m_owner = ownerWindow;
@@ -497,50 +475,18 @@ void FrmMsg::placeOnScreen()
 void FrmMsg::relayout()
 {
     layoutFrame();
-    const QSize corner = chrome.cornerEllipse;
-    if (corner.width() > 0 && corner.height() > 0) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, width(), height()), corner.width() / 2.0, corner.height() / 2.0);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    } else {
-        clearMask();
-    }
+    placeTitle();
+    setOutline(chrome.cornerEllipse);
 }
 
-void FrmMsg::layoutFrame()
+void FrmMsg::placeTitle()
 {
-    const int w = width();
-    const int h = height();
-    imgLT->move(0, 0);
-    imgLB->move(0, h - imgLB->height());
-    imgLM->setGeometry(0, imgLT->height(), imgLM->width(), h - imgLT->height() - imgLB->height());
-    imgTL->move(imgLT->width(), 0);
-    imgTR->move(w - imgTR->width() - imgRT->width(), 0);
-    imgTM->setGeometry(imgLT->width() + imgTL->width(), 0,
-                       w - imgTL->width() - imgLT->width() - imgTR->width() - imgRT->width(), imgTM->height());
-    imgBL->move(imgLB->width(), h - imgBL->height());
-    imgBM->setGeometry(imgBL->width(), h - imgBM->height(), w - imgBR->width() - imgLB->width() - imgBL->width() + 5,
-                       imgBM->height());
-    imgBR->move(w - imgRB->width() - imgBR->width(), h - imgBR->height());
-    imgRT->move(w - imgRT->width(), 0);
-    imgRM->setGeometry(w - imgRM->width(), imgRT->height(), imgRM->width(), h - imgRT->height() - imgRB->height());
-    imgRB->move(w - imgRB->width(), h - imgRB->height());
-    // The stretched middles overlap the end pieces; the end pieces stay on top.
-    for (QLabel *middle : {imgBM, imgTM, imgLM, imgRM})
-        middle->lower();
-
-    imgTitleClose->move(w - chrome.closeFromRight, chrome.closeTop);
-    imgTitleClose->raise();
-
     DialogFrame::setTextColour(lblTitle, chrome.titleColor);
     lblTitle->adjustSize();
     const int titleTop =
         chrome.titlePlace.y() >= 0 ? chrome.titlePlace.y() : (imgTM->height() - lblTitle->height()) / 2;
-    const int room = w - chrome.titlePlace.x() - chrome.closeFromRight - 4;
-    if (lblTitle->width() > room)
-        lblTitle->resize(qMax(0, room), lblTitle->height());
     lblTitle->move(chrome.titlePlace.x(), titleTop);
-    lblTitle->raise();
+    fitTitle();
 }
 
 void FrmMsg::answerOk()
@@ -593,61 +539,11 @@ void FrmMsg::finishAnswer()
     giveBackWindows(m_owner, false);
 }
 
-QLabel *FrmMsg::buttonOf(QObject *part) const
-{
-    if (part == picOk || part == lblOk)
-        return picOk;
-    if (part == picCancel || part == lblCancel)
-        return picCancel;
-    return nullptr;
-}
-
-void FrmMsg::setButtonPressed(QLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    DialogFrame::setTextColour(button == picOk ? lblOk : lblCancel,
-                               pressed ? chrome.buttonDownColor : chrome.buttonForeColor);
-}
-
 bool FrmMsg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_frame.filter(watched, event))
+    if (FramedDialog::eventFilter(watched, event))
         return true;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (QLabel *button = buttonOf(watched)) {
-            m_pressedButton = button;
-            setButtonPressed(button, true);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonDblClick:
-        // The second press of a double click must not answer a question it never saw.
-        if (buttonOf(watched) || watched == imgTitleClose)
-            return true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (QLabel *button = buttonOf(watched)) {
-            const bool clicked = m_pressedButton == button && DialogFrame::releasedInside(watched, mouse);
-            m_pressedButton = nullptr;
-            setButtonPressed(button, false);
-            if (clicked) {
-                if (button == picOk)
-                    answerOk();
-                else
-                    answerCancel();
-            }
-            return true;
-        }
-        break;
-    }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == picOk && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

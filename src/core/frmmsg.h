@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/confirmcodes.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
+#include "core/skinbutton.h"
+#include "core/skinlook.h"
 
 #include <QColor>
 #include <QLabel>
@@ -16,7 +18,7 @@
 
 // The program's one message box: borderless, modeless, owner disabled while shown.
 // OK runs the action of the pending confirm code; Cancel only gives the main window back.
-class FrmMsg final : public QWidget
+class FrmMsg final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmMsg)
@@ -82,20 +84,14 @@ public:
     using Preparer = std::function<void(FrmMsg &)>;
     static void setPreparer(Preparer preparer);
 
-    // Puts a picture into a frame piece or title button at the picture's own size; the
-    // layout reads the frame thickness back from these sizes.
-    static void setPicture(QLabel *label, const QPixmap &picture);
-
     // Skin values that the frame layout uses (pixels).
     struct Chrome
     {
         QSize cornerEllipse{16, 16}; // empty: outline not clipped
-        int closeTop = 5;            // top of imgTitleClose
-        int closeFromRight = 29;     // window right edge to left of imgTitleClose
         QPoint titlePlace{10, -1};   // lblTitle; a negative top centres it in imgTM
         QColor titleColor{255, 255, 255};
-        QColor buttonForeColor{51, 65, 80};
-        QColor buttonDownColor{30, 90, 160};
+        QColor buttonForeColor = SkinLook().buttonFore;
+        QColor buttonDownColor = SkinLook().buttonDown;
     };
     Chrome chrome;
 
@@ -106,44 +102,33 @@ public:
     QLabel *lblMsg = nullptr;
     QPlainTextEdit *txtMsg = nullptr;
     QLabel *lblInvisible = nullptr;
-    QLabel *picOk = nullptr;
+    SkinButton *picOk = nullptr;
     QLabel *lblOk = nullptr;
-    QLabel *picCancel = nullptr;
+    SkinButton *picCancel = nullptr;
     QLabel *lblCancel = nullptr;
     QLabel *imgInformation = nullptr;
     QLabel *imgQuestion = nullptr;
     QLabel *imgExclamation = nullptr;
     QLabel *imgCritical = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QPixmap imgCloseNormal, imgCloseDown;
-    QPixmap imgButton_0, imgButton_1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void closeClicked() override { answerClose(); }
 
 private:
     FrmMsg();
     ~FrmMsg() override;
-    void layoutFrame();
+    void placeTitle();
     void finishAnswer();
     void applyButtonFaces();
-    void setButtonPressed(QLabel *button, bool pressed);
-    QLabel *buttonOf(QObject *part) const;
     void placeOnScreen();
 
     QString m_pendingCode;
     QPointer<QWidget> m_owner;
     bool m_answering = false;
     quint64 m_showCount = 0;
-    QLabel *m_pressedButton = nullptr;
-    DialogFrame m_frame{this, [this] { answerClose(); }};
 };
 
 // Shows the box and returns at once.

@@ -8,6 +8,7 @@
 #include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
+#include "core/skinbutton.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
@@ -176,41 +177,19 @@ void DifferencesSection::buildEditor()
     OneLineBox::keep(txtDName);
 
     picDSave = makeButton(QStringLiteral("picDSave"), QStringLiteral("lblDSave"), QStringLiteral("保存"));
-    lblDSave = picDSave->findChild<ClickLabel *>(QStringLiteral("lblDSave"));
+    lblDSave = picDSave->caption();
     picDCancel = makeButton(QStringLiteral("picDCancel"), QStringLiteral("lblDCancel"), QStringLiteral("取消"));
-    lblDCancel = picDCancel->findChild<ClickLabel *>(QStringLiteral("lblDCancel"));
-    for (ClickLabel *part : {picDSave, lblDSave})
-        connect(part, &ClickLabel::Click, this, [this] { lblDSave_Click(); });
-    for (ClickLabel *part : {picDCancel, lblDCancel})
-        connect(part, &ClickLabel::Click, this, [this] { lblDCancel_Click(); });
+    lblDCancel = picDCancel->caption();
+    connect(picDSave, &SkinButton::clicked, this, [this] { lblDSave_Click(); });
+    connect(picDCancel, &SkinButton::clicked, this, [this] { lblDCancel_Click(); });
 }
 
-ClickLabel *DifferencesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
+SkinButton *DifferencesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
 {
-    auto *button = new ClickLabel(fraDEdit);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    auto *label = new ClickLabel(caption, button);
-    label->setObjectName(labelName);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(QFont(QStringLiteral("宋体"), 10));
-    for (ClickLabel *part : {button, label}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton) {
-            shell()->closeMenus();
-            setButtonPressed(button, true);
-        });
-        connect(part, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
-    }
+    auto *button = new SkinButton(fraDEdit, name, labelName, caption);
+    button->caption()->setFont(QFont(QStringLiteral("宋体"), 10));
+    connect(button, &SkinButton::pressed, this, [this] { shell()->closeMenus(); });
     return button;
-}
-
-void DifferencesSection::setButtonPressed(ClickLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? m_buttonDown : m_buttonNormal);
-    auto *caption = button->findChild<ClickLabel *>();
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg((pressed ? m_buttonDownColor : m_buttonFore).name()));
 }
 
 QWidget *DifferencesSection::window() const
@@ -333,14 +312,9 @@ int DifferencesSection::recordCount() const
 
 void DifferencesSection::applySkin(const SkinLook &look)
 {
-    m_buttonFore = look.buttonFore;
-    m_buttonDownColor = look.buttonDown;
-    m_buttonNormal = look.button3Normal;
-    m_buttonDown = look.button3Down;
-    for (ClickLabel *button : {picDSave, picDCancel}) {
-        button->resize(m_buttonNormal.isNull() ? QSize(49, 25) : m_buttonNormal.size());
-        button->findChild<ClickLabel *>()->setGeometry(button->rect());
-        setButtonPressed(button, false);
+    for (SkinButton *button : {picDSave, picDCancel}) {
+        button->setLook(look);
+        button->resize(look.button3Normal.isNull() ? QSize(49, 25) : look.button3Normal.size());
     }
     placeControls();
 }

@@ -2,6 +2,7 @@
 
 #include "core/contentframe.h"
 #include "core/section.h"
+#include "core/skinbutton.h"
 #include "differences/fontchooser.h"
 
 #include <QColor>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class ClickLabel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -104,10 +104,10 @@ public:
     QFrame *fraDEdit = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *txtDName = nullptr;
-    ClickLabel *picDSave = nullptr;
-    ClickLabel *lblDSave = nullptr;
-    ClickLabel *picDCancel = nullptr;
-    ClickLabel *lblDCancel = nullptr;
+    SkinButton *picDSave = nullptr;
+    QLabel *lblDSave = nullptr;
+    SkinButton *picDCancel = nullptr;
+    QLabel *lblDCancel = nullptr;
     NameList *lstDiffer = nullptr;
     RichTextBox *rtfDifference = nullptr;
     QListWidget *lstIndex = nullptr; // hidden: the expressions split from the name
@@ -122,8 +122,7 @@ protected:
 
 private:
     void buildEditor();
-    ClickLabel *makeButton(const QString &name, const QString &labelName, const QString &caption);
-    void setButtonPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(const QString &name, const QString &labelName, const QString &caption);
     void placeControls();
 
     void fillList(const std::vector<DifferenceName> &rows);
@@ -152,7 +151,4 @@ private:
     std::optional<QStringList> m_editorSnapshot;
     qint64 m_pendingRowid = 0; // chosen by showEntry while the pane was hidden
     bool m_fontAvailable = false;
-    QPixmap m_buttonNormal, m_buttonDown;
-    QColor m_buttonFore{0x33, 0x41, 0x50};
-    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
 };

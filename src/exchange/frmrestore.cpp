@@ -1,7 +1,9 @@
 #include "exchange/frmrestore.h"
 
 #include "appearance/skinmanager.h"
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
+#include "core/dialogframe.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
 #include "data/settings.h"
@@ -18,44 +20,22 @@ namespace {
 constexpr int kWidth = 600;
 constexpr int kHeight = 360;
 
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
 
 } // namespace
 
 FrmRestore::FrmRestore(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("恢复备份"));
     setWindowModality(Qt::ApplicationModal);
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
     // Used only until the skin's pictures are copied in.
-    const QColor band(196, 160, 124);
-    for (QLabel *piece : {imgTL, imgTM, imgTR, imgLT, imgRT})
-        piece->setPixmap(plainPiece(piece == imgTL ? 40 : 8, 28, band));
-    for (QLabel *piece : {imgLM, imgRM, imgLB, imgRB, imgBL, imgBM, imgBR})
-        piece->setPixmap(plainPiece(4, 4, band));
-    for (QLabel *piece : findChildren<QLabel *>())
-        piece->resize(piece->pixmap().size());
-    imgCloseNormal = plainPiece(28, 18, band.lighter(115));
-    imgCloseDown = plainPiece(28, 18, band.darker(115));
+    setPlainFrame(QColor(196, 160, 124));
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), windowTitle());
+    lblTitle->setText(windowTitle());
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     lblHint =
         DialogFrame::plainLabel(this, QStringLiteral("lblHint"),
@@ -108,17 +88,11 @@ FrmRestore::FrmRestore(QWidget *owner)
     reskin();
 }
 
-DialogParts FrmRestore::parts()
-{
-    return framePartsOf(this);
-}
-
 void FrmRestore::reskin()
 {
-    const DialogParts d = parts();
-    PrepareDialog(d);
+    PrepareDialog(*this);
     resize(kWidth, kHeight);
-    SkinDialog(d);
+    SkinDialog(*this);
     placeContent();
 }
 
@@ -204,13 +178,6 @@ QString FrmRestore::chosenBackup() const
 void FrmRestore::updateButtons()
 {
     cmdRestore->setEnabled(!chosenBackup().isEmpty());
-}
-
-bool FrmRestore::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_frame.filter(watched, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void FrmRestore::keyPressEvent(QKeyEvent *event)

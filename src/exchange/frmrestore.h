@@ -1,12 +1,9 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
 #include "data/backupstore.h"
 
 #include <QList>
-#include <QPixmap>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -16,7 +13,7 @@ class QTreeWidget;
 // made, why, the date of its last change and its record total; 恢复 puts the chosen one in
 // place (the current library is backed up first). At a start whose library does not open,
 // the same list offers a way out: a backup, or a new library.
-class FrmRestore final : public QWidget
+class FrmRestore final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmRestore)
@@ -34,22 +31,13 @@ public:
     // The chosen backup's path ("" when none is chosen or it cannot be read).
     QString chosenBackup() const;
 
-    DialogParts parts();
     void reskin();
 
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *lblTitle = nullptr;
     QLabel *lblHint = nullptr;
     QTreeWidget *lstBackups = nullptr;
     QPushButton *cmdRestore = nullptr;
     QPushButton *cmdClose = nullptr;
     QPushButton *cmdNewLibrary = nullptr; // only at a start whose library does not open
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 Q_SIGNALS:
     void restoreRequested(const QString &backupPath);
@@ -57,7 +45,6 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -67,5 +54,4 @@ private:
 
     QList<BackupEntry> m_backups;
     bool m_recovery = false;
-    DialogFrame m_frame{this, [this] { close(); }};
 };

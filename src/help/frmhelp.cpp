@@ -1,8 +1,10 @@
 #include "help/frmhelp.h"
 
 #include "appearance/skinmanager.h"
-#include "core/clicklabel.h"
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
+#include "core/dialogframe.h"
+#include "core/skinbutton.h"
 #include "data/apppaths.h"
 
 #include <QDesktopServices>
@@ -33,40 +35,12 @@ constexpr int kMinHeight = 400;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 25;
 
-// Used only when the window design's pictures are missing.
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
-
-QPixmap plainButton(bool pressed)
-{
-    QPixmap pm(kButtonWidth, kButtonHeight);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, kButtonWidth - 1, kButtonHeight - 1), 5, 5);
-    return pm;
-}
-
 QFont uiFont(int pixels, bool bold = false)
 {
     QFont f(QStringLiteral("WenQuanYi Micro Hei"));
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
-}
-
-QColor buttonColour(bool pressed)
-{
-    SkinManager *skins = SkinManager::active();
-    if (pressed)
-        return skins ? skins->ButtonDownColor : QColor(54, 90, 156);
-    return skins ? skins->ButtonForeColor : QColor(40, 59, 91);
 }
 
 QString plainTitle(const QString &html)
@@ -91,46 +65,23 @@ QString insideGuide(const QString &path)
 } // namespace
 
 FrmHelp::FrmHelp(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Lexmira 帮助"));
     setMinimumSize(kMinWidth, kMinHeight);
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
-    const QColor band(92, 104, 118);
-    for (QLabel *top : {imgTL, imgTM, imgTR, imgLT, imgRT}) {
-        const int w = top == imgTL ? 40 : top == imgTR ? 12 : top == imgTM ? 8 : 4;
-        top->setPixmap(plainPiece(w, 28, band));
-        top->resize(top->pixmap().size());
-    }
-    for (QLabel *side : {imgLM, imgRM, imgLB, imgRB}) {
-        side->setPixmap(plainPiece(4, side == imgLM || side == imgRM ? 8 : 4, band));
-        side->resize(side->pixmap().size());
-    }
-    for (QLabel *bottom : {imgBL, imgBM, imgBR}) {
-        bottom->setPixmap(plainPiece(8, 4, band));
-        bottom->resize(bottom->pixmap().size());
-    }
-    imgCloseNormal = plainPiece(28, 18, band.lighter(120));
-    imgCloseDown = plainPiece(28, 18, band.darker(120));
-    imgButton_0 = plainButton(false);
-    imgButton_1 = plainButton(true);
+    // Used only when the window design's pictures are missing.
+    setPlainFrame(QColor(92, 104, 118));
+    imgButton_0 = SkinButton::plainFace(kButtonWidth, false);
+    imgButton_1 = SkinButton::plainFace(kButtonWidth, true);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Lexmira 帮助"));
+    lblTitle->setText(QStringLiteral("Lexmira 帮助"));
     lblTitle->setFont(uiFont(13, true));
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     const QString panelStyle = QStringLiteral("background: white; border: 1px solid #b9c2cc;");
     lstContents = new QListWidget(this);
@@ -169,8 +120,8 @@ FrmHelp::FrmHelp(QWidget *owner)
 
     picFindPrev = makeButton(QStringLiteral("picFindPrev"), QStringLiteral("上一个"));
     picFindNext = makeButton(QStringLiteral("picFindNext"), QStringLiteral("下一个"));
-    connect(picFindPrev, &ClickLabel::Click, this, [this] { findFromBox(true); });
-    connect(picFindNext, &ClickLabel::Click, this, [this] { findFromBox(false); });
+    connect(picFindPrev, &SkinButton::clicked, this, [this] { findFromBox(true); });
+    connect(picFindNext, &SkinButton::clicked, this, [this] { findFromBox(false); });
 
     lblFindResult = DialogFrame::plainLabel(this, QStringLiteral("lblFindResult"));
     lblFindResult->setFont(uiFont(13));
@@ -266,43 +217,20 @@ bool FrmHelp::open(QWidget *owner)
     return true;
 }
 
-DialogParts FrmHelp::parts()
-{
-    return framePartsOf(this);
-}
-
 void FrmHelp::reskin()
 {
-    PrepareDialog(parts());
-    SkinDialog(parts());
+    PrepareDialog(*this);
+    SkinDialog(*this);
     placeContent();
 }
 
-ClickLabel *FrmHelp::makeButton(const QString &name, const QString &caption)
+SkinButton *FrmHelp::makeButton(const QString &name, const QString &caption)
 {
-    auto *button = new ClickLabel(this);
-    button->setObjectName(name);
+    auto *button = new SkinButton(this, name, name + QStringLiteral("Caption"), caption);
     button->setScaledContents(true);
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    button->setCursor(Qt::PointingHandCursor);
-    auto *text = DialogFrame::plainLabel(button, name + QStringLiteral("Caption"), caption);
-    text->setFont(uiFont(13));
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text->adjustSize();
-    text->move((kButtonWidth - text->width()) / 2, (kButtonHeight - text->height()) / 2);
-    connect(button, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton b) {
-        if (b == Qt::LeftButton)
-            setButtonPressed(button, true);
-    });
-    connect(button, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
+    button->caption()->setFont(uiFont(13));
     return button;
-}
-
-void FrmHelp::setButtonPressed(ClickLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? imgButton_1 : imgButton_0);
-    if (auto *caption = button->findChild<QLabel *>())
-        DialogFrame::setTextColour(caption, buttonColour(pressed));
 }
 
 void FrmHelp::placeContent()
@@ -318,8 +246,10 @@ void FrmHelp::placeContent()
                          kButtonHeight);
     picFindPrev->move(txtFind->geometry().right() + 8, barTop);
     picFindNext->move(picFindPrev->x() + kButtonWidth + 6, barTop);
-    for (ClickLabel *b : {picFindPrev, picFindNext})
-        setButtonPressed(b, false);
+    for (SkinButton *b : {picFindPrev, picFindNext}) {
+        b->setFaces(imgButton_0, imgButton_1);
+        setDialogButtonColours(b);
+    }
     const int resultLeft = picFindNext->x() + kButtonWidth + 10;
     lblFindResult->setGeometry(resultLeft, barTop, qMax(0, right - resultLeft), kButtonHeight);
 
@@ -330,10 +260,7 @@ void FrmHelp::placeContent()
     m_grip->move(width() - m_grip->width() - imgRM->width(), height() - m_grip->height() - imgBM->height());
     m_grip->raise();
 
-    const int room = imgTitleClose->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > room)
-        lblTitle->resize(qMax(0, room), lblTitle->height());
+    fitTitle();
 }
 
 void FrmHelp::resizeEvent(QResizeEvent *event)
@@ -342,7 +269,7 @@ void FrmHelp::resizeEvent(QResizeEvent *event)
     if (m_layingOut)
         return;
     m_layingOut = true;
-    SkinDialog(parts());
+    SkinDialog(*this);
     placeContent();
     m_layingOut = false;
 }
@@ -453,7 +380,7 @@ void FrmHelp::showFindResult(const QString &text)
 
 bool FrmHelp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_frame.filter(watched, event))
+    if (FramedDialog::eventFilter(watched, event))
         return true;
     if (watched == txtFind && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

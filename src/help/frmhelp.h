@@ -1,15 +1,12 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
+#include "core/skinbutton.h"
 
 #include <QList>
-#include <QPixmap>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
-class ClickLabel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,7 +16,7 @@ class QTextBrowser;
 // The user guide: the HTML pages of the Help folder in a skinned, resizable window with
 // the chapters listed on the left and a find bar above the page. Pages, pictures and the
 // style sheet are all read from the Help folder; nothing is fetched from the network.
-class FrmHelp final : public QWidget
+class FrmHelp final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmHelp)
@@ -42,7 +39,6 @@ public:
     // Shows the owner's help window, making it on first use; false when there is no guide.
     static bool open(QWidget *owner);
 
-    DialogParts parts();
     void reskin();
 
     // Shows a page of the guide (a file name relative to the Help folder, with an optional
@@ -54,20 +50,12 @@ public:
     bool findText(const QString &text, bool backward = false);
     void focusFind();
 
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *lblTitle = nullptr;
     QListWidget *lstContents = nullptr;
     QTextBrowser *txtHelp = nullptr;
     QLineEdit *txtFind = nullptr;
-    ClickLabel *picFindPrev = nullptr;
-    ClickLabel *picFindNext = nullptr;
+    SkinButton *picFindPrev = nullptr;
+    SkinButton *picFindNext = nullptr;
     QLabel *lblFindResult = nullptr;
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,15 +63,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ClickLabel *makeButton(const QString &name, const QString &caption);
-    void setButtonPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(const QString &name, const QString &caption);
     void placeContent();
     void followLink(const QUrl &url);
     void pageChanged(const QUrl &url);
     void findFromBox(bool backward);
     void showFindResult(const QString &text);
 
-    DialogFrame m_frame{this, [this] { close(); }};
     QSizeGrip *m_grip = nullptr;
     QList<Chapter> m_chapters;
     bool m_layingOut = false;

@@ -1,5 +1,7 @@
 #include "lists/frmlistreport.h"
 
+#include "core/dialogframe.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,5 +1,7 @@
 #include "lists/frmprintlist.h"
 
+#include "core/dialogframe.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>

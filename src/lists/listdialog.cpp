@@ -1,7 +1,9 @@
 #include "lists/listdialog.h"
 
 #include "appearance/skinmanager.h"
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
+#include "core/dialogframe.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,18 +11,12 @@
 
 namespace {
 
-QPixmap plainPiece(int w, int h, const QColor &c)
-{
-    QPixmap pm(w, h);
-    pm.fill(c);
-    return pm;
-}
 
 
 } // namespace
 
 ListDialog::ListDialog(QWidget *owner, const QString &name, const QString &title, QSize size)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+    : FramedDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
     , m_size(size)
 {
     setObjectName(name);
@@ -28,45 +24,23 @@ ListDialog::ListDialog(QWidget *owner, const QString &name, const QString &title
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    DialogFrame::makePieces(this);
     // Used only until the skin's pictures are copied in.
-    const QColor band(196, 160, 124);
-    for (QLabel *piece : {imgTL, imgTM, imgTR, imgLT, imgRT})
-        piece->setPixmap(plainPiece(piece == imgTL ? 40 : 8, 28, band));
-    for (QLabel *piece : {imgLM, imgRM, imgLB, imgRB, imgBL, imgBM, imgBR})
-        piece->setPixmap(plainPiece(4, 4, band));
-    for (QLabel *piece : findChildren<QLabel *>())
-        piece->resize(piece->pixmap().size());
-    imgCloseNormal = plainPiece(28, 18, band.lighter(115));
-    imgCloseDown = plainPiece(28, 18, band.darker(115));
+    setPlainFrame(QColor(196, 160, 124));
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), title);
+    lblTitle->setText(title);
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleClose->resize(imgCloseNormal.size());
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     resize(m_size);
 }
 
-DialogParts ListDialog::parts()
-{
-    return framePartsOf(this);
-}
-
 void ListDialog::reskin()
 {
-    const DialogParts d = parts();
-    PrepareDialog(d);
+    PrepareDialog(*this);
     resize(m_size);
-    SkinDialog(d);
+    SkinDialog(*this);
     const QString style = dialogButtonStyle();
     for (QPushButton *button : m_content->findChildren<QPushButton *>())
         button->setStyleSheet(style);
@@ -103,13 +77,6 @@ void ListDialog::placeContent()
     lblTitle->adjustSize();
     lblTitle->raise();
     imgTitleClose->raise();
-}
-
-bool ListDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_frame.filter(watched, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void ListDialog::keyPressEvent(QKeyEvent *event)

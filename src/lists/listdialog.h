@@ -1,17 +1,14 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
 
-#include <QPixmap>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
 
 // The frame the word-list dialogs share: the skin's frame pieces, a caption that drags the
 // window, a close button, Esc to close, and a content area the dialog lays out itself.
-class ListDialog : public QWidget
+class ListDialog : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListDialog)
@@ -19,7 +16,6 @@ class ListDialog : public QWidget
 public:
     ListDialog(QWidget *owner, const QString &name, const QString &title, QSize size);
 
-    DialogParts parts();
     // Takes the current skin's frame pictures and lays the dialog out again.
     void reskin();
     // The area inside the frame that holds the dialog's own controls.
@@ -29,17 +25,8 @@ public:
     // Shows the dialog in the middle of its owner.
     void showCentred();
 
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *lblTitle = nullptr;
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -47,5 +34,4 @@ private:
 
     QSize m_size;
     QWidget *m_content = nullptr;
-    DialogFrame m_frame{this, [this] { close(); }};
 };

@@ -1,12 +1,15 @@
 #include "output/frmoutput.h"
 
+#include "appearance/dialogskin.h"
 #include "core/designlook.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/skinmanager.h"
 #include "core/clicklabel.h"
 #include "core/confirmactions.h"
+#include "core/dialogframe.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
+#include "core/skinbutton.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
@@ -68,24 +71,6 @@ const char *const kToolCaptions[4] = {"导出", "复制", "制作目录", "清�
 const char *const kToolTips[4] = {"导出到 Word", "复制到剪贴板", "复制到剪贴板", "返回"};
 const char *const kMenuCaptions[4] = {"  导出到 WORD", "     复制到剪帖板", "     制作目录    ", " 清空退出"};
 
-struct ButtonColours
-{
-    QColor fore{40, 59, 91};
-    QColor down{54, 90, 156};
-    QColor disabled{151, 167, 185};
-};
-
-ButtonColours buttonColours()
-{
-    ButtonColours colours;
-    if (SkinManager *skins = SkinManager::active()) {
-        colours.fore = skins->ButtonForeColor;
-        colours.down = skins->ButtonDownColor;
-        colours.disabled = skins->ButtonDisaColor;
-    }
-    return colours;
-}
-
 QFont uiFont(double points)
 {
     QFont font(QStringLiteral("宋体"));
@@ -112,18 +97,6 @@ QPixmap plainTool(int index, int look)
     p.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 4, 4);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
     p.drawText(QRect(0, 0, kToolSize, kToolSize), Qt::AlignCenter, QString::number(index + 1));
-    return pixmap;
-}
-
-QPixmap plainFace(int width, bool pressed)
-{
-    QPixmap pixmap(width, 25);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(150, 160, 172));
-    p.setBrush(pressed ? QColor(214, 222, 230) : QColor(246, 248, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, 24), 5, 5);
     return pixmap;
 }
 
@@ -180,7 +153,7 @@ void FrmOutput::unload()
 }
 
 FrmOutput::FrmOutput()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    : FramedDialog(nullptr, Qt::Window | Qt::FramelessWindowHint, {.minimise = true})
 {
     setObjectName(QStringLiteral("frmOutput"));
     setWindowTitle(QStringLiteral("Lexmira－导出"));
@@ -188,46 +161,22 @@ FrmOutput::FrmOutput()
     DialogFrame::fillBackground(this, DesignLook::backColour());
     loadDesignPictures();
 
-    DialogFrame::makePieces(this);
     // A plain frame until PrepareDialog puts the dialog pictures in.
-    const QColor band(92, 104, 118);
-    const auto plainPiece = [&band](QLabel *piece, int w, int h) {
-        QPixmap picture(w, h);
-        picture.fill(band);
-        FrmMsg::setPicture(piece, picture);
+    setPlainFrame(QColor(92, 104, 118));
+    // A move over any piece gives the title buttons their normal faces back.
+    for (QLabel *piece : {imgLM, imgRM, imgLB, imgRB, imgBL, imgBM, imgBR})
         piece->setMouseTracking(true);
-    };
-    plainPiece(imgLT, 4, 28);
-    plainPiece(imgTL, 40, 28);
-    plainPiece(imgTM, 8, 28);
-    plainPiece(imgTR, 12, 28);
-    plainPiece(imgRT, 4, 28);
-    for (QLabel *side : {imgLM, imgRM})
-        plainPiece(side, 4, 8);
-    for (QLabel *corner : {imgLB, imgRB})
-        plainPiece(corner, 4, 4);
-    for (QLabel *bottom : {imgBL, imgBM, imgBR})
-        plainPiece(bottom, 8, 4);
 
-    lblTitle = DialogFrame::plainLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Lexmira－导出"));
+    lblTitle->setText(QStringLiteral("Lexmira－导出"));
     QFont titleFont(QStringLiteral("WenQuanYi Micro Hei"));
     titleFont.setPixelSize(13);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->adjustSize();
     lblTitle->move(36, 7);
-    lblTitle->installEventFilter(this);
     DialogFrame::setTextColour(lblTitle, Qt::white);
-
-    imgTitleClose = DialogFrame::plainLabel(this, QStringLiteral("imgTitleClose"));
     imgTitleClose->setToolTip(QStringLiteral("关闭"));
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
-    imgTitleClose->installEventFilter(this);
-    imgTitleMinimize = DialogFrame::plainLabel(this, QStringLiteral("imgTitleMinimize"));
     imgTitleMinimize->setToolTip(QStringLiteral("最小化"));
-    imgTitleMinimize->setCursor(Qt::PointingHandCursor);
-    imgTitleMinimize->installEventFilter(this);
-    m_frame.attachTitleBar(this);
 
     buildToolBox();
 
@@ -275,19 +224,8 @@ void FrmOutput::loadDesignPictures()
             imgOutDis[i] = plainTool(i, 2);
     }
     loadHeaderPictures();
-    // The frame starts with a plain look; PrepareDialog replaces it with the skin's.
-    const QColor band(92, 104, 118);
-    const auto plain = [](int w, int h, const QColor &c) {
-        QPixmap pm(w, h);
-        pm.fill(c);
-        return pm;
-    };
-    imgCloseNormal = plain(28, 18, band.lighter(120));
-    imgCloseDown = plain(28, 18, band.darker(120));
-    imgMinNormal = plain(28, 18, band.lighter(120));
-    imgMinDown = plain(28, 18, band.darker(120));
-    imgButton_0 = plainFace(49, false);
-    imgButton_1 = plainFace(49, true);
+    imgButton_0 = SkinButton::plainFace(49, false);
+    imgButton_1 = SkinButton::plainFace(49, true);
     imgChoose = plainChoose();
 }
 
@@ -430,47 +368,30 @@ void FrmOutput::buildMenu()
     }
 }
 
-ClickLabel *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
-                                  const QString &caption, bool wide, ClickLabel *&captionLabel)
+SkinButton *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
+                                  const QString &caption, bool wide)
 {
-    auto *face = new ClickLabel(parent);
-    face->setObjectName(name);
-    face->setScaledContents(true);
-    face->setFixedSize(wide ? 70 : 49, 25);
-    face->setCursor(Qt::PointingHandCursor);
-    captionLabel = new ClickLabel(caption, face);
-    captionLabel->setObjectName(captionName);
-    captionLabel->setFont(uiFont(9));
-    captionLabel->setAlignment(Qt::AlignCenter);
-    captionLabel->setGeometry(face->rect());
-    captionLabel->setCursor(Qt::PointingHandCursor);
-    face->setProperty("wideFace", wide);
-    for (ClickLabel *part : {face, captionLabel}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, face](Qt::MouseButton button) {
-            if (button == Qt::LeftButton)
-                setButtonLook(face, true);
-        });
-        connect(part, &ClickLabel::MouseUp, this, [this, face](Qt::MouseButton) { setButtonLook(face, false); });
-    }
-    setButtonLook(face, false);
-    return face;
+    auto *button = new SkinButton(parent, name, captionName, caption);
+    button->setScaledContents(true);
+    button->setFixedSize(wide ? 70 : 49, 25);
+    button->caption()->setFont(uiFont(9));
+    button->setProperty("wideFace", wide);
+    return button;
 }
 
-void FrmOutput::setButtonLook(ClickLabel *button, bool pressed)
+void FrmOutput::refreshButtons()
 {
     const FrmBackPic *back = FrmBackPic::instance();
-    const bool wide = button->property("wideFace").toBool();
-    QPixmap face = wide ? (pressed ? back->imgButton2_1 : back->imgButton2_0)
-                        : (pressed ? back->imgButton3_1 : back->imgButton3_0);
-    if (face.isNull())
-        face = plainFace(button->width(), pressed);
-    button->setPixmap(face);
-    const ButtonColours colours = buttonColours();
-    auto *caption = button->findChild<ClickLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    if (caption) {
-        DialogFrame::setTextColour(caption, !button->isEnabled() ? colours.disabled
-                                            : pressed            ? colours.down
-                                                                 : colours.fore);
+    for (SkinButton *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit}) {
+        const bool wide = button->property("wideFace").toBool();
+        QPixmap normal = wide ? back->imgButton2_0 : back->imgButton3_0;
+        QPixmap pressed = wide ? back->imgButton2_1 : back->imgButton3_1;
+        if (normal.isNull())
+            normal = SkinButton::plainFace(button->width(), false);
+        if (pressed.isNull())
+            pressed = SkinButton::plainFace(button->width(), true);
+        button->setFaces(normal, pressed);
+        setDialogButtonColours(button);
     }
 }
 
@@ -543,24 +464,26 @@ void FrmOutput::buildIndexPanel()
     connect(txtChange, &QLineEdit::textChanged, this, [this] { validateChange(); });
 
     picCmdIndexCopy = makeButton(fraOutIndex, QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"),
-                                 QStringLiteral("复制"), false, lblCopy);
+                                 QStringLiteral("复制"), false);
     picCmdIndexDel = makeButton(fraOutIndex, QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"),
-                                QStringLiteral("删除项目"), true, lblDel);
+                                QStringLiteral("删除项目"), true);
     picCmdChange = makeButton(fraOutIndex, QStringLiteral("picCmdChange"), QStringLiteral("lblChange"),
-                              QStringLiteral("确定"), false, lblChange);
+                              QStringLiteral("确定"), false);
     picCmdIndexExit = makeButton(fraOutIndex, QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"),
-                                 QStringLiteral("退出"), false, lblExit);
+                                 QStringLiteral("退出"), false);
+    lblCopy = picCmdIndexCopy->caption();
+    lblDel = picCmdIndexDel->caption();
+    lblChange = picCmdChange->caption();
+    lblExit = picCmdIndexExit->caption();
+    refreshButtons();
     picCmdIndexCopy->move(258 + 10, 30);
     picCmdIndexDel->move(258, 66);
     picCmdChange->move(txtChange->x() + txtChange->width() + 8, 221);
     picCmdIndexExit->move(258 + 10, 221);
-    for (auto [face, caption, action] : {std::tuple{picCmdIndexCopy, lblCopy, &FrmOutput::IndexCopy},
-                                         std::tuple{picCmdIndexDel, lblDel, &FrmOutput::IndexDelete},
-                                         std::tuple{picCmdChange, lblChange, &FrmOutput::IndexRenumber},
-                                         std::tuple{picCmdIndexExit, lblExit, &FrmOutput::IndexExit}}) {
-        for (ClickLabel *part : {face, caption})
-            connect(part, &ClickLabel::Click, this, [this, action] { (this->*action)(); });
-    }
+    connect(picCmdIndexCopy, &SkinButton::clicked, this, &FrmOutput::IndexCopy);
+    connect(picCmdIndexDel, &SkinButton::clicked, this, &FrmOutput::IndexDelete);
+    connect(picCmdChange, &SkinButton::clicked, this, &FrmOutput::IndexRenumber);
+    connect(picCmdIndexExit, &SkinButton::clicked, this, &FrmOutput::IndexExit);
     picCmdIndexCopy->setToolTip(QStringLiteral("把目录复制到剪贴板"));
     picCmdIndexDel->setToolTip(QStringLiteral("删除选中的目录项目"));
     picCmdChange->setToolTip(QStringLiteral("从这个序号起重新编号"));
@@ -601,27 +524,15 @@ QWidget *FrmOutput::mainWindow() const
     return m_main ? m_main.data() : FrmMsg::mainWindow();
 }
 
-DialogParts FrmOutput::parts()
-{
-    DialogParts d = framePartsOf(this);
-    d.imgTitleMinimize = imgTitleMinimize;
-    return d;
-}
-
 void FrmOutput::prepare()
 {
     if (SkinManager *skins = SkinManager::active())
         connect(skins, &SkinManager::skinApplied, this, &FrmOutput::prepare, Qt::UniqueConnection);
-    const DialogParts d = parts();
-    PrepareDialog(d);
-    SkinDialog(d);
-    const int titleRoom = imgTitleMinimize->x() - lblTitle->x() - 4;
-    lblTitle->adjustSize();
-    if (lblTitle->width() > titleRoom)
-        lblTitle->resize(qMax(0, titleRoom), lblTitle->height());
+    PrepareDialog(*this);
+    SkinDialog(*this);
+    fitTitle();
     loadHeaderPictures();
-    for (ClickLabel *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit})
-        setButtonLook(button, false);
+    refreshButtons();
     Resize();
     restoreTitleButtons();
 }
@@ -785,7 +696,7 @@ qint64 FrmOutput::nextItemNumber()
 void FrmOutput::setRenumberEnabled(bool enabled)
 {
     picCmdChange->setEnabled(enabled);
-    setButtonLook(picCmdChange, false);
+    picCmdChange->release();
 }
 
 void FrmOutput::syncOrderScroll()
@@ -897,12 +808,6 @@ void FrmOutput::minimizeClick()
     showMainWindow();
 }
 
-void FrmOutput::restoreTitleButtons()
-{
-    imgTitleClose->setPixmap(imgCloseNormal);
-    imgTitleMinimize->setPixmap(imgMinNormal);
-}
-
 // ---- Right-click menu ----
 
 QPoint FrmOutput::menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight)
@@ -980,8 +885,7 @@ void FrmOutput::IndexShow()
     const bool records = lstOutIndex->count() > 0;
     txtChange->setEnabled(records);
     picCmdChange->setEnabled(records);
-    for (ClickLabel *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit})
-        setButtonLook(button, false);
+    refreshButtons();
     fraOutIndex->show();
     fraOutIndex->raise();
     picOutToWord->raise();
@@ -1062,7 +966,7 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
         return false;
 
-    if (m_frame.filter(watched, event))
+    if (FramedDialog::eventFilter(watched, event))
         return true;
 
     const bool isPiece = watched == imgTL || watched == imgTM || watched == imgTR || watched == imgLT ||
@@ -1071,11 +975,6 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == imgTitleMinimize && mouse->button() == Qt::LeftButton) {
-            m_minPressed = true;
-            imgTitleMinimize->setPixmap(imgMinDown);
-            return true;
-        }
         if (watched == rtfOutPut->viewport()) {
             if (mouse->button() == Qt::RightButton) {
                 showMenuAt(rtfOutPut->viewport()->mapTo(this, mouse->position().toPoint()));
@@ -1109,13 +1008,6 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == imgTitleMinimize && mouse->button() == Qt::LeftButton) {
-            const bool clicked = m_minPressed && DialogFrame::releasedInside(watched, mouse);
-            m_minPressed = false;
-            if (clicked)
-                minimizeClick();
-            return true;
-        }
         if (watched == fraOutIndex && m_panelDragging && mouse->button() == Qt::LeftButton) {
             m_panelDragging = false;
             fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));

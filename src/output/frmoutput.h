@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appearance/dialogskin.h"
-#include "core/dialogframe.h"
+#include "core/frameddialog.h"
+#include "core/skinbutton.h"
 #include "output/documentexport.h"
 
 #include <QPixmap>
@@ -19,7 +19,7 @@ class RichTextBox;
 // The output window: the buffer the exports append to, sent on to a word-processor
 // document or the clipboard, and the table of contents of the exported word entries.
 // Borderless and skinned; loaded on demand and kept (hidden) until the program ends.
-class FrmOutput final : public QWidget
+class FrmOutput final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmOutput)
@@ -91,16 +91,8 @@ public:
     QString headerPictureFile(bool colour) const;
     DocumentExport &documentExport() { return m_export; }
 
-    DialogParts parts();
 
     // Controls, named as the window design names them.
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *imgTitleMinimize = nullptr;
 
     QWidget *picToolBox2 = nullptr;
     std::array<ClickLabel *, 4> imgOutTool{};
@@ -121,20 +113,22 @@ public:
     QListWidget *lstOutIndex = nullptr;
     QRadioButton *optAddNum = nullptr;
     QRadioButton *optAddNo = nullptr;
-    ClickLabel *picCmdIndexCopy = nullptr, *lblCopy = nullptr;
-    ClickLabel *picCmdIndexDel = nullptr, *lblDel = nullptr;
+    SkinButton *picCmdIndexCopy = nullptr;
+    QLabel *lblCopy = nullptr;
+    SkinButton *picCmdIndexDel = nullptr;
+    QLabel *lblDel = nullptr;
     QLabel *lblChangeCaption = nullptr;
     QLineEdit *txtChange = nullptr;
-    ClickLabel *picCmdChange = nullptr, *lblChange = nullptr;
-    ClickLabel *picCmdIndexExit = nullptr, *lblExit = nullptr;
+    SkinButton *picCmdChange = nullptr;
+    QLabel *lblChange = nullptr;
+    SkinButton *picCmdIndexExit = nullptr;
+    QLabel *lblExit = nullptr;
     RichTextBox *rtfOutIndex = nullptr;
 
     // Hidden pictures.
     std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
     QPixmap imgHeader1, imgHeader2;
     QPixmap imgBackBig, imgBackSmall, imgChoose;
-    QPixmap imgCloseNormal, imgCloseDown, imgMinNormal, imgMinDown;
-    QPixmap imgButton_0, imgButton_1;
 
 Q_SIGNALS:
     // "清空退出" or unloading: the main window's txtOutput becomes False.
@@ -142,6 +136,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeClicked() override { closeClick(); }
+    void minimiseClicked() override { minimizeClick(); }
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -155,16 +151,16 @@ private:
     void buildToolBox();
     void buildMenu();
     void buildIndexPanel();
-    ClickLabel *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
-                           bool wide, ClickLabel *&captionLabel);
-    void setButtonLook(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
+                           bool wide);
+    // The dialog faces of the current skin (the wide ones for a wide button) and its colours.
+    void refreshButtons();
     void registerConfirmActions();
     void fitToScreen();
     void placeToolBox();
     void runTool(int index);
     void lowerHoveredTool();
     void refreshToolFaces();
-    void restoreTitleButtons();
     void showMainWindow();
     void closeClick();
     void minimizeClick();
@@ -177,9 +173,7 @@ private:
     qint64 m_itemNumber = 0;
     int m_hoveredTool = -1;
     bool m_placed = false;
-    bool m_minPressed = false;
     bool m_menuWatching = false;
     bool m_panelDragging = false;
     QPoint m_panelGrab;
-    DialogFrame m_frame{this, [this] { closeClick(); }};
 };

@@ -1,7 +1,7 @@
 #include "output/itemnumbering.h"
 
-#include "core/clicklabel.h"
 #include "core/designlook.h"
+#include "core/skinbutton.h"
 #include "core/skinlook.h"
 
 #include <QAbstractItemView>
@@ -76,56 +76,31 @@ ItemNumbering::ItemNumbering(QWidget *window)
     });
     connect(cmbItem, &QComboBox::activated, this, [this] { optItem1->setChecked(true); });
 
-    picOutCertain = makeButton(QStringLiteral("picOutCertain"), QStringLiteral("lblOutCertain"),
-                               QStringLiteral("确定"), lblOutCertain);
-    picOutCancel = makeButton(QStringLiteral("picOutCancel"), QStringLiteral("lblOutCancel"), QStringLiteral("取消"),
-                              lblOutCancel);
+    picOutCertain = makeButton(QStringLiteral("picOutCertain"), QStringLiteral("lblOutCertain"), QStringLiteral("确定"));
+    picOutCancel = makeButton(QStringLiteral("picOutCancel"), QStringLiteral("lblOutCancel"), QStringLiteral("取消"));
+    lblOutCertain = picOutCertain->caption();
+    lblOutCancel = picOutCancel->caption();
+    connect(picOutCertain, &SkinButton::clicked, this, &ItemNumbering::certain);
+    connect(picOutCancel, &SkinButton::clicked, this, &ItemNumbering::cancelled);
     hide();
 }
 
-ClickLabel *ItemNumbering::makeButton(const QString &name, const QString &captionName, const QString &caption,
-                                      ClickLabel *&captionLabel)
+SkinButton *ItemNumbering::makeButton(const QString &name, const QString &captionName, const QString &caption)
 {
-    auto *button = new ClickLabel(this);
-    button->setObjectName(name);
-    captionLabel = new ClickLabel(caption, button);
-    captionLabel->setObjectName(captionName);
-    captionLabel->setAlignment(Qt::AlignCenter);
-    const bool isCertain = name == QLatin1String("picOutCertain");
-    for (ClickLabel *part : {button, captionLabel}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, button] { setPressed(button, true); });
-        connect(part, &ClickLabel::MouseUp, this, [this, button] { setPressed(button, false); });
-        connect(part, &ClickLabel::Click, this, [this, isCertain] {
-            if (isCertain)
-                Q_EMIT certain();
-            else
-                Q_EMIT cancelled();
-        });
-    }
+    auto *button = new SkinButton(this, name, captionName, caption);
+    // The dialog's buttons keep the arrow.
+    button->unsetCursor();
     return button;
 }
 
 void ItemNumbering::applySkin(const SkinLook &look)
 {
-    m_normal = look.button3Normal;
-    m_down = look.button3Down;
-    m_fore = look.buttonFore;
-    m_downColour = look.buttonDown;
-    const QSize face = m_normal.isNull() ? QSize(72, 24) : m_normal.size();
+    const QSize face = look.button3Normal.isNull() ? QSize(72, 24) : look.button3Normal.size();
     const int top = height() - face.height() - 10;
     picOutCertain->setGeometry(width() / 2 - face.width() - 10, top, face.width(), face.height());
     picOutCancel->setGeometry(width() / 2 + 10, top, face.width(), face.height());
-    for (ClickLabel *button : {picOutCertain, picOutCancel}) {
-        button->findChild<ClickLabel *>()->setGeometry(button->rect());
-        setPressed(button, false);
-    }
-}
-
-void ItemNumbering::setPressed(ClickLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? m_down : m_normal);
-    button->findChild<ClickLabel *>()->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg((pressed ? m_downColour : m_fore).name()));
+    for (SkinButton *button : {picOutCertain, picOutCancel})
+        button->setLook(look);
 }
 
 bool ItemNumbering::numbered() const

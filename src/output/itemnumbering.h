@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/skinbutton.h"
+
 #include <QFrame>
-#include <QPixmap>
 
 #include <array>
 
-class ClickLabel;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -35,8 +36,10 @@ public:
     QRadioButton *optItem1 = nullptr; // optItem(1)
     QLineEdit *txtItem = nullptr;
     QComboBox *cmbItem = nullptr;
-    ClickLabel *picOutCertain = nullptr, *lblOutCertain = nullptr;
-    ClickLabel *picOutCancel = nullptr, *lblOutCancel = nullptr;
+    SkinButton *picOutCertain = nullptr;
+    QLabel *lblOutCertain = nullptr;
+    SkinButton *picOutCancel = nullptr;
+    QLabel *lblOutCancel = nullptr;
 
 Q_SIGNALS:
     void certain();
@@ -46,11 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ClickLabel *makeButton(const QString &name, const QString &captionName, const QString &caption,
-                           ClickLabel *&captionLabel);
-    void setPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(const QString &name, const QString &captionName, const QString &caption);
 
-    QPixmap m_normal, m_down;
-    QColor m_fore, m_downColour;
     bool m_placed = false;
 };

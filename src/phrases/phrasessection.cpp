@@ -9,6 +9,7 @@
 #include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
+#include "core/skinbutton.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
@@ -268,23 +269,11 @@ void PhrasesSection::buildAccordion()
     imgClass[0]->move(twipsToPixels(kTileMargin), twipsToPixels(kTileMargin));
 }
 
-ClickLabel *PhrasesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
+SkinButton *PhrasesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
 {
-    auto *button = new ClickLabel(fraEdit);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    auto *label = new ClickLabel(caption, button);
-    label->setObjectName(labelName);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(QFont(QStringLiteral("宋体"), 10));
-    for (ClickLabel *part : {button, label}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton) {
-            shell()->closeMenus();
-            setButtonPressed(button, true);
-        });
-        connect(part, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
-    }
+    auto *button = new SkinButton(fraEdit, name, labelName, caption);
+    button->caption()->setFont(QFont(QStringLiteral("宋体"), 10));
+    connect(button, &SkinButton::pressed, this, [this] { shell()->closeMenus(); });
     return button;
 }
 
@@ -352,14 +341,12 @@ void PhrasesSection::buildEditor()
 
     picSavePhrase =
         makeButton(QStringLiteral("picSavePhrase"), QStringLiteral("lblSavePhrase"), QStringLiteral("保存"));
-    lblSavePhrase = picSavePhrase->findChild<ClickLabel *>(QStringLiteral("lblSavePhrase"));
+    lblSavePhrase = picSavePhrase->caption();
     picCancelPhrase =
         makeButton(QStringLiteral("picCancelPhrase"), QStringLiteral("lblCancelPhrase"), QStringLiteral("取消"));
-    lblCancelPhrase = picCancelPhrase->findChild<ClickLabel *>(QStringLiteral("lblCancelPhrase"));
-    for (ClickLabel *part : {picSavePhrase, lblSavePhrase})
-        connect(part, &ClickLabel::Click, this, [this] { lblSavePhrase_Click(); });
-    for (ClickLabel *part : {picCancelPhrase, lblCancelPhrase})
-        connect(part, &ClickLabel::Click, this, [this] { PhraseEditClose(); });
+    lblCancelPhrase = picCancelPhrase->caption();
+    connect(picSavePhrase, &SkinButton::clicked, this, [this] { lblSavePhrase_Click(); });
+    connect(picCancelPhrase, &SkinButton::clicked, this, [this] { PhraseEditClose(); });
 
     // The particle list is data the window carries; the particle test reads the list.
     lstPrep = new QListWidget(fraEdit);
@@ -453,7 +440,8 @@ ExportContent PhrasesSection::exportContent(ExportScope scope) const
 
 void PhrasesSection::applySkin(const SkinLook &look)
 {
-    setButtonColors(look.buttonFore, look.buttonDown);
+    for (SkinButton *button : {picSavePhrase, picCancelPhrase})
+        button->setColours(look.buttonFore, look.buttonDown, look.buttonDisabled);
     setButtonFaces(look.button3Normal, look.button3Down);
     refreshGridPictures();
     refreshTiles();
@@ -463,32 +451,11 @@ void PhrasesSection::applySkin(const SkinLook &look)
 
 void PhrasesSection::setButtonFaces(const QPixmap &normal, const QPixmap &down)
 {
-    m_buttonNormal = normal;
-    m_buttonDown = down;
-    for (ClickLabel *button : {picSavePhrase, picCancelPhrase}) {
-        button->setPixmap(normal);
+    for (SkinButton *button : {picSavePhrase, picCancelPhrase}) {
+        button->setFaces(normal, down);
         button->resize(normal.size());
-        auto *caption = button->findChild<ClickLabel *>();
-        caption->setGeometry(button->rect());
-        caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_buttonFore.name()));
     }
     layout();
-}
-
-void PhrasesSection::setButtonColors(const QColor &fore, const QColor &down)
-{
-    m_buttonFore = fore;
-    m_buttonDownColor = down;
-    for (ClickLabel *button : {picSavePhrase, picCancelPhrase})
-        setButtonPressed(button, false);
-}
-
-void PhrasesSection::setButtonPressed(ClickLabel *button, bool pressed)
-{
-    button->setPixmap(pressed ? m_buttonDown : m_buttonNormal);
-    auto *caption = button->findChild<ClickLabel *>();
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg((pressed ? m_buttonDownColor : m_buttonFore).name()));
 }
 
 void PhrasesSection::refreshGridPictures()

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/section.h"
+#include "core/skinbutton.h"
 #include "data/database.h"
 #include "data/phrasestore.h"
 
@@ -90,10 +91,7 @@ public:
     // Confirm action 23.
     void phraseDel();
 
-    // Skin hooks: the faces of the two custom buttons and their caption colours, and
-    // the bar pictures of the grid (header row and number column).
-    void setButtonFaces(const QPixmap &normal, const QPixmap &down);
-    void setButtonColors(const QColor &fore, const QColor &down);
+    // Skin hook: the bar pictures of the grid (header row and number column).
     void refreshGridPictures();
 
     // Which collection is open: exactly one of the three parts under the headers shows.
@@ -126,10 +124,10 @@ public:
     RichTextBox *rtfPhrase = nullptr;
     QLabel *lblOne2 = nullptr;
     RichTextBox *rtfMeaning = nullptr;
-    ClickLabel *picSavePhrase = nullptr;
-    ClickLabel *lblSavePhrase = nullptr;
-    ClickLabel *picCancelPhrase = nullptr;
-    ClickLabel *lblCancelPhrase = nullptr;
+    SkinButton *picSavePhrase = nullptr;
+    QLabel *lblSavePhrase = nullptr;
+    SkinButton *picCancelPhrase = nullptr;
+    QLabel *lblCancelPhrase = nullptr;
     QGroupBox *fraAddAB = nullptr;
     QCheckBox *chkAddA = nullptr;
     QCheckBox *chkAddB = nullptr;
@@ -145,8 +143,9 @@ private:
 
     void buildAccordion();
     void buildEditor();
-    ClickLabel *makeButton(const QString &name, const QString &labelName, const QString &caption);
-    void setButtonPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(const QString &name, const QString &labelName, const QString &caption);
+    // The buttons take the faces at the faces' own size.
+    void setButtonFaces(const QPixmap &normal, const QPixmap &down);
 
     // Fills the grid: the phrase collection (skips Null phrases, sorted, numbered) or a
     // group (table order, class list when unfiltered). Every row keeps its record.
@@ -194,9 +193,6 @@ private:
     Database::Generation m_listingGeneration;
     Database::Generation m_readGeneration;                        // taken before the last read of rows
     std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
-    QPixmap m_buttonNormal, m_buttonDown;
-    QColor m_buttonFore{0x33, 0x41, 0x50};
-    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
     int m_hoverTile = -1;
     bool m_headerHovered = false;
     int m_listHeight = 0; // pixels

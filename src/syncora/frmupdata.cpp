@@ -7,15 +7,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainterPath>
 #include <QProcess>
-#include <QRegion>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -67,42 +63,18 @@ void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     widget->setPalette(palette);
 }
 
-void setPiece(QLabel *label, const QPixmap &picture)
-{
-    label->setPixmap(picture);
-    label->resize(picture.size());
-}
-
 } // namespace
 
 FrmUpData::FrmUpData(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : FramedDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmUpData"));
     setWindowTitle(QStringLiteral("Quorvane__数据同步"));
     setAutoFillBackground(true);
     setColour(this, QPalette::Window, kBackground);
 
-    // The stretched middles first, so that corners and ends lie above them.
-    const std::pair<QLabel * FrmUpData::*, const char *> pieces[] = {
-        {&FrmUpData::imgBM, "imgBM"}, {&FrmUpData::imgTM, "imgTM"}, {&FrmUpData::imgLM, "imgLM"},
-        {&FrmUpData::imgRM, "imgRM"}, {&FrmUpData::imgTL, "imgTL"}, {&FrmUpData::imgTR, "imgTR"},
-        {&FrmUpData::imgLT, "imgLT"}, {&FrmUpData::imgLB, "imgLB"}, {&FrmUpData::imgRT, "imgRT"},
-        {&FrmUpData::imgRB, "imgRB"}, {&FrmUpData::imgBL, "imgBL"}, {&FrmUpData::imgBR, "imgBR"}};
-    for (const auto &[member, name] : pieces) {
-        QLabel *piece = plainLabel(this, QString::fromLatin1(name));
-        piece->setScaledContents(true);
-        piece->installEventFilter(this);
-        this->*member = piece;
-    }
-
-    lblTitle = plainLabel(this, QStringLiteral("lblTitle"));
     lblTitle->setText(windowTitle());
-    lblTitle->installEventFilter(this);
-    imgTitleClose = plainLabel(this, QStringLiteral("imgTitleClose"));
-    imgTitleClose->setCursor(Qt::PointingHandCursor);
     imgTitleClose->setToolTip(QStringLiteral("关闭"));
-    imgTitleClose->installEventFilter(this);
 
     lblInfor = plainLabel(this, QStringLiteral("lblInfor"));
     QFont infoFont = lblInfor->font();
@@ -146,8 +118,10 @@ void FrmUpData::applySkin()
                                                         {imgLM, "LM"}, {imgLB, "LB"}, {imgRT, "RT"}, {imgRM, "RM"},
                                                         {imgRB, "RB"}, {imgBL, "BL"}, {imgBM, "BM"}, {imgBR, "BR"}};
     for (const auto &[label, name] : pieces)
-        setPiece(label, m_skin.frame.value(QString::fromLatin1(name)));
-    setPiece(imgTitleClose, m_skin.closeNormal);
+        setPicture(label, m_skin.frame.value(QString::fromLatin1(name)));
+    imgCloseNormal = m_skin.closeNormal;
+    imgCloseDown = m_skin.closeDown;
+    restoreTitleButtons();
     setColour(lblTitle, QPalette::WindowText, m_skin.titleColor);
     lblTitle->adjustSize();
 
@@ -191,35 +165,10 @@ void FrmUpData::relayout()
     setFixedSize(w, h);
     Command1->move((w - kButtonWidth) / 2, buttonTop);
 
-    imgLT->move(0, 0);
-    imgLB->move(0, h - imgLB->height());
-    imgLM->setGeometry(0, imgLT->height(), imgLM->width(), h - imgLT->height() - imgLB->height());
-    imgTL->move(imgLT->width(), 0);
-    imgTR->move(w - imgTR->width() - imgRT->width(), 0);
-    imgTM->setGeometry(imgLT->width() + imgTL->width(), 0,
-                       w - imgTL->width() - imgLT->width() - imgTR->width() - imgRT->width(), imgTM->height());
-    imgBL->move(imgLB->width(), h - imgBL->height());
-    imgBM->setGeometry(imgBL->width(), h - imgBM->height(), w - imgBR->width() - imgLB->width() - imgBL->width(),
-                       imgBM->height());
-    imgBR->move(w - imgRB->width() - imgBR->width(), h - imgBR->height());
-    imgRT->move(w - imgRT->width(), 0);
-    imgRM->setGeometry(w - imgRM->width(), imgRT->height(), imgRM->width(), h - imgRT->height() - imgRB->height());
-    imgRB->move(w - imgRB->width(), h - imgRB->height());
-    for (QLabel *middle : {imgBM, imgTM, imgLM, imgRM})
-        middle->lower();
-
-    imgTitleClose->move(w - m_skin.closeFromRight, m_skin.closeTop);
-    imgTitleClose->raise();
+    setTitlePlaces({.top = m_skin.closeTop, .close = m_skin.closeFromRight});
+    layoutFrame();
     lblTitle->move(m_skin.titlePlace);
-    lblTitle->raise();
-
-    if (m_skin.corner.isValid() && !m_skin.corner.isEmpty()) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, w, h), m_skin.corner.width() / 2.0, m_skin.corner.height() / 2.0);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    } else {
-        clearMask();
-    }
+    setOutline(m_skin.corner);
     centreOnScreen();
 }
 
@@ -348,50 +297,4 @@ void FrmUpData::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool FrmUpData::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool caption = watched == imgTL || watched == imgTM || watched == imgTR || watched == imgLT ||
-                         watched == imgRT || watched == lblTitle;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (watched == imgTitleClose) {
-            imgTitleClose->setPixmap(m_skin.closeDown);
-            return true;
-        }
-        if (caption) {
-            QWindow *handle = windowHandle();
-            if (!handle || !handle->startSystemMove()) {
-                m_dragging = true;
-                m_dragOffset = mouse->globalPosition().toPoint() - pos();
-            }
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_dragging) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        m_dragging = false;
-        if (watched == imgTitleClose) {
-            imgTitleClose->setPixmap(m_skin.closeNormal);
-            if (imgTitleClose->rect().contains(mouse->position().toPoint()))
-                close();
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }

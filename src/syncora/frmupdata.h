@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/frameddialog.h"
 #include "syncora/importjob.h"
 #include "syncora/updaterskin.h"
 
 #include <QLabel>
-#include <QPoint>
 #include <QPushButton>
-#include <QWidget>
 
 #include <atomic>
 
@@ -14,7 +13,7 @@ class QThread;
 
 // The updater's one window: a small skinned frame with the progress text and, once the
 // import has ended either way, a 确定 button. It can always be closed.
-class FrmUpData final : public QWidget
+class FrmUpData final : public FramedDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmUpData)
@@ -40,18 +39,11 @@ public:
 
     QLabel *lblInfor = nullptr;
     QPushButton *Command1 = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *imgTitleClose = nullptr;
-    QLabel *imgTL = nullptr, *imgTM = nullptr, *imgTR = nullptr;
-    QLabel *imgLT = nullptr, *imgLM = nullptr, *imgLB = nullptr;
-    QLabel *imgRT = nullptr, *imgRM = nullptr, *imgRB = nullptr;
-    QLabel *imgBL = nullptr, *imgBM = nullptr, *imgBR = nullptr;
 
 Q_SIGNALS:
     void finished(const ImportJob::Result &result);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -69,6 +61,4 @@ private:
     std::atomic<bool> m_cancel{false};
     QThread *m_worker = nullptr;
     bool m_closeRequested = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

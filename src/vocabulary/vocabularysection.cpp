@@ -7,6 +7,7 @@
 #include "core/frmmsg.h"
 #include "core/onelinebox.h"
 #include "core/shell.h"
+#include "core/skinbutton.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
@@ -80,11 +81,6 @@ void fillBackground(QWidget *w)
     DesignLook::fillBackground(w, DesignLook::backColour());
 }
 
-QString captionStyle(const QColor &colour)
-{
-    return QStringLiteral("color: %1; background: transparent;").arg(colour.name());
-}
-
 // The picture of the recitation button where the design folder has none: a small card
 // with a speech mark and "背单词".
 QPixmap reciteButtonPicture()
@@ -129,13 +125,7 @@ VocabularySection::VocabularySection(Shell *host)
 
     // The design-time faces and the grid as the window design has it; the skin replaces
     // the pictures when it is applied.
-    m_buttonNormal = host->look().button3Normal;
-    m_buttonDown = host->look().button3Down;
-    m_buttonFore = host->look().buttonFore;
-    m_buttonDownColor = host->look().buttonDown;
-    m_buttonDisabled = host->look().buttonDisabled;
-    for (ClickLabel *button : {picFresh, picSoundSave, picSoundCancel, picStart, picMCancel})
-        setButtonPressed(button, false);
+    applyButtonLook(host->look());
     writeHeader(View::Grade);
 
     ConfirmActions::registerAction(ConfirmCode::VocabularyDel, this, [this] { VocabularyDel(); });
@@ -149,25 +139,13 @@ VocabularySection::~VocabularySection()
         m_memory->disconnect(this);
 }
 
-ClickLabel *VocabularySection::makeButton(QWidget *parent, const QString &name, const QString &labelName,
+SkinButton *VocabularySection::makeButton(QWidget *parent, const QString &name, const QString &labelName,
                                           const QString &caption)
 {
-    auto *button = new ClickLabel(parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
+    auto *button = new SkinButton(parent, name, labelName, caption);
     button->setScaledContents(true);
-    auto *label = new ClickLabel(caption, button);
-    label->setObjectName(labelName);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(uiFont());
-    for (ClickLabel *part : {button, label}) {
-        connect(part, &ClickLabel::MouseDown, this, [this, button](Qt::MouseButton) {
-            shell()->closeMenus();
-            setButtonPressed(button, true);
-        });
-        connect(part, &ClickLabel::MouseUp, this, [this, button](Qt::MouseButton) { setButtonPressed(button, false); });
-    }
+    button->caption()->setFont(uiFont());
+    connect(button, &SkinButton::pressed, this, [this] { shell()->closeMenus(); });
     return button;
 }
 
@@ -220,9 +198,8 @@ void VocabularySection::buildBrowser()
     }
     // The switches take effect at the next full load.
     picFresh = makeButton(fraWords, QStringLiteral("picFresh"), QStringLiteral("lblFresh"), QStringLiteral("刷新"));
-    lblFresh = picFresh->findChild<ClickLabel *>(QStringLiteral("lblFresh"));
-    for (ClickLabel *part : {picFresh, lblFresh})
-        connect(part, &ClickLabel::Click, this, [this] { lblFresh_Click(); });
+    lblFresh = picFresh->caption();
+    connect(picFresh, &SkinButton::clicked, this, [this] { lblFresh_Click(); });
 
     imgMWords = new ClickLabel(fraWords);
     imgMWords->setObjectName(QStringLiteral("imgMWords"));
@@ -286,14 +263,12 @@ void VocabularySection::buildEditor()
 
     picSoundSave = makeButton(m_editorBody, QStringLiteral("picSoundSave"), QStringLiteral("lblSoundSave"),
                               QStringLiteral("保存"));
-    lblSoundSave = picSoundSave->findChild<ClickLabel *>(QStringLiteral("lblSoundSave"));
+    lblSoundSave = picSoundSave->caption();
     picSoundCancel = makeButton(m_editorBody, QStringLiteral("picSoundCancel"), QStringLiteral("lblSoundCancel"),
                                 QStringLiteral("取消"));
-    lblSoundCancel = picSoundCancel->findChild<ClickLabel *>(QStringLiteral("lblSoundCancel"));
-    for (ClickLabel *part : {picSoundSave, lblSoundSave})
-        connect(part, &ClickLabel::Click, this, [this] { lblSoundSave_Click(); });
-    for (ClickLabel *part : {picSoundCancel, lblSoundCancel})
-        connect(part, &ClickLabel::Click, this, [this] { VocabularyCancel(); });
+    lblSoundCancel = picSoundCancel->caption();
+    connect(picSoundSave, &SkinButton::clicked, this, [this] { lblSoundSave_Click(); });
+    connect(picSoundCancel, &SkinButton::clicked, this, [this] { VocabularyCancel(); });
 
     m_editorTitle = new QLabel(m_editorBody);
     m_editorTitle->setObjectName(QStringLiteral("lblEditTitle"));
@@ -462,31 +437,20 @@ void VocabularySection::toolbarCommand(ToolCommand command)
 
 void VocabularySection::applySkin(const SkinLook &look)
 {
-    m_buttonNormal = look.button3Normal;
-    m_buttonDown = look.button3Down;
-    m_buttonFore = look.buttonFore;
-    m_buttonDownColor = look.buttonDown;
-    m_buttonDisabled = look.buttonDisabled;
-    for (ClickLabel *button : {picFresh, picSoundSave, picSoundCancel, picStart, picMCancel})
-        setButtonPressed(button, false);
+    applyButtonLook(look);
     refreshGridPictures();
     placeEditor();
 }
 
 // ---- Custom buttons ----
 
-void VocabularySection::setButtonPressed(ClickLabel *button, bool pressed)
+void VocabularySection::applyButtonLook(const SkinLook &look)
 {
-    const QPixmap &face = pressed ? m_buttonDown : m_buttonNormal;
-    button->setPixmap(face);
-    if (!face.isNull())
-        button->setFixedSize(face.size());
-    auto *caption = button->findChild<ClickLabel *>();
-    caption->setGeometry(button->rect());
-    QColor colour = pressed ? m_buttonDownColor : m_buttonFore;
-    if (!button->isEnabled())
-        colour = m_buttonDisabled;
-    caption->setStyleSheet(captionStyle(colour));
+    for (SkinButton *button : {picFresh, picSoundSave, picSoundCancel, picStart, picMCancel}) {
+        button->setLook(look);
+        if (!look.button3Normal.isNull())
+            button->setFixedSize(look.button3Normal.size());
+    }
 }
 
 // ---- Helpers ----
@@ -843,7 +807,6 @@ void VocabularySection::setBrowsingEnabled(bool enabled)
          {static_cast<QWidget *>(lstUnit), static_cast<QWidget *>(cmbSenior), static_cast<QWidget *>(picFresh),
           static_cast<QWidget *>(chkEdition), static_cast<QWidget *>(chkUnit)})
         w->setEnabled(enabled);
-    setButtonPressed(picFresh, false);
 }
 
 void VocabularySection::clearEditor()
@@ -1259,14 +1222,12 @@ void VocabularySection::buildMemoryPane()
     setSwatch(m_swatch);
 
     picStart = makeButton(m_memoryBody, QStringLiteral("picStart"), QStringLiteral("lblStart"), QStringLiteral("开始"));
-    lblStart = picStart->findChild<ClickLabel *>(QStringLiteral("lblStart"));
+    lblStart = picStart->caption();
     picMCancel =
         makeButton(m_memoryBody, QStringLiteral("picMCancel"), QStringLiteral("lblMCancel"), QStringLiteral("取消"));
-    lblMCancel = picMCancel->findChild<ClickLabel *>(QStringLiteral("lblMCancel"));
-    for (ClickLabel *part : {picStart, lblStart})
-        connect(part, &ClickLabel::Click, this, [this] { lblStart_Click(); });
-    for (ClickLabel *part : {picMCancel, lblMCancel})
-        connect(part, &ClickLabel::Click, this, [this] { lblMCancel_Click(); });
+    lblMCancel = picMCancel->caption();
+    connect(picStart, &SkinButton::clicked, this, [this] { lblStart_Click(); });
+    connect(picMCancel, &SkinButton::clicked, this, [this] { lblMCancel_Click(); });
 
     auto *grid = new QGridLayout(m_memoryBody);
     grid->setContentsMargins(16, 12, 16, 14);

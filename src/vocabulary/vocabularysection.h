@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/section.h"
+#include "core/skinbutton.h"
 #include "data/vocabularyrules.h"
 
 #include <QColor>
@@ -125,8 +126,8 @@ public:
     QFrame *fraWords = nullptr;
     QCheckBox *chkEdition = nullptr;
     QCheckBox *chkUnit = nullptr;
-    ClickLabel *picFresh = nullptr;
-    ClickLabel *lblFresh = nullptr;
+    SkinButton *picFresh = nullptr;
+    QLabel *lblFresh = nullptr;
     ClickLabel *imgMWords = nullptr;
 
     QFrame *picMemory = nullptr;
@@ -136,10 +137,10 @@ public:
     QCheckBox *chkUnits = nullptr;
     QComboBox *cmbTime = nullptr;
     ClickLabel *lblColor = nullptr;
-    ClickLabel *picStart = nullptr;
-    ClickLabel *lblStart = nullptr;
-    ClickLabel *picMCancel = nullptr;
-    ClickLabel *lblMCancel = nullptr;
+    SkinButton *picStart = nullptr;
+    QLabel *lblStart = nullptr;
+    SkinButton *picMCancel = nullptr;
+    QLabel *lblMCancel = nullptr;
 
     QFrame *picEditSound = nullptr;
     QLineEdit *txtEdition = nullptr;
@@ -152,10 +153,10 @@ public:
     PhoneticPalette *phoneticPalette = nullptr;
     // Element i of the palette's label array; nullptr for a missing index.
     ClickLabel *lblSound(int index) const;
-    ClickLabel *picSoundSave = nullptr;
-    ClickLabel *lblSoundSave = nullptr;
-    ClickLabel *picSoundCancel = nullptr;
-    ClickLabel *lblSoundCancel = nullptr;
+    SkinButton *picSoundSave = nullptr;
+    QLabel *lblSoundSave = nullptr;
+    SkinButton *picSoundCancel = nullptr;
+    QLabel *lblSoundCancel = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -163,8 +164,9 @@ protected:
 private:
     void buildBrowser();
     void buildEditor();
-    ClickLabel *makeButton(QWidget *parent, const QString &name, const QString &labelName, const QString &caption);
-    void setButtonPressed(ClickLabel *button, bool pressed);
+    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &labelName, const QString &caption);
+    // The large faces at their own size and the button colours of the look.
+    void applyButtonLook(const SkinLook &look);
 
     QString gradeTable() const;
     VocabularyRules::ListKind listKind() const;
@@ -220,10 +222,6 @@ private:
     // The editor's content when it opened; none while browsing.
     std::optional<VocabularyDraft> m_editorSnapshot;
 
-    QPixmap m_buttonNormal, m_buttonDown;
-    QColor m_buttonFore{0x33, 0x41, 0x50};
-    QColor m_buttonDownColor{0x1e, 0x5a, 0xa0};
-    QColor m_buttonDisabled{151, 167, 185};
 
     QFrame *m_editorBody = nullptr; // the editor's fields, palette and buttons
     QFrame *m_memoryBody = nullptr; // the recitation options

@@ -1,6 +1,7 @@
 #include "core/clicklabel.h"
 #include "core/fontsetup.h"
 #include "core/section.h"
+#include "core/skinbutton.h"
 #include "data/phoneticipa.h"
 #include "exchange/frmrestore.h"
 #include "help/frmhelp.h"
@@ -111,6 +112,8 @@ QSet<QString> clickableCaptions(const QWidget *window)
         else
             captions.insert(plain(label->toolTip().section(QChar(0xFF1A), 0, 0)));
     }
+    for (const SkinButton *button : window->findChildren<SkinButton *>())
+        captions.insert(plain(button->caption()->text()));
     captions.remove(QString());
     return captions;
 }
