@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("affect 影响"));
         QVERIFY(showsRun(s->rtfDifference, QStringLiteral("affect"), QColor(0, 70, 160), true));
         QCOMPARE(s->selectedName(), QStringLiteral("affect, effect"));
-        QVERIFY(!w->frm->isAdding() && !w->frm->isEditing());
+        QVERIFY(w->frm->mode() == EditMode::Browsing);
         QVERIFY(s->rtfDifference->isReadOnly());
     }
 
@@ -416,7 +416,7 @@ private Q_SLOTS:
         QSignalSpy fontState(s, &DifferencesSection::fontCommandAvailableChanged);
 
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
-        QVERIFY(w->frm->isAdding() && !w->frm->isEditing());
+        QVERIFY(w->frm->mode() == EditMode::Adding);
         QVERIFY(s->fraDEdit->isVisible() && s->fraDifference->isHidden());
         QVERIFY(w->editBarShown() && !w->searchBoxShown());
         QVERIFY(!s->lstDiffer->isEnabled());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(s->separatorCount, 2);
         QCOMPARE(w->frm->liveTotal(), total + 1);
         QCOMPARE(w->recordNumber(), QStringLiteral("4"));
-        QVERIFY(!w->frm->isAdding() && !w->frm->isEditing());
+        QVERIFY(w->frm->mode() == EditMode::Browsing);
         QVERIFY(!w->editBarShown() && w->searchBoxShown());
         QVERIFY(s->lstDiffer->isEnabled() && s->fraDifference->isVisible() && s->fraDEdit->isHidden());
         QVERIFY(!s->fontCommandAvailable());
@@ -454,7 +454,7 @@ private Q_SLOTS:
 
         // Modify right after acts on the new entry.
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        QVERIFY(w->frm->isEditing());
+        QVERIFY(w->frm->mode() == EditMode::Editing);
         QCOMPARE(s->txtDName->text(), name);
         QCOMPARE(s->oldDifferenceName, name);
     }
@@ -499,10 +499,10 @@ private Q_SLOTS:
         if (renaming) {
             select(QStringLiteral("borrow, lend"));
             QTest::mouseClick(w->tool(1), Qt::LeftButton);
-            QVERIFY(w->frm->isEditing());
+            QVERIFY(w->frm->mode() == EditMode::Editing);
         } else {
             QTest::mouseClick(w->tool(0), Qt::LeftButton);
-            QVERIFY(w->frm->isAdding());
+            QVERIFY(w->frm->mode() == EditMode::Adding);
         }
         s->txtDName->setText(name);
         QTest::mouseClick(s->picDSave, Qt::LeftButton);
@@ -510,8 +510,8 @@ private Q_SLOTS:
 
         // The editor stays as it was, and the file is untouched.
         QVERIFY(s->editorOpen() && w->editBarShown());
-        QCOMPARE(w->frm->isAdding(), !renaming);
-        QCOMPARE(w->frm->isEditing(), renaming);
+        QCOMPARE(w->frm->mode() == EditMode::Adding, !renaming);
+        QCOMPARE(w->frm->mode() == EditMode::Editing, renaming);
         QCOMPARE(s->txtDName->text(), name);
         QCOMPARE(storedEntries(), entries);
         QCOMPARE(storedKeywords(), keywords);
@@ -583,7 +583,7 @@ private Q_SLOTS:
         const int total = w->frm->liveTotal();
         select(QStringLiteral("borrow, lend"));
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        QVERIFY(w->frm->isEditing() && !w->frm->isAdding());
+        QVERIFY(w->frm->mode() == EditMode::Editing);
         QVERIFY(w->editBarShown() && !w->searchBoxShown() && !s->lstDiffer->isEnabled());
         QCOMPARE(s->txtDName->text(), QStringLiteral("borrow, lend"));
         QVERIFY(s->fontCommandAvailable());
@@ -646,7 +646,7 @@ private Q_SLOTS:
         s->rtfDifference->setText(QStringLiteral("scribbled over"));
         s->txtDName->setText(QStringLiteral("x, y"));
         QTest::mouseClick(s->lblDCancel, Qt::LeftButton);
-        QVERIFY(!w->frm->isEditing() && !s->editorOpen() && !w->editBarShown());
+        QVERIFY(w->frm->mode() != EditMode::Editing && !s->editorOpen() && !w->editBarShown());
         QCOMPARE(s->lstDiffer->currentRow(), 2);
         QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("look 看"));
         QCOMPARE(storedEntries().at(0), QStringLiteral("look, see, watch|look 看"));
@@ -655,7 +655,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
         s->rtfDifference->setText(QStringLiteral("new text"));
         QTest::mouseClick(w->tool(6), Qt::LeftButton);
-        QVERIFY(!w->frm->isAdding());
+        QVERIFY(w->frm->mode() != EditMode::Adding);
         QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("look 看"));
         QCOMPARE(s->lstDiffer->count(), 3);
     }

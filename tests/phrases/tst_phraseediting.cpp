@@ -75,7 +75,7 @@ private:
     void add(const QString &phrase, const QString &explanation)
     {
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
         s->rtfPhrase->setText(phrase);
         s->rtfMeaning->setText(explanation);
         QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
@@ -86,7 +86,7 @@ private:
         QVERIFY2(row > 0, qPrintable(phrase));
         clickRow(grid, row);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(s->rtfPhrase->Text(), phrase);
         s->rtfPhrase->setText(newPhrase);
         s->rtfMeaning->setText(explanation);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
                 frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
     }
 
     void incompleteInput_data()
@@ -169,7 +169,7 @@ private Q_SLOTS:
             QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
         add(phrase, explanation);
         expectMessage(QStringLiteral("填写不完整，请补充。"));
-        QVERIFY(s->editorOpen() && frm->isAdding());
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
         QCOMPARE(s->rtfMeaning->Text(), explanation);
         QCOMPARE(added(), 0);
     }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
         QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("into")));
-        QVERIFY(!s->editorOpen() && !frm->isAdding());
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Adding);
         QVERIFY(s->rtfPhrase->Text().isEmpty());
     }
 
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB")) +
                      storedPhraseRecords(QStringLiteral("EnPhrases")),
                  before);
-        QVERIFY(s->editorOpen() && frm->isAdding());
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
         QCOMPARE(s->rtfPhrase->Text(), phrase);
         if (!listed.isEmpty())
             QCOMPARE(gridColumn(grid, 2), listed);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).first(), record("banana", "B", "香蕉"));
         QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
         QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
-        QVERIFY(!s->editorOpen() && !frm->isEditing());
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Editing);
         QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
     }
@@ -345,7 +345,7 @@ private Q_SLOTS:
         grid->setTopRow(row);
         const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QVERIFY(s->editorOpen());
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
@@ -373,13 +373,13 @@ private Q_SLOTS:
         QTest::mouseClick(target, Qt::LeftButton);
         QCOMPARE(shownMessage(), kDiscardQuestion);
         answerMessageCancel();
-        QVERIFY(s->editorOpen() && frm->isAdding());
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
         QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("take over"));
         QCOMPARE(gridColumn(grid, 2), listed);
 
         QTest::mouseClick(target, Qt::LeftButton);
         answerMessageOk();
-        QVERIFY(!s->editorOpen() && !frm->isAdding());
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Adding);
         QVERIFY(gridColumn(grid, 2) != listed);
     }
 
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QTest::keyClicks(s->rtfMeaning, QStringLiteral("big "));
         clickRow(grid, other);
         answerMessageOk();
-        QVERIFY(frm->isEditing() && s->editorOpen());
+        QVERIFY(frm->mode() == EditMode::Editing && s->editorOpen());
         QCOMPARE(grid->Row(), other);
         QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
         QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));

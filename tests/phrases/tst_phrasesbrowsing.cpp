@@ -348,7 +348,7 @@ private Q_SLOTS:
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(!s->editorOpen());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
     }
 };

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(column(3), QStringList{"期待（集）"});
         grid->setRow(1);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
-        QVERIFY(frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Editing);
         s->rtfMeaning->setText(QStringLiteral("盼望"));
         frm->ToolbarCommand(7);
         const QList<QStringList> stored = storedPhraseRecords(QStringLiteral("EnPhrases"));

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(!control<QWidget>(QStringLiteral("picToolBar2"))->isEnabled());
         // Their keys are refused too.
         frm->toolbarCommand(ToolCommand::Add);
-        QVERIFY(!frm->isAdding());
+        QVERIFY(frm->mode() != EditMode::Adding);
 
         QTest::mouseClick(s->chkUnits, Qt::LeftButton);
         QVERIFY(s->cmbUnit2->isEnabled());

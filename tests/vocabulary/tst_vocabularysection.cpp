@@ -608,7 +608,7 @@ private Q_SLOTS:
         const int total = frm->liveTotal();
 
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        QVERIFY(frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QVERIFY(s->picEditSound->isVisible());
         // A new entry starts from the current row's edition and unit.
         QCOMPARE(s->txtEdition->text(), kEdition);
@@ -618,7 +618,7 @@ private Q_SLOTS:
         save();
 
         QVERIFY(!s->picEditSound->isVisible());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         const QStringList records = storedRecords(kSeniorI);
         QCOMPARE(records.size(), 3);
         QCOMPARE(records.last(), QStringLiteral("3|") + stored);
@@ -641,7 +641,7 @@ private Q_SLOTS:
 
         // Opened again, the editor shows the entry as it was typed, without indent or frame.
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(s->txtWord->text(), fields.at(3));
         QCOMPARE(s->txtSound->text(), sound.trimmed());
         QCOMPARE(s->chkLevel->isChecked(), level);
@@ -667,7 +667,7 @@ private Q_SLOTS:
 
         clickRow(2);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
-        QVERIFY(frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(s->txtMeaning->text(), QStringLiteral("adj. 轻的"));
         s->txtMeaning->setText(QStringLiteral("adj. 轻的；轻松的"));
         frm->ToolbarCommand(ToolCommand::Save);
@@ -758,7 +758,7 @@ private Q_SLOTS:
         QCOMPARE(grid->Rows(), 1);
         QTest::mouseClick(tool(1), Qt::LeftButton);
         QVERIFY(!s->picEditSound->isVisible());
-        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->mode() != EditMode::Editing);
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isVisible());
         QTest::mouseClick(tool(2), Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
@@ -790,7 +790,7 @@ private Q_SLOTS:
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         QTest::mouseClick(s->lblSoundCancel, Qt::LeftButton);
-        QVERIFY(!frm->isAdding());
+        QVERIFY(frm->mode() != EditMode::Adding);
         QCOMPARE(storedRecords(kSeniorI).size(), 1);
 
         QTest::mouseClick(tool(1), Qt::LeftButton);
@@ -817,7 +817,7 @@ private Q_SLOTS:
         enterSection();
         QVERIFY(!s->picEditSound->isVisible());
         QVERIFY(s->lstUnit->isEnabled());
-        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->mode() != EditMode::Editing);
     }
 
     void doubleClickOnlyWhileBrowsing()
@@ -828,13 +828,13 @@ private Q_SLOTS:
         QTest::mouseClick(tool(0), Qt::LeftButton);
         s->txtWord->setText(QStringLiteral("typed"));
         s->MSFlexGrid2_DblClick();
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QCOMPARE(s->txtWord->text(), QStringLiteral("typed"));
         QTest::mouseClick(s->picSoundCancel, Qt::LeftButton);
 
         clickRow(1);
         s->MSFlexGrid2_DblClick();
-        QVERIFY(frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(s->txtWord->text(), QStringLiteral("a"));
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isVisible());
         s->txtWord->setText(QStringLiteral("changed"));
@@ -1069,7 +1069,7 @@ private Q_SLOTS:
             save();
             QCOMPARE(shownMessage(), QStringLiteral("记录为空，或有不可识别字符。"));
             answerMessageOk();
-            QVERIFY(!frm->isEditing());
+            QVERIFY(frm->mode() != EditMode::Editing);
         }
         QCOMPARE(column(grid, 4), left);
         QCOMPARE(recordLabel(), QString::number(left.size()));
@@ -1153,7 +1153,7 @@ private Q_SLOTS:
         answerMessageOk();
         QCOMPARE(grid->Rows(), 3);
         QCOMPARE(frm->liveTotal(), total);
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
     }
 
     // ---- Phonetic font repair ----

@@ -61,7 +61,7 @@ private Q_SLOTS:
     void addOpensTheEditor()
     {
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        QVERIFY(frm->isAdding() && frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QVERIFY(!words->lstWords->isVisible() && !words->picWordClass->isVisible());
@@ -162,17 +162,17 @@ private Q_SLOTS:
         QVERIFY(!frm->isEnabled());
         if (storedIn.isEmpty()) {
             QCOMPARE(total(), before);
-            QVERIFY(frm->isAdding());
+            QVERIFY(frm->mode() == EditMode::Adding);
             answerMessageOk();
             QVERIFY(frm->isEnabled());
             // The editor stays open with what was typed.
-            QVERIFY(frm->isAdding());
+            QVERIFY(frm->mode() == EditMode::Adding);
             QCOMPARE(words->txtWordName->text(), name);
             QCOMPARE(words->rtfExplain->Text(), explanation);
             QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
         } else {
             QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("7"));
-            QVERIFY(!frm->isAdding() && !frm->isEditing());
+            QVERIFY(frm->mode() == EditMode::Browsing);
             QCOMPARE(total(), before + 1);
             // The name is stored as it was checked, without surrounding spaces.
             QVERIFY(storedWordNames(storedIn).contains(name.trimmed()));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         words->lstWords->setCurrentRow(1);
         QTest::keyClick(words->lstWords, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(words->txtWordName->text(), QStringLiteral("Able"));
         words->txtWordName->setText(QStringLiteral("able"));
         words->rtfExplain->setText(QStringLiteral("adj. 有能力的"));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         frm->ToolbarCommand(1);
         words->rtfExplain->setText(QStringLiteral("scribble"));
         QTest::keyClick(words->rtfExplain, Qt::Key_Escape);
-        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(words->lstWords->isVisible());
         QCOMPARE(words->lstWords->currentRow(), 2);
         QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
@@ -271,7 +271,7 @@ private Q_SLOTS:
         if (writtenMeanwhile)
             QVERIFY(frm->db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class")));
         frm->sectionClick(SectionId::Words);
-        QVERIFY(!frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(words->rtfExplain->isReadOnly());
         QVERIFY(!words->txtWordName->isVisible());
         QCOMPARE(words->lstWords->currentRow(), 0);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QTest::mouseClick(words->imgClass1[3], Qt::LeftButton); // C is empty
         answerMessageOk();
         frm->ToolbarCommand(1);
-        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QCOMPARE(shownMessage(), QStringLiteral("当前没有可修改的词条！"));
         answerMessageOk();

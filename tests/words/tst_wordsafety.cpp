@@ -256,7 +256,7 @@ private Q_SLOTS:
         frm->ToolbarCommand(7);
         QVERIFY2(shownMessage().startsWith(QStringLiteral("词条名过长")), qPrintable(shownMessage()));
         answerMessageOk();
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 

@@ -305,10 +305,10 @@ private Q_SLOTS:
     void wordsLabelDiscardsAnEdit()
     {
         frm->ToolbarCommand(1);
-        QVERIFY(frm->isEditing());
+        QVERIFY(frm->mode() != EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QVERIFY(lstWords->isVisible());
@@ -323,7 +323,7 @@ private Q_SLOTS:
         for (const char *name : {"cmbClass", "txtWordName", "picPicture", "rtfExplain"})
             QVERIFY2(!frm->findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(!frm->section<WordsSection>()->txtWordName->isVisible());
         QVERIFY(lstWords->isVisible());
         QVERIFY(rtfExplain->isReadOnly());
