@@ -80,36 +80,27 @@ class TestRecitation final : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<FrmMain> frm;
+    std::unique_ptr<MainWindowFixture> m_window;
+    FrmMain *frm = nullptr;
     VocabularySection *s = nullptr;
 
     bool open(const QList<TestRow> &rows)
     {
         close();
-        m_folder = std::make_unique<TempAppFolder>();
-        QString error;
-        if (!writeTestLibrary(AppPaths::databaseFile(), rows, &error)) {
-            qWarning("%s", qPrintable(error));
+        m_window = MainWindowFixture::withRecords(rows);
+        if (!m_window->loaded()) {
+            qWarning("%s", qPrintable(m_window->error()));
             return false;
         }
-        frm = std::make_unique<FrmMain>();
-        if (!frm->loadWithoutSplash(&error)) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        // The word list of these libraries is empty, and says so at start-up.
-        if (shownMessage() == QStringLiteral("无记录！"))
-            answerMessageOk();
+        frm = m_window->frm();
         s = frm->section<VocabularySection>();
         frm->sectionClick(SectionId::Vocabulary);
         return s != nullptr;
     }
     void close()
     {
-        FrmMsg::unload();
-        frm.reset();
-        m_folder.reset();
+        m_window.reset();
+        frm = nullptr;
         s = nullptr;
     }
     template <class T> T *control(const QString &name) const { return frm->findChild<T *>(name); }
