@@ -1,6 +1,7 @@
 // Every section's editor asks before a section switch, a close or another command throws
 // away what was typed into it, and asks nothing when nothing was typed. The tool bars and
 // the search box follow the edit mode as editors open and close.
+#include "child.h"
 #include "libraryfixture.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
@@ -132,7 +133,8 @@ private:
             click(QString::fromLatin1(partsOf(section).label));
             break;
         case Trigger::TitleClose:
-            QTest::mouseClick(frm->appearance()->chrome()->imgTitleClose, Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(frm->appearance()->chrome(), QStringLiteral("imgTitleClose")),
+                              Qt::LeftButton);
             break;
         case Trigger::MenuExit:
             click(QStringLiteral("lblMenu(0)"));

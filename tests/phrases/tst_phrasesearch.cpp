@@ -2,6 +2,7 @@
 // table with matches wins, wildcards at the ends, and the open collection still taking
 // the editor's commands afterwards.
 
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/richtextbox.h"
@@ -174,7 +175,7 @@ private Q_SLOTS:
         grid->setRow(1);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
         QVERIFY(frm->mode() == EditMode::Editing);
-        s->rtfMeaning->setText(QStringLiteral("盼望"));
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(QStringLiteral("盼望"));
         frm->ToolbarCommand(7);
         const QList<QStringList> stored = storedPhraseRecords(QStringLiteral("EnPhrases"));
         QCOMPARE(stored.at(1), (QStringList{"look forward to", "L", "盼望"}));
