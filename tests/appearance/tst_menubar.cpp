@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(openPanel(m), 3);
 
         // The hover bar follows the items, 60 twips above each.
-        ClickLabel *author = m->lblMenuItem3.at(1);
+        ClickLabel *author = child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)"));
         QTest::mouseMove(author, QPoint(30, 5));
         QVERIFY(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->isVisible());
         QCOMPARE(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->y(), author->y() - twipsToPixels(60));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         MenuBar *m = w.menu();
         // 帮 助 without a help file reports it.
         QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem3.at(0), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(0)")), Qt::LeftButton);
         QVERIFY(!m->menuMode);
         QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
         answerMessageOk();
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // 作 者: the About dialog, modeless, skinned, closed by OK and by its close button.
         QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem3.at(1), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)")), Qt::LeftButton);
         QPointer<FrmAuthor> about = w.look()->about();
         QVERIFY(about);
         QVERIFY(about->isVisible());
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QTRY_VERIFY(about.isNull());
 
         // The tools items run the action set for them and close the menu.
-        QCOMPARE(m->lblMenuItem2.at(2)->text(), QStringLiteral("压缩数据库"));
+        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(2)"))->text(), QStringLiteral("压缩数据库"));
         QList<int> ran;
         for (int item : {2, 3}) {
             m->setToolAction(item, [&ran, item] { ran << item; });
             QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), Qt::LeftButton);
-            QTest::mouseClick(m->lblMenuItem2.at(item), Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(%1)").arg(item)), Qt::LeftButton);
             QVERIFY(!m->menuMode);
         }
         QCOMPARE(ran, (QList<int>{2, 3}));
@@ -190,8 +190,8 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
         QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
-        QCOMPARE(m->lblMenuItem0.at(1)->text(), QStringLiteral("     退  出    "));
-        QTest::mouseClick(m->lblMenuItem0.at(1), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)"))->text(), QStringLiteral("     退  出    "));
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)")), Qt::LeftButton);
         QVERIFY(!w.frm->isVisible());
         // The close routine would have unloaded the dialogs' picture holder.
         QVERIFY(FrmBackPic::existing());

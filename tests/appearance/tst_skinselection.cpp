@@ -64,7 +64,8 @@ private Q_SLOTS:
         QCOMPARE(w.skins()->currentSkinName.trimmed(), chosen);
         QCOMPARE(storedSkinName(), chosen);
         const int index = w.skins()->List1.indexOf(chosen);
-        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(), w.menu()->lblMenuItem1.at(index)->y() - 9);
+        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
+                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(%1)").arg(index))->y() - 9);
         // The chosen skin's pictures are in place: the close button is that skin's.
         const QPixmap close(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("CloseNormal.bmp")));
         QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage(), close.toImage());
@@ -109,13 +110,14 @@ private Q_SLOTS:
         QCOMPARE(w.skins()->currentSkinName.trimmed(), QStringLiteral("温馨回忆"));
         QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenu(1)")), Qt::LeftButton);
         QVERIFY(child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
-        QTest::mouseClick(w.menu()->lblMenuItem1.at(0), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)")), Qt::LeftButton);
         QCOMPARE(w.skins()->currentSkinName, QStringLiteral("     清新湖蓝"));
         QCOMPARE(storedSkinName(), QStringLiteral("清新湖蓝"));
         QVERIFY(!child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
         QVERIFY(!w.menu()->menuMode);
         QVERIFY(!child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->isVisible());
-        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(), w.menu()->lblMenuItem1.at(0)->y() - 9);
+        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
+                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)"))->y() - 9);
         // Colours and templates of the new skin.
         QCOMPARE(child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->fillColor(), QColor(0xC9, 0xE5, 0xED));
         const QPixmap tab(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("Class/A3.bmp")));
