@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editmode.h"
 #include "core/section.h"
 
 #include <QStringList>
@@ -33,21 +34,16 @@ public:
     // The count shown in lblRecordNum.
     virtual void showRecordNumber(int count) = 0;
 
-    // The edit mode: browsing (both false), adding (isAdding), changing (isEditing only).
-    virtual bool isAdding() const = 0;
-    virtual bool isEditing() const = 0;
-    virtual void setAdding(bool adding) = 0;
-    virtual void setEditing(bool editing) = 0;
-    // Shows the edit tool bar (true) or the browse tool bar (false).
-    virtual void showEditBar(bool edit) = 0;
-    virtual bool editBarShown() const = 0;
+    // The edit mode. Setting another mode sends modeChanged, which shows the edit tool bar
+    // and hides the search box while a record is added or changed, and the reverse.
+    virtual EditMode mode() const = 0;
+    virtual void setMode(EditMode mode) = 0;
+    virtual EditModeNotifier *modeNotifier() = 0;
     // Enables or disables both tool bars (a pane that must be closed first).
     virtual void setToolBarsEnabled(bool enabled) = 0;
 
-    // The search box of the section bar.
-    virtual void setSearchBoxVisible(bool visible) = 0;
-    // A keyword search's entry names in the box's drop-down list, opened, the box reading
-    // the count; an empty list only empties it.
+    // A keyword search's entry names in the search box's drop-down list, opened, the box
+    // reading the count; an empty list only empties it.
     virtual void showFoundNames(const QStringList &names) = 0;
 
     // The text box the clipboard commands and the palettes act on: the one last pressed.

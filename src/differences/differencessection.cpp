@@ -595,7 +595,6 @@ void DifferencesSection::openEditor(const QString &name)
     fraDEdit->show();
     txtDName->setText(name);
     lstDiffer->setEnabled(false);
-    shell()->setSearchBoxVisible(false);
     rtfDifference->setReadOnly(false);
     txtDName->setFocus();
     // The clipboard commands must not act on a box of a hidden section.
@@ -607,13 +606,9 @@ void DifferencesSection::closeEditor()
 {
     fraDifference->show();
     fraDEdit->hide();
-    shell()->showEditBar(false);
-    if (shell()->currentSection() == SectionId::Differences)
-        shell()->setSearchBoxVisible(true);
+    shell()->setMode(EditMode::Browsing);
     lstDiffer->setEnabled(true);
     rtfDifference->setReadOnly(true);
-    shell()->setAdding(false);
-    shell()->setEditing(false);
     m_editRowid = 0;
     m_editIndex = -1;
     m_editorSnapshot.reset();
@@ -624,8 +619,7 @@ void DifferencesSection::beginAdding()
 {
     if (editorOpen())
         return;
-    shell()->showEditBar(true);
-    shell()->setAdding(true);
+    shell()->setMode(EditMode::Adding);
     openEditor(QString());
     rtfDifference->setText(QString());
     m_editorSnapshot = editorState();
@@ -641,8 +635,7 @@ void DifferencesSection::beginEditing()
         report(QStringLiteral("当前没有可修改的条目！"), 5, QStringLiteral("提示"));
         return;
     }
-    shell()->showEditBar(true);
-    shell()->setEditing(true);
+    shell()->setMode(EditMode::Editing);
     m_editRowid = rowidAt(index);
     m_editIndex = index;
     oldDifferenceName = lstDiffer->text(index);
@@ -676,8 +669,8 @@ bool DifferencesSection::DifferenceSplit()
 
 void DifferencesSection::lblDSave_Click()
 {
-    const bool adding = shell()->isAdding();
-    if (!editorOpen() || (!adding && !shell()->isEditing()))
+    const bool adding = shell()->mode() == EditMode::Adding;
+    if (!editorOpen() || shell()->mode() == EditMode::Browsing)
         return;
     const QString name = txtDName->text().trimmed();
     using Problem = ::DifferenceSplit::Problem;

@@ -392,15 +392,11 @@ void PhrasesSection::toolbarCommand(ToolCommand command)
 {
     switch (command) {
     case ToolCommand::Add:
-        shell()->showEditBar(true);
-        shell()->setAdding(true);
-        PhraseEditOpen();
+        shell()->setMode(EditMode::Adding);
+        PhraseEditOpen(false);
         break;
     case ToolCommand::Modify:
-        shell()->showEditBar(true);
-        shell()->setSearchBoxVisible(false);
-        shell()->setEditing(true);
-        PhraseEditOpen();
+        openCurrentRow();
         break;
     case ToolCommand::Delete:
         PhraseDelAsk();
@@ -985,7 +981,7 @@ bool PhrasesSection::eventFilter(QObject *watched, QEvent *event)
 
 void PhrasesSection::MSFlexGrid1_Click()
 {
-    if (!shell()->isEditing() || shell()->isAdding())
+    if (shell()->mode() != EditMode::Editing)
         return;
     const int row = MSFlexGrid1->Row();
     if (row < 1)
@@ -1015,23 +1011,28 @@ void PhrasesSection::MSFlexGrid1_DblClick()
         });
         return;
     }
-    shell()->setEditing(true);
-    PhraseEditOpen();
-    shell()->showEditBar(true);
+    openCurrentRow();
 }
 
-void PhrasesSection::PhraseEditOpen()
+void PhrasesSection::openCurrentRow()
 {
-    shell()->setSearchBoxVisible(false);
+    // A row taken while adding fills the boxes of the new record; it stays a new record.
+    if (shell()->mode() == EditMode::Browsing)
+        shell()->setMode(EditMode::Editing);
+    PhraseEditOpen(true);
+}
+
+void PhrasesSection::PhraseEditOpen(bool withCurrentRow)
+{
     const int row = MSFlexGrid1->Row();
-    if (shell()->isEditing() && row >= 1) {
+    if (withCurrentRow && row >= 1) {
         rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, 2));
         rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, 3));
     } else {
         clearEditor();
     }
     placeEditor(true);
-    if (shell()->isAdding())
+    if (shell()->mode() == EditMode::Adding)
         MSFlexGrid1->setTopRow(MSFlexGrid1->Rows() - 5);
     rtfPhrase->setFocus();
     // The clipboard commands must not act on a box of a hidden section.
@@ -1053,12 +1054,9 @@ bool PhrasesSection::hasUnsavedChanges() const
 void PhrasesSection::PhraseEditClose()
 {
     placeEditor(false);
-    shell()->showEditBar(false);
-    shell()->setSearchBoxVisible(true);
-    if (shell()->isAdding())
+    if (shell()->mode() == EditMode::Adding)
         MSFlexGrid1->setTopRow(MSFlexGrid1->Rows() - 5);
-    shell()->setAdding(false);
-    shell()->setEditing(false);
+    shell()->setMode(EditMode::Browsing);
     endsWithParticle = false;
     m_editorSnapshot.reset();
 }
@@ -1112,7 +1110,7 @@ void PhrasesSection::raiseSavedRow(int row, const QString &explanation)
 
 void PhrasesSection::lblSavePhrase_Click()
 {
-    if (!shell()->isAdding() && !shell()->isEditing())
+    if (shell()->mode() == EditMode::Browsing)
         return;
     if (groupAOpen())
         VerbASave();
@@ -1215,7 +1213,7 @@ void PhrasesSection::PhraseSave()
         return;
     }
     FlexGrid *g = MSFlexGrid1;
-    const bool adding = shell()->isAdding();
+    const bool adding = shell()->mode() == EditMode::Adding;
     const int row = g->Row();
     const qint64 rowid = adding ? 0 : editedRecord();
     if (!adding && rowid == 0) {
@@ -1289,7 +1287,7 @@ void PhrasesSection::saveGroup(Group group)
     const PhraseTable ownTable = group == Group::A ? PhraseTable::GroupA : PhraseTable::GroupB;
 
     FlexGrid *g = MSFlexGrid1;
-    const bool adding = shell()->isAdding();
+    const bool adding = shell()->mode() == EditMode::Adding;
     const int row = g->Row();
     const qint64 rowid = adding ? 0 : editedRecord();
     if (!adding && rowid == 0) {

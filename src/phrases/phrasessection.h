@@ -65,7 +65,10 @@ public:
     int gridRecordCount() const;
 
     // Toolbar commands.
-    void PhraseEditOpen();
+    // Opens the editor; withCurrentRow fills it from the grid's current row.
+    void PhraseEditOpen(bool withCurrentRow);
+    // Modify and a double click: the current row into the editor.
+    void openCurrentRow();
     void PhraseEditClose();
     void PhraseDelAsk();
     void lblSavePhrase_Click();

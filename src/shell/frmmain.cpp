@@ -80,6 +80,8 @@ FrmMain::FrmMain(QWidget *parent)
     buildToolbars();
     buildStatusBar();
     buildSectionBar();
+    m_modeNotifier = new EditModeNotifier(this);
+    connect(m_modeNotifier, &EditModeNotifier::modeChanged, this, &FrmMain::followMode);
 
     // The sections, one line each, in the order of the section bar.
     m_sections[slot(SectionId::Words)] = new WordsSection(this);
@@ -554,8 +556,7 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
     m_look->buildSkinMenu();
 
     // Browsing, the record total, then each section's first listing.
-    m_adding = false;
-    m_editing = false;
+    setMode(EditMode::Browsing);
     totalNum();
     QCoreApplication::processEvents();
     section(SectionId::Phrases)->load();
@@ -715,15 +716,20 @@ void FrmMain::showHelp()
 
 // ---- Tool bars ----
 
-void FrmMain::showEditBar(bool edit)
+void FrmMain::setMode(EditMode mode)
 {
-    picToolBar2->setVisible(edit);
-    picToolBar->setVisible(!edit);
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT m_modeNotifier->modeChanged(mode);
 }
 
-bool FrmMain::editBarShown() const
+void FrmMain::followMode(EditMode mode)
 {
-    return !picToolBar2->isHidden();
+    const bool browsing = mode == EditMode::Browsing;
+    picToolBar2->setVisible(!browsing);
+    picToolBar->setVisible(browsing);
+    setSearchBoxVisible(browsing && section(m_currentSection)->usesSearchBox());
 }
 
 void FrmMain::setToolBarsEnabled(bool enabled)

@@ -91,14 +91,10 @@ public:
     Recordset &rs() { return m_rs; }
     bool isReadOnly() const override { return m_readOnly; }
     QStringList unreadableTables() const override { return m_unreadableTables; }
-    bool isAdding() const override { return m_adding; }
-    bool isEditing() const override { return m_editing; }
-    void setAdding(bool adding) override { m_adding = adding; }
-    void setEditing(bool editing) override { m_editing = editing; }
-    void showEditBar(bool edit) override;
-    bool editBarShown() const override;
+    EditMode mode() const override { return m_mode; }
+    void setMode(EditMode mode) override;
+    EditModeNotifier *modeNotifier() override { return m_modeNotifier; }
     void setToolBarsEnabled(bool enabled) override;
-    void setSearchBoxVisible(bool visible) override;
     void showFoundNames(const QStringList &names) override;
     QWidget *editTarget() const override { return m_editTarget; }
     void setEditTarget(QWidget *box) override { m_editTarget = box; }
@@ -157,6 +153,9 @@ private:
     ClickLabel *sectionLabel(SectionId id) const;
     void placeSectionMarker(SectionId id);
     void applyLook(const SkinLook &look);
+    // The tool bars and the search box as the mode asks: the one place they follow it.
+    void followMode(EditMode mode);
+    void setSearchBoxVisible(bool visible);
     void submitSearch();
     bool runLoadSequence(QString *error, bool withSplash);
     // Confirm action: the editor's changes go, then the command that asked runs.
@@ -209,8 +208,8 @@ private:
     int m_screenHeight = 0; // pixels
     int m_minFormWidth = 0; // twips; 0 when unset
     int m_minFormHeight = 0;
-    bool m_adding = false;
-    bool m_editing = false;
+    EditMode m_mode = EditMode::Browsing;
+    EditModeNotifier *m_modeNotifier = nullptr;
     bool m_formLoaded = false;
     bool m_closing = false;
     bool m_laying = false;

@@ -409,16 +409,13 @@ void VocabularySection::toolbarCommand(ToolCommand command)
     case ToolCommand::Add:
         if (editorOpen())
             return;
-        shell()->showEditBar(true);
-        shell()->setAdding(true);
+        shell()->setMode(EditMode::Adding);
         VocabularyNew();
         break;
     case ToolCommand::Modify:
         // Without a listed entry there is nothing to change.
         if (dataRows() == 0 || editorOpen())
             return;
-        shell()->showEditBar(true);
-        shell()->setSearchBoxVisible(false);
         VocabularyEdit();
         break;
     case ToolCommand::Delete:
@@ -820,7 +817,6 @@ void VocabularySection::clearEditor()
 
 void VocabularySection::openEditor()
 {
-    shell()->setSearchBoxVisible(false);
     picEditSound->show();
     picEditSound->raise();
     placeEditor();
@@ -853,13 +849,10 @@ void VocabularySection::VocabularyEdit()
 {
     const int row = MSFlexGrid2->Row();
     if (row < 1 || row > int(m_rows.size()) || MSFlexGrid2->RowData(row) != m_rows[std::size_t(row - 1)].rowid) {
-        // No listed entry: leave the mode as it was.
-        shell()->setEditing(false);
-        shell()->showEditBar(false);
-        shell()->setSearchBoxVisible(true);
+        // No listed entry: the mode stays as it was.
         return;
     }
-    shell()->setEditing(true);
+    shell()->setMode(EditMode::Editing);
     const VocabularyRow &entry = m_rows[std::size_t(row - 1)];
     m_editTable = entry.table;
     m_editRowid = entry.rowid;
@@ -896,10 +889,8 @@ bool VocabularySection::hasUnsavedChanges() const
 void VocabularySection::MSFlexGrid2_DblClick()
 {
     // Only while browsing: an open editor keeps what is typed in it.
-    if (shell()->isAdding() || shell()->isEditing() || editorOpen() || dataRows() == 0)
+    if (shell()->mode() != EditMode::Browsing || editorOpen() || dataRows() == 0)
         return;
-    shell()->showEditBar(true);
-    shell()->setSearchBoxVisible(false);
     VocabularyEdit();
 }
 
@@ -918,9 +909,9 @@ VocabularyDraft VocabularySection::editorDraft() const
 
 void VocabularySection::lblSoundSave_Click()
 {
-    if (shell()->isAdding())
+    if (shell()->mode() == EditMode::Adding)
         VocabularySaveNew();
-    else if (shell()->isEditing())
+    else if (shell()->mode() == EditMode::Editing)
         VocabularySaveEdit();
 }
 
@@ -1022,11 +1013,8 @@ void VocabularySection::VocabularySaveEdit()
 void VocabularySection::closeEditor()
 {
     picEditSound->hide();
-    shell()->showEditBar(false);
-    shell()->setSearchBoxVisible(true);
+    shell()->setMode(EditMode::Browsing);
     setBrowsingEnabled(true);
-    shell()->setAdding(false);
-    shell()->setEditing(false);
     m_editTable.clear();
     m_editRowid = 0;
     m_editorSnapshot.reset();
@@ -1043,7 +1031,7 @@ void VocabularySection::VocabularyDelAsk()
 {
     // Deleting acts on the current row while browsing; without a listed entry there is
     // nothing to ask about.
-    if (shell()->isAdding() || shell()->isEditing() || editorOpen() || dataRows() == 0 || MSFlexGrid2->Row() < 1)
+    if (shell()->mode() != EditMode::Browsing || editorOpen() || dataRows() == 0 || MSFlexGrid2->Row() < 1)
         return;
     ShowMessage(QStringLiteral("将彻底删除记录，是否进行？"), ConfirmCode::VocabularyDel,
                 MessageStyle::QuestionOkCancel, QStringLiteral("提示"), shell()->window());
@@ -1340,7 +1328,6 @@ void VocabularySection::lblMCancel_Click()
 {
     picMemory->hide();
     shell()->setToolBarsEnabled(true);
-    shell()->setSearchBoxVisible(true);
 }
 
 bool VocabularySection::lblStart_Click()

@@ -497,7 +497,7 @@ void WordsSection::showOverlay()
     const QSignalBlocker block(txtSearch);
     txtSearch->clear();
     // While an entry is edited the type-ahead box is hidden, and so stays its overlay.
-    if (!shell()->isAdding() && !shell()->isEditing())
+    if (shell()->mode() == EditMode::Browsing)
         txtMask->show();
 }
 
@@ -522,7 +522,7 @@ void WordsSection::setExplanationWritable(bool writable)
 
 void WordsSection::setWordsControlsVisible(bool visible)
 {
-    const bool editing = shell()->isAdding() || shell()->isEditing();
+    const bool editing = shell()->mode() != EditMode::Browsing;
     for (QWidget *w : browseControls())
         w->setVisible(visible && !editing);
     rtfExplain->setVisible(visible);
@@ -660,12 +660,10 @@ void WordsSection::toolbarCommand(ToolCommand command)
 {
     switch (command) {
     case ToolCommand::Add:
-        shell()->showEditBar(true);
-        shell()->setAdding(true);
+        shell()->setMode(EditMode::Adding);
         Newdata();
         break;
     case ToolCommand::Modify:
-        shell()->showEditBar(true);
         Editdata();
         break;
     case ToolCommand::Delete:
@@ -765,7 +763,7 @@ void WordsSection::refuseBrowsingKey()
 bool WordsSection::handleExplainKey(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool editing = shell()->isEditing();
+    const bool editing = shell()->mode() != EditMode::Browsing;
     const int key = event->key();
     auto insert = [this](const QString &text) {
         QClipboard *clipboard = QApplication::clipboard();
@@ -852,7 +850,7 @@ bool WordsSection::handleExplainKey(QKeyEvent *event)
 bool WordsSection::handleNameKey(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool editing = shell()->isEditing();
+    const bool editing = shell()->mode() != EditMode::Browsing;
     if (event->key() == Qt::Key_Escape) {
         ReturnData();
         return true;
@@ -883,7 +881,7 @@ bool WordsSection::handleListKey(QKeyEvent *event)
         return true;
     }
     if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_E) {
-        if (!shell()->isEditing())
+        if (shell()->mode() == EditMode::Browsing)
             shell()->toolbarCommand(ToolCommand::Modify);
         return true;
     }
@@ -914,7 +912,8 @@ void WordsSection::openEditor(const QString &name)
     picPicture->move(picWordClass->x(), txtWordName->y() + txtWordName->height() + 2);
     picPicture->show();
     picPicture->raise();
-    shell()->setEditing(true);
+    if (shell()->mode() == EditMode::Browsing)
+        shell()->setMode(EditMode::Editing);
     setExplanationWritable(true);
     returnIndex = lstWords->currentRow();
 }
@@ -933,7 +932,6 @@ void WordsSection::Editdata()
 {
     if (!hasShownEntry()) {
         // Nothing is shown, so there is no record the save could address.
-        shell()->showEditBar(false);
         ShowMessage(QStringLiteral("当前没有可修改的词条！"), ConfirmCode::None, MessageStyle::Information,
                     QStringLiteral("提示"), window());
         return;
@@ -943,7 +941,6 @@ void WordsSection::Editdata()
     m_editRowid = m_shownRowid;
     m_editStoredText = m_shownText;
     m_editName = lstWords->text(shownWordIndex);
-    shell()->showEditBar(true);
     shell()->setEditTarget(rtfExplain);
     m_editorSnapshot = editorState();
 }
@@ -960,9 +957,9 @@ bool WordsSection::hasUnsavedChanges() const
 
 void WordsSection::SaveData()
 {
-    if (!shell()->isAdding() && !shell()->isEditing())
+    if (shell()->mode() == EditMode::Browsing)
         return;
-    const bool adding = shell()->isAdding();
+    const bool adding = shell()->mode() == EditMode::Adding;
     const QString name = txtWordName->text();
     const QString classText = cmbClass->currentText();
     QWidget *main = window();
@@ -1049,7 +1046,6 @@ void WordsSection::SaveData()
                 QStringLiteral("提示"), window());
     if (adding)
         shell()->setLiveTotal(newTotal);
-    shell()->setAdding(false); // the save is complete: the editor closes below
     m_savedName = storedName;
     ReturnData();
 }
@@ -1066,8 +1062,6 @@ void WordsSection::ReturnData(ShowAfterReturn show)
     const bool wordsShown = isCurrent();
     for (QWidget *w : browseControls())
         w->setVisible(wordsShown);
-    shell()->setAdding(false);
-    shell()->setEditing(false);
     m_editRowid = 0;
     m_editorSnapshot.reset();
     setExplanationWritable(false);
@@ -1080,13 +1074,15 @@ void WordsSection::ReturnData(ShowAfterReturn show)
         else if (lstWords->currentRow() < 0)
             rtfExplain->setText(QString());
     }
-    shell()->showEditBar(false);
+    // Last: the tool bars change once the editor's boxes are gone, which decides where the
+    // focus goes.
+    shell()->setMode(EditMode::Browsing);
 }
 
 void WordsSection::saveCertain()
 {
     window()->setEnabled(true);
-    if (shell()->isAdding() || shell()->isEditing()) {
+    if (shell()->mode() != EditMode::Browsing) {
         // A rejected save: the editor stays open with everything the user typed.
         txtWordName->setFocus();
         return;

@@ -1,5 +1,6 @@
 // A skin that cannot be loaded completely: the error is reported, the steps before
 // it stay applied, the rest of the selection still runs and the window stays usable.
+#include "child.h"
 #include "skinfixture.h"
 
 #include "appearance/frmbackpic.h"
@@ -34,10 +35,13 @@ QString brokenFile(const QString &file)
 void verifyUsable(const SkinWindow &w)
 {
     FrmMain *frm = w.frm.get();
-    QCOMPARE(w.chrome()->imgTitleClose->x(), frm->width() - w.chrome()->closeOffset);
-    QCOMPARE(w.chrome()->imgWindowBottom->y(), frm->height() - w.chrome()->imgWindowBottom->height());
+    QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(),
+             frm->width() - w.chrome()->closeOffset);
+    QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->y(),
+             frm->height() - child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->height());
     QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picClass"))->y(),
-             w.chrome()->imgWindowBottom->y() - frm->findChild<QWidget *>(QStringLiteral("picClass"))->height());
+             child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->y() -
+                 frm->findChild<QWidget *>(QStringLiteral("picClass"))->height());
     QVERIFY(frm->isEnabled());
     QVERIFY(frm->isVisible());
 }
@@ -87,7 +91,8 @@ private Q_SLOTS:
         QVERIFY(w.errors.first().contains(QStringLiteral("MenubarL.bmp")));
         // Title pieces come before the menu bar in the load order, templates after it.
         const QImage title(brokenFile(QStringLiteral("titleL.bmp")));
-        QCOMPARE(w.chrome()->imgTitleLeft->pixmap().toImage(), title.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleLeft"))->pixmap().toImage(),
+                 title.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(w.frm->look().letters[0][0].toImage(), oldTab);
         QCOMPARE(FrmBackPic::instance()->imgTL.toImage(), oldDialogCorner);
         QCOMPARE(storedSkinName(), QStringLiteral("Broken"));
@@ -111,8 +116,8 @@ private Q_SLOTS:
         QVERIFY(w.frm->mask().isEmpty());
         verifyUsable(w);
         // The menus still work.
-        QTest::mouseClick(w.menu()->lblMenu[3], Qt::LeftButton);
-        QVERIFY(w.menu()->picMenuFile[3]->isVisible());
+        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QVERIFY(child<QWidget>(w.menu(), QStringLiteral("picMenuFile(3)"))->isVisible());
     }
 
     // Values no window can show are refused like a wrong type, and a missing key is named.
@@ -168,7 +173,7 @@ private Q_SLOTS:
         QVERIFY2(w.errors.first().startsWith(report), qPrintable(w.errors.first()));
         // The section bar and the title stay where a teacher can reach them.
         QCOMPARE(w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->height(), barHeight);
-        QVERIFY(w.chrome()->lblTitle->x() < w.frm->width());
+        QVERIFY(child<QLabel>(w.chrome(), QStringLiteral("lblTitle"))->x() < w.frm->width());
         verifyUsable(w);
     }
 

@@ -1,5 +1,6 @@
 // The main window's layout: the splitter between word list and explanation, the
 // content frames, and the hover feedback of the section bar and the letter tabs.
+#include "child.h"
 #include "core/namelist.h"
 #include "skinfixture.h"
 
@@ -59,8 +60,8 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, 1000, 700);
         WordsSection *words = w.frm->section<WordsSection>();
-        NameList *list = words->lstWords;
-        QFrame *splitter = words->fraSpliter;
+        NameList *list = child<NameList>(words, QStringLiteral("lstWords"));
+        QFrame *splitter = child<QFrame>(words, QStringLiteral("fraSpliter"));
         // Start from a list exactly 180 pixels wide.
         list->resize(180, list->height());
         w.frm->FormResize();
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(splitter->palette().color(QPalette::Window), QColor(254, 255, 249));
         // Laid out around the new width.
         QCOMPARE(splitter->x(), list->x() + list->width() + gap);
-        QCOMPARE(words->rtfExplain->x(), list->x() + list->width() + 40);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->x(), list->x() + list->width() + 40);
         QVERIFY(list->width() > SplitterDrag::kMinimumListWidth);
         QVERIFY(splitter->x() < w.frm->width() / 2);
     }
@@ -88,21 +89,25 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         layOut(w, 1100, 700);
         WordsSection *words = w.frm->section<WordsSection>();
-        QFrame *splitter = words->fraSpliter;
+        QFrame *splitter = child<QFrame>(words, QStringLiteral("fraSpliter"));
         dragSplitter(splitter, 200);
-        const int wide = words->lstWords->width();
+        const int wide = child<NameList>(words, QStringLiteral("lstWords"))->width();
         QVERIFY(splitter->x() > 746 / 2);
 
         layOut(w, 746, 700);
         QCOMPARE(splitter->x(), 746 / 2 - 10);
-        const int narrowed = words->lstWords->width();
+        const int narrowed = child<NameList>(words, QStringLiteral("lstWords"))->width();
         QVERIFY(narrowed < wide);
-        QVERIFY(words->lstWords->x() + words->lstWords->width() < splitter->x());
-        QVERIFY(words->rtfExplain->x() > splitter->x() + splitter->width());
-        QCOMPARE(words->rtfExplain->x() + words->rtfExplain->width(), 746 - 5 - 25);
+        QVERIFY(child<NameList>(words, QStringLiteral("lstWords"))->x() +
+                    child<NameList>(words, QStringLiteral("lstWords"))->width() <
+                splitter->x());
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->x() > splitter->x() + splitter->width());
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->x() +
+                     child<RichTextBox>(words, QStringLiteral("rtfExplain"))->width(),
+                 746 - 5 - 25);
         // The width stays narrowed when the window grows again.
         layOut(w, 1100, 700);
-        QCOMPARE(words->lstWords->width(), narrowed);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->width(), narrowed);
     }
 
     void panesFitBetweenToolBarAndSectionBar_data()
@@ -131,22 +136,28 @@ private Q_SLOTS:
                  frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->geometry());
         // Words controls stay inside the same band and do not overlap.
         WordsSection *words = frm->section<WordsSection>();
-        QVERIFY(words->picWordClass->geometry().bottom() < words->txtSearch->y());
-        QVERIFY(words->lstWords->geometry().bottom() < words->txtSearch->y());
-        QVERIFY(words->txtSearch->geometry().bottom() < frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
-        QVERIFY(words->rtfExplain->geometry().bottom() < frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
-        QVERIFY(words->lstWords->geometry().right() < words->rtfExplain->x());
+        QVERIFY(child<QWidget>(words, QStringLiteral("picWordClass"))->geometry().bottom() <
+                child<QLineEdit>(words, QStringLiteral("txtSearch"))->y());
+        QVERIFY(child<NameList>(words, QStringLiteral("lstWords"))->geometry().bottom() <
+                child<QLineEdit>(words, QStringLiteral("txtSearch"))->y());
+        QVERIFY(child<QLineEdit>(words, QStringLiteral("txtSearch"))->geometry().bottom() <
+                frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->geometry().bottom() <
+                frm->findChild<QWidget *>(QStringLiteral("picClass"))->y());
+        QVERIFY(child<NameList>(words, QStringLiteral("lstWords"))->geometry().right() <
+                child<RichTextBox>(words, QStringLiteral("rtfExplain"))->x());
         // The frames enclose the list and the explanation without crossing each other.
         auto piece = [frm](const char *frame, int i) {
             return frm->findChild<QLabel *>(QStringLiteral("%1(%2)").arg(QLatin1String(frame)).arg(i))->geometry();
         };
         const QRect box1 = piece("imgBox1", 0).united(piece("imgBox1", 7));
         const QRect box2 = piece("imgBox2", 0).united(piece("imgBox2", 7));
-        QVERIFY(box1.contains(words->lstWords->geometry()));
-        QVERIFY(box1.contains(words->picWordClass->geometry()));
-        QVERIFY(box2.contains(words->rtfExplain->geometry()));
+        QVERIFY(box1.contains(child<NameList>(words, QStringLiteral("lstWords"))->geometry()));
+        QVERIFY(box1.contains(child<QWidget>(words, QStringLiteral("picWordClass"))->geometry()));
+        QVERIFY(box2.contains(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->geometry()));
         QVERIFY(!box1.intersects(box2));
-        QVERIFY(box1.right() < words->fraSpliter->x() && words->fraSpliter->geometry().right() < box2.left());
+        QVERIFY(box1.right() < child<QFrame>(words, QStringLiteral("fraSpliter"))->x() &&
+                child<QFrame>(words, QStringLiteral("fraSpliter"))->geometry().right() < box2.left());
         QCOMPARE(piece("imgBox3", 7).bottomRight(),
                  QPoint(frm->findChild<QWidget *>(QStringLiteral("picDifference"))->width() - 1,
                         frm->findChild<QWidget *>(QStringLiteral("picDifference"))->height() - 1));
@@ -174,12 +185,14 @@ private Q_SLOTS:
         QWidget *sectionBar = frm->findChild<QWidget *>(QStringLiteral("picClass"));
         WordsSection *words = frm->section<WordsSection>();
         // Every letter tab lies inside its pane, above the type-ahead box.
-        for (ClickLabel *tab : words->imgClass1) {
-            QVERIFY2(words->picWordClass->rect().contains(tab->geometry()), qPrintable(tab->objectName()));
-            QVERIFY(inWindow(tab).bottom() < words->txtSearch->y());
+        for (int k = 0; k < WordsSection::kTabCount; ++k) {
+            ClickLabel *tab = child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k));
+            QVERIFY2(child<QWidget>(words, QStringLiteral("picWordClass"))->rect().contains(tab->geometry()),
+                     qPrintable(tab->objectName()));
+            QVERIFY(inWindow(tab).bottom() < child<QLineEdit>(words, QStringLiteral("txtSearch"))->y());
         }
-        QVERIFY(words->txtSearch->geometry().bottom() < sectionBar->y());
-        QVERIFY(words->rtfExplain->geometry().right() < frm->width());
+        QVERIFY(child<QLineEdit>(words, QStringLiteral("txtSearch"))->geometry().bottom() < sectionBar->y());
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->geometry().right() < frm->width());
         // Tools, their captions and the scope options lie inside the bar and clear of each other
         // and of the section tip.
         QWidget *bar = frm->findChild<QWidget *>(QStringLiteral("picToolBar"));
@@ -260,7 +273,7 @@ private Q_SLOTS:
         FrmMain *frm = w.frm.get();
         WordsSection *words = frm->section<WordsSection>();
         const auto look = [frm, words](int k) {
-            const QImage shown = words->imgClass1[k]->pixmap().toImage();
+            const QImage shown = child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->pixmap().toImage();
             for (int i = 0; i < 3; ++i) {
                 if (shown == (k == 0 ? frm->look().other[i] : frm->look().letters[k - 1][i]).toImage())
                     return i;
@@ -268,18 +281,18 @@ private Q_SLOTS:
             return -1;
         };
         QCOMPARE(words->currentWordTab, 1);
-        QTest::mouseMove(words->imgClass1[5], QPoint(3, 3));
+        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(5)")), QPoint(3, 3));
         QCOMPARE(look(5), 1);
-        QTest::mouseMove(words->imgClass1[1], QPoint(3, 3));
+        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(1)")), QPoint(3, 3));
         QCOMPARE(look(1), 2);
         // Leaving for a neighbour keeps the earlier hover picture.
         QCOMPARE(look(5), 1);
-        QTest::mouseMove(words->lstWords->viewport(), QPoint(10, 10));
+        QTest::mouseMove(child<NameList>(words, QStringLiteral("lstWords"))->viewport(), QPoint(10, 10));
         QCOMPARE(look(5), 0);
         QCOMPARE(look(1), 2);
-        QTest::mouseMove(words->imgClass1[7], QPoint(3, 3));
+        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(7)")), QPoint(3, 3));
         QCOMPARE(look(7), 1);
-        QTest::mouseMove(words->picWordClass, QPoint(1, 1));
+        QTest::mouseMove(child<QWidget>(words, QStringLiteral("picWordClass")), QPoint(1, 1));
         QCOMPARE(look(7), 0);
         QCOMPARE(look(1), 2);
     }

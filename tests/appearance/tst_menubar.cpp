@@ -1,6 +1,7 @@
 // The main window's own menu bar: menu mode, hover switching, the highlight box,
 // the hover bar in the panels, and what the items run.
 #include "appearance/frmbackpic.h"
+#include "child.h"
 #include "skinfixture.h"
 
 #include "appearance/frmauthor.h"
@@ -23,7 +24,7 @@ int openPanel(const MenuBar *m)
 {
     int open = -1;
     for (int i = 0; i < MenuBar::kMenuCount; ++i) {
-        if (m->picMenuFile[i]->isVisible()) {
+        if (child<QWidget>(m, QStringLiteral("picMenuFile(%1)").arg(i))->isVisible()) {
             if (open >= 0)
                 return -2;
             open = i;
@@ -44,12 +45,13 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
-        QVERIFY(m->Shape1->isVisible());
-        const QRect title = m->lblMenu[2]->geometry();
-        QCOMPARE(m->Shape1->geometry(), QRect(title.x() - 8, title.y() - 4, title.width() + 16, title.height() + 7));
-        QCOMPARE(m->Shape1->fillColor(), w.skins()->MenuBackColor);
-        QVERIFY(!m->Shape1->openLook());
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
+        QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->isVisible());
+        const QRect title = child<ClickLabel>(m, QStringLiteral("lblMenu(2)"))->geometry();
+        QCOMPARE(child<MenuShape>(m, QStringLiteral("Shape1"))->geometry(),
+                 QRect(title.x() - 8, title.y() - 4, title.width() + 16, title.height() + 7));
+        QCOMPARE(child<MenuShape>(m, QStringLiteral("Shape1"))->fillColor(), w.skins()->MenuBackColor);
+        QVERIFY(!child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
         QCOMPARE(openPanel(m), -1);
     }
 
@@ -58,27 +60,29 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
         QVERIFY(m->menuMode);
         QCOMPARE(openPanel(m), 0);
-        QVERIFY(m->Shape1->openLook());
-        const QRect title = m->lblMenu[0]->geometry();
-        QCOMPARE(m->picMenuFile[0]->pos(), QPoint(title.x(), title.y() + title.height()));
+        QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
+        const QRect title = child<ClickLabel>(m, QStringLiteral("lblMenu(0)"))->geometry();
+        QCOMPARE(child<QWidget>(m, QStringLiteral("picMenuFile(0)"))->pos(),
+                 QPoint(title.x(), title.y() + title.height()));
 
-        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 2);
         QVERIFY(m->panelOpen[2]);
-        QVERIFY(m->Shape1->openLook());
-        QCOMPARE(m->picMenuFile[2]->x(), m->lblMenu[2]->x());
-        QTest::mouseMove(m->lblMenu[3], QPoint(5, 5));
+        QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
+        QCOMPARE(child<QWidget>(m, QStringLiteral("picMenuFile(2)"))->x(),
+                 child<ClickLabel>(m, QStringLiteral("lblMenu(2)"))->x());
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 3);
 
         // The hover bar follows the items, 60 twips above each.
-        ClickLabel *author = m->lblMenuItem3.at(1);
+        ClickLabel *author = child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)"));
         QTest::mouseMove(author, QPoint(30, 5));
-        QVERIFY(m->imgMenuChoose[3]->isVisible());
-        QCOMPARE(m->imgMenuChoose[3]->y(), author->y() - twipsToPixels(60));
-        QCOMPARE(m->imgMenuChoose[3]->x(), twipsToPixels(60));
+        QVERIFY(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->isVisible());
+        QCOMPARE(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->y(), author->y() - twipsToPixels(60));
+        QCOMPARE(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->x(), twipsToPixels(60));
     }
 
     void menuBarEndsCloseThePanels()
@@ -86,24 +90,26 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(m->lblMenu[1], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), Qt::LeftButton);
         // The left end closes the panels but keeps menu mode: hovering reopens.
-        QTest::mouseClick(w.chrome()->imgMenubarLeft, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(child<QLabel>(w.chrome(), QStringLiteral("imgMenubarLeft")), Qt::LeftButton, {},
+                          QPoint(3, 3));
         QCOMPARE(openPanel(m), -1);
         QVERIFY(m->menuMode);
-        QVERIFY(!m->Shape1->openLook());
-        QTest::mouseMove(m->lblMenu[2], QPoint(5, 5));
+        QVERIFY(!child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 2);
         // The middle ends menu mode.
-        QTest::mouseClick(w.chrome()->imgMenubarMiddle, Qt::LeftButton, {}, QPoint(500, 5));
+        QTest::mouseClick(child<QLabel>(w.chrome(), QStringLiteral("imgMenubarMiddle")), Qt::LeftButton, {},
+                          QPoint(500, 5));
         QCOMPARE(openPanel(m), -1);
         QVERIFY(!m->menuMode);
-        QTest::mouseMove(m->lblMenu[1], QPoint(5, 5));
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), -1);
         // Hovering over the middle hides the highlight.
-        QVERIFY(m->Shape1->isVisible());
-        QTest::mouseMove(w.chrome()->imgMenubarMiddle, QPoint(500, 5));
-        QVERIFY(!m->Shape1->isVisible());
+        QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->isVisible());
+        QTest::mouseMove(child<QLabel>(w.chrome(), QStringLiteral("imgMenubarMiddle")), QPoint(500, 5));
+        QVERIFY(!child<MenuShape>(m, QStringLiteral("Shape1"))->isVisible());
     }
 
     void aPressElsewhereLeavesMenuMode_data()
@@ -120,7 +126,7 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
         QVERIFY(m->menuMode);
         QWidget *widget = w.find<QWidget>(target);
         QVERIFY(widget);
@@ -130,7 +136,7 @@ private Q_SLOTS:
         QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(!m->menuMode);
         QCOMPARE(openPanel(m), -1);
-        QTest::mouseMove(m->lblMenu[1], QPoint(5, 5));
+        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), -1);
     }
 
@@ -140,22 +146,22 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
         // 帮 助 without a help file reports it.
-        QTest::mouseClick(m->lblMenu[3], Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem3.at(0), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(0)")), Qt::LeftButton);
         QVERIFY(!m->menuMode);
         QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
         answerMessageOk();
         QVERIFY(w.frm->isEnabled());
 
         // 作 者: the About dialog, modeless, skinned, closed by OK and by its close button.
-        QTest::mouseClick(m->lblMenu[3], Qt::LeftButton);
-        QTest::mouseClick(m->lblMenuItem3.at(1), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)")), Qt::LeftButton);
         QPointer<FrmAuthor> about = w.look()->about();
         QVERIFY(about);
         QVERIFY(about->isVisible());
         QVERIFY(w.frm->isEnabled());
         QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText),
-                 w.chrome()->lblTitle->palette().color(QPalette::WindowText));
+                 child<QLabel>(w.chrome(), QStringLiteral("lblTitle"))->palette().color(QPalette::WindowText));
         QCOMPARE(about->imgTitleClose->x(), about->width() - 37);
         QCOMPARE(about->imgTL->pixmap().size(), QSize(40, 28));
         QTest::mouseClick(about->picOk, Qt::LeftButton);
@@ -167,12 +173,12 @@ private Q_SLOTS:
         QTRY_VERIFY(about.isNull());
 
         // The tools items run the action set for them and close the menu.
-        QCOMPARE(m->lblMenuItem2.at(2)->text(), QStringLiteral("压缩数据库"));
+        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(2)"))->text(), QStringLiteral("压缩数据库"));
         QList<int> ran;
         for (int item : {2, 3}) {
             m->setToolAction(item, [&ran, item] { ran << item; });
-            QTest::mouseClick(m->lblMenu[2], Qt::LeftButton);
-            QTest::mouseClick(m->lblMenuItem2.at(item), Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(%1)").arg(item)), Qt::LeftButton);
             QVERIFY(!m->menuMode);
         }
         QCOMPARE(ran, (QList<int>{2, 3}));
@@ -183,9 +189,9 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(m->lblMenu[0], Qt::LeftButton);
-        QCOMPARE(m->lblMenuItem0.at(1)->text(), QStringLiteral("     退  出    "));
-        QTest::mouseClick(m->lblMenuItem0.at(1), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)"))->text(), QStringLiteral("     退  出    "));
+        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)")), Qt::LeftButton);
         QVERIFY(!w.frm->isVisible());
         // The close routine would have unloaded the dialogs' picture holder.
         QVERIFY(FrmBackPic::existing());

@@ -3,6 +3,7 @@
 // keep their last column in view and show every shown row whole, and the section bar keeps
 // room to type a search, down to the smallest window of the screen.
 
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/fontsetup.h"
@@ -114,12 +115,13 @@ private Q_SLOTS:
 
         frm.sectionClick(SectionId::Vocabulary);
         auto *s = frm.section<VocabularySection>();
-        FlexGrid *vocabulary = s->MSFlexGrid2;
+        FlexGrid *vocabulary = child<FlexGrid>(s, QStringLiteral("MSFlexGrid2"));
         QCOMPARE(anyRowCutShort(&frm, vocabulary), QString());
         QVERIFY(lastColumnFillsTheView(vocabulary, 6));
         // The editions shown, 人教版（选择性必修） of 高二 wraps in its column and shows whole.
-        s->chkEdition->setChecked(true);
-        s->cmbSenior->setCurrentIndex(s->cmbSenior->findText(QStringLiteral("高二")));
+        child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
+        child<QComboBox>(s, QStringLiteral("cmbSenior"))
+            ->setCurrentIndex(child<QComboBox>(s, QStringLiteral("cmbSenior"))->findText(QStringLiteral("高二")));
         s->cmbSenior_Click();
         QVERIFY(vocabulary->TextMatrix(1, 2).contains(QStringLiteral("选择性必修")));
         QCOMPARE(anyRowCutShort(&frm, vocabulary), QString());

@@ -1,4 +1,5 @@
 // Finding the installed skins, listing them in the 界面 menu and choosing one.
+#include "child.h"
 #include "skinfixture.h"
 
 #include "core/clicklabel.h"
@@ -63,10 +64,11 @@ private Q_SLOTS:
         QCOMPARE(w.skins()->currentSkinName.trimmed(), chosen);
         QCOMPARE(storedSkinName(), chosen);
         const int index = w.skins()->List1.indexOf(chosen);
-        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(), w.menu()->lblMenuItem1.at(index)->y() - 9);
+        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
+                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(%1)").arg(index))->y() - 9);
         // The chosen skin's pictures are in place: the close button is that skin's.
         const QPixmap close(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("CloseNormal.bmp")));
-        QCOMPARE(w.chrome()->imgTitleClose->pixmap().toImage(), close.toImage());
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage(), close.toImage());
     }
 
     void panelHeightFollowsTheNumberOfSkins_data()
@@ -95,7 +97,8 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         QCOMPARE(w.menu()->lblMenuItem1.size(), count);
         QCOMPARE(w.find<QWidget>(QStringLiteral("picMenuFile(1)"))->height(), height);
-        QCOMPARE(w.menu()->imgMenuback[1]->size(), w.menu()->picMenuFile[1]->size());
+        QCOMPARE(child<QLabel>(w.menu(), QStringLiteral("imgMenuback(1)"))->size(),
+                 child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->size());
         QCOMPARE(w.menu()->lblMenuItem1.last()->text(),
                  QStringLiteral("     Skin%1").arg(count - 1, 2, 10, QLatin1Char('0')));
     }
@@ -105,17 +108,18 @@ private Q_SLOTS:
         SkinWindow w([] { installBuiltSkins(); });
         QVERIFY2(w.loaded, qPrintable(w.error));
         QCOMPARE(w.skins()->currentSkinName.trimmed(), QStringLiteral("温馨回忆"));
-        QTest::mouseClick(w.menu()->lblMenu[1], Qt::LeftButton);
-        QVERIFY(w.menu()->picMenuFile[1]->isVisible());
-        QTest::mouseClick(w.menu()->lblMenuItem1.at(0), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenu(1)")), Qt::LeftButton);
+        QVERIFY(child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
+        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)")), Qt::LeftButton);
         QCOMPARE(w.skins()->currentSkinName, QStringLiteral("     清新湖蓝"));
         QCOMPARE(storedSkinName(), QStringLiteral("清新湖蓝"));
-        QVERIFY(!w.menu()->picMenuFile[1]->isVisible());
+        QVERIFY(!child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
         QVERIFY(!w.menu()->menuMode);
-        QVERIFY(!w.menu()->Shape1->isVisible());
-        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(), w.menu()->lblMenuItem1.at(0)->y() - 9);
+        QVERIFY(!child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->isVisible());
+        QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
+                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)"))->y() - 9);
         // Colours and templates of the new skin.
-        QCOMPARE(w.menu()->Shape1->fillColor(), QColor(0xC9, 0xE5, 0xED));
+        QCOMPARE(child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->fillColor(), QColor(0xC9, 0xE5, 0xED));
         const QPixmap tab(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("Class/A3.bmp")));
         QCOMPARE(w.frm->look().letters[0][2].toImage(), tab.toImage());
         // The message box takes the new dialog frame and outline.
@@ -137,7 +141,8 @@ private Q_SLOTS:
         red.fill(Qt::red);
         QVERIFY(red.save(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("CloseNormal.bmp")), "BMP"));
         w.skins()->selectSkin(0);
-        QCOMPARE(w.chrome()->imgTitleClose->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage().pixelColor(5, 5),
+                 QColor(Qt::red));
     }
 
     void withoutSkinsTheDesignLookStaysAndTheSettingIsKept()
@@ -151,9 +156,10 @@ private Q_SLOTS:
         QCOMPARE(captions(w), QStringList{QStringLiteral("     时代永恒")});
         QCOMPARE(storedSkinName(), QStringLiteral("清新湖蓝"));
         // A working frame all the same: title bar, buttons and bottom bar are placed.
-        QCOMPARE(w.chrome()->imgTitleClose->x(), w.frm->width() - 37);
-        QCOMPARE(w.chrome()->imgWindowBottom->y(), w.frm->height() - w.chrome()->imgWindowBottom->height());
-        QVERIFY(w.chrome()->imgTitleMain->width() > 0);
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), w.frm->width() - 37);
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->y(),
+                 w.frm->height() - child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->height());
+        QVERIFY(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain"))->width() > 0);
     }
 };
 

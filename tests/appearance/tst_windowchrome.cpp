@@ -1,5 +1,6 @@
 // The main window's own frame: placement of the skin's pieces for a window size,
 // the rounded outline, moving, maximising, and resizing from the right and bottom edges.
+#include "child.h"
 #include "skinfixture.h"
 
 #include "core/clicklabel.h"
@@ -139,7 +140,8 @@ private Q_SLOTS:
         w.frm->setMinFormSize(right ? minimum : 0, right ? 0 : minimum);
         const QSize before = storedSize();
 
-        QLabel *piece = right ? w.chrome()->imgWindowRightMiddle : w.chrome()->imgWindowBottom;
+        QLabel *piece = right ? child<QLabel>(w.chrome(), QStringLiteral("imgWindowRightMiddle"))
+                              : child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"));
         const QPoint from = right ? QPoint(3, 50) : QPoint(400, 20);
         dragPiece(piece, from, from + (right ? QPoint(movement, 0) : QPoint(0, movement)));
 
@@ -153,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(right ? now.height() : now.width(), right ? 700 : 900);
         QCOMPARE(storedSize(), QSize(pixelsToTwips(now.width()), pixelsToTwips(now.height())));
         // Laid out for the new size.
-        QCOMPARE(w.chrome()->imgWindowRightMiddle->x(), now.width() - 5);
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgWindowRightMiddle"))->x(), now.width() - 5);
         QCOMPARE(w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->y() +
                      w.frm->findChild<QWidget *>(QStringLiteral("picClass"))->height(),
                  now.height() - 26);
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(MainChrome::inBottomBand(19, 26));
         QVERIFY(MainChrome::inBottomBand(23, 26));
         QVERIFY(!MainChrome::inBottomBand(24, 26));
-        QLabel *bottom = w.chrome()->imgWindowBottom;
+        QLabel *bottom = child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"));
         QTest::mouseMove(bottom, QPoint(400, 21));
         QCOMPARE(bottom->cursor().shape(), Qt::SizeVerCursor);
         QTest::mouseMove(bottom, QPoint(400, 5));
@@ -190,25 +192,29 @@ private Q_SLOTS:
         const QRect normal = w.frm->geometry();
         const QRect screen = w.frm->screen()->availableGeometry();
 
-        QTest::mouseClick(w.chrome()->imgTitleHelp, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleHelp")), Qt::LeftButton);
         QVERIFY(w.chrome()->isMaximised());
         QCOMPARE(w.frm->geometry(), screen);
-        QCOMPARE(w.chrome()->imgTitleClose->x(), screen.width() - 37);
-        QCOMPARE(w.chrome()->imgTitleHelp->pixmap().toImage(), w.chrome()->imgHelpNormal.toImage());
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), screen.width() - 37);
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleHelp"))->pixmap().toImage(),
+                 w.chrome()->imgHelpNormal.toImage());
 
-        dragPiece(w.chrome()->imgWindowBottom, QPoint(400, 20), QPoint(400, -100));
-        dragPiece(w.chrome()->imgWindowRightMiddle, QPoint(3, 50), QPoint(-200, 50));
-        QTest::mousePress(w.chrome()->imgTitleMain, Qt::LeftButton, {}, QPoint(40, 10));
-        QTest::mouseMove(w.chrome()->imgTitleMain, QPoint(90, 40));
-        QTest::mouseRelease(w.chrome()->imgTitleMain, Qt::LeftButton, {}, QPoint(90, 40));
+        dragPiece(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom")), QPoint(400, 20), QPoint(400, -100));
+        dragPiece(child<QLabel>(w.chrome(), QStringLiteral("imgWindowRightMiddle")), QPoint(3, 50), QPoint(-200, 50));
+        QTest::mousePress(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain")), Qt::LeftButton, {},
+                          QPoint(40, 10));
+        QTest::mouseMove(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain")), QPoint(90, 40));
+        QTest::mouseRelease(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain")), Qt::LeftButton, {},
+                            QPoint(90, 40));
         QCOMPARE(w.frm->geometry(), screen);
         // Maximising does not store the size.
         QCOMPARE(storedSize(), QSize(pixelsToTwips(700), pixelsToTwips(500)));
 
-        QTest::mouseDClick(w.chrome()->imgTitleMain, Qt::LeftButton, {}, QPoint(40, 10));
+        QTest::mouseDClick(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain")), Qt::LeftButton, {},
+                           QPoint(40, 10));
         QVERIFY(!w.chrome()->isMaximised());
         QCOMPARE(w.frm->geometry(), normal);
-        QCOMPARE(w.chrome()->imgTitleClose->x(), 700 - 37);
+        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), 700 - 37);
     }
 
     void titleBarMovesTheWindow()
@@ -217,7 +223,7 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         w.frm->move(10, 10);
         const QPoint start = w.frm->pos();
-        QLabel *title = w.chrome()->imgTitleMain;
+        QLabel *title = child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain"));
         QTest::mousePress(title, Qt::LeftButton, {}, QPoint(40, 10));
         QTest::mouseMove(title, QPoint(70, 30));
         QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(70, 30));
@@ -229,15 +235,16 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MainChrome *c = w.chrome();
-        QTest::mousePress(c->imgTitleMinimize, Qt::LeftButton);
-        QCOMPARE(c->imgTitleMinimize->pixmap().toImage(), c->imgMinDown.toImage());
-        QTest::mouseRelease(c->imgTitleMinimize, Qt::LeftButton);
+        QTest::mousePress(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
+        QTest::mouseRelease(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
         QVERIFY(w.frm->isMinimized());
         // The pressed look stays until the pointer crosses the title bar.
-        QCOMPARE(c->imgTitleMinimize->pixmap().toImage(), c->imgMinDown.toImage());
+        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
         w.frm->showNormal();
-        QTest::mouseMove(c->imgTitleMain, QPoint(20, 10));
-        QCOMPARE(c->imgTitleMinimize->pixmap().toImage(), c->imgMinNormal.toImage());
+        QTest::mouseMove(child<QLabel>(c, QStringLiteral("imgTitleMain")), QPoint(20, 10));
+        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(),
+                 c->imgMinNormal.toImage());
     }
 };
 

@@ -2,8 +2,8 @@
 #include "core/flexgridmodel.h"
 #include "core/twips.h"
 #include "gridcheck.h"
+#include "largegrid.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void colWidthZeroHides();
     void redrawOffDefersTheView();
     void paintsPicturesAndSelection();
-    void largeFillIsFast();
+    void largeFillSortsAndScrolls();
     void rowsGrowToShowTheirTexts_data();
     void rowsGrowToShowTheirTexts();
     void stretchColumnTakesTheSpareWidth();
@@ -621,61 +621,33 @@ void TestFlexGrid::paintsPicturesAndSelection()
     QCOMPARE(pixelAt(numbers->viewport(), QPoint(4, 4)), numberColour);
 }
 
-void TestFlexGrid::largeFillIsFast()
+// How long these steps take is measured by bench_flexgrid.
+void TestFlexGrid::largeFillSortsAndScrolls()
 {
     PhraseGrid fixture(0);
     FlexGrid &grid = *fixture.grid;
     const QPixmap bar = solidPicture(Qt::lightGray);
     constexpr int kRows = 100000;
 
-    QElapsedTimer timer;
-    timer.start();
-    grid.setRows(1);
-    grid.setRedraw(false);
-    for (int i = 1; i <= kRows; ++i) {
-        grid.setRows(i + 1);
-        grid.setRowHeight(i, i % 3 == 0 ? 600 : 400);
-        grid.setRow(i);
-        grid.setCol(0);
-        grid.setTextMatrix(i, 0, QString::number(i));
-        grid.setCellPicture(bar);
-        grid.setCellAlignment(Qt::AlignCenter);
-        grid.setTextMatrix(i, 1, QStringLiteral("1"));
-        grid.setTextMatrix(i, 2, QStringLiteral("phrase number %1").arg(kRows - i));
-        grid.setCol(3);
-        grid.setTextMatrix(i, 3, QStringLiteral("explanation of the phrase"));
-        grid.setCellFontName(QStringLiteral("Tessaly Phonetic"));
-    }
-    grid.setRedraw(true);
-    const qint64 fillMs = timer.elapsed();
-    qInfo("fill of %d rows x 4 columns: %lld ms", kRows, fillMs);
-    QVERIFY2(fillMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(fillMs)));
+    fillLargeGrid(grid, kRows, bar);
     QCOMPARE(grid.model()->rowCount(), kRows);
     QCOMPARE(grid.rowHeight(kRows - 1), 27); // grid row 100 000
     QCOMPARE(grid.rowHeight(kRows - 2), 40); // grid row 99 999
 
-    timer.restart();
     grid.setRedraw(false);
     grid.setCol(2);
     grid.Sort();
     grid.setRedraw(true);
-    const qint64 sortMs = timer.elapsed();
-    qInfo("sort of %d rows: %lld ms", kRows, sortMs);
-    QVERIFY2(sortMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(sortMs)));
     QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("phrase number 0"));
 
-    // Scrolling repaints only what is visible.
+    // Scrolled to the end with a repaint at each step.
     QScrollBar *bar2 = grid.verticalScrollBar();
     constexpr int kSteps = 60;
-    timer.restart();
     for (int step = 0; step <= kSteps; ++step) {
         bar2->setValue(int(qint64(bar2->maximum()) * step / kSteps));
         grid.viewport()->repaint();
         grid.verticalHeader()->viewport()->repaint();
     }
-    const qint64 scrollMs = timer.elapsed();
-    qInfo("%d scroll steps with repaint: %lld ms", kSteps + 1, scrollMs);
-    QVERIFY2(scrollMs < 1000, qPrintable(QStringLiteral("%1 ms").arg(scrollMs)));
     QVERIFY(grid.TopRow() > kRows - 20);
 }
 

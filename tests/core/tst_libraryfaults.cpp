@@ -1,5 +1,6 @@
 // A damaged or read-only library: what cannot be read is reported as damage, never shown
 // as "no records", and the file is left exactly as it was.
+#include "child.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
@@ -84,13 +85,13 @@ private Q_SLOTS:
         QVERIFY2(shownMessage().contains(QStringLiteral("数据库文件已损坏")), qPrintable(shownMessage()));
         QVERIFY(shownMessage() != QStringLiteral("无记录！"));
         answerMessageOk();
-        QCOMPARE(words->lstWords->count(), 0);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 0);
 
         // A save into the damaged table says why, and nothing is written.
         frm.ToolbarCommand(0);
-        words->cmbClass->setCurrentText(QStringLiteral("G"));
-        words->txtWordName->setText(QStringLiteral("gold"));
-        words->rtfExplain->setText(QStringLiteral("n. 金"));
+        child<QComboBox>(words, QStringLiteral("cmbClass"))->setCurrentText(QStringLiteral("G"));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(QStringLiteral("gold"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("n. 金"));
         frm.ToolbarCommand(7);
         QVERIFY2(shownMessage().startsWith(QStringLiteral("保存失败，数据库未作改动：")), qPrintable(shownMessage()));
         QVERIFY(shownMessage().contains(QStringLiteral("已损坏")));
@@ -99,8 +100,8 @@ private Q_SLOTS:
 
         // The undamaged tables still work.
         words->imgClass1_Click(1);
-        QCOMPARE(words->lstWords->count(), 1);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 1);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 苹果"));
         FrmMsg::unload();
         QCOMPARE(fileHash(AppPaths::databaseFile()), before);
     }
@@ -116,10 +117,10 @@ private Q_SLOTS:
         QVERIFY2(frm.loadWithoutSplash(&error), qPrintable(error));
         QCOMPARE(labelText(&frm, "lblState"), QStringLiteral("只读：修改无法保存"));
         WordsSection *words = frm.section<WordsSection>();
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 苹果"));
         frm.ToolbarCommand(0);
-        words->txtWordName->setText(QStringLiteral("axe"));
-        words->rtfExplain->setText(QStringLiteral("n. 斧"));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(QStringLiteral("axe"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("n. 斧"));
         frm.ToolbarCommand(7);
         QVERIFY2(shownMessage().contains(QStringLiteral("文件只读")), qPrintable(shownMessage()));
         answerMessageOk();

@@ -1,5 +1,7 @@
 // Every section's editor asks before a section switch, a close or another command throws
-// away what was typed into it, and asks nothing when nothing was typed.
+// away what was typed into it, and asks nothing when nothing was typed. The tool bars and
+// the search box follow the edit mode as editors open and close.
+#include "child.h"
 #include "libraryfixture.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
@@ -13,7 +15,9 @@
 #include "exchange/exchangedialogs.h"
 #include "shell/frmmain.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -60,12 +64,38 @@ EditorParts partsOf(SectionId id)
     return {"lblDifference", "fraDEdit", "txtDName"};
 }
 
+const struct
+{
+    const char *name;
+    SectionId id;
+} kSections[] = {{"words", SectionId::Words},
+                 {"phrases", SectionId::Phrases},
+                 {"vocabulary", SectionId::Vocabulary},
+                 {"differences", SectionId::Differences}};
+
 enum class Trigger { OtherSection, SameSection, TitleClose, MenuExit, WindowClose, ImportPackage };
+
+// How an open editor is left: its Return, its Save, or OK to a section switch after typing.
+enum class Leave { Return, Save, SwitchAnsweredOk };
+
+const char *modeName(EditMode mode)
+{
+    switch (mode) {
+    case EditMode::Browsing:
+        return "browsing";
+    case EditMode::Adding:
+        return "adding";
+    case EditMode::Editing:
+        break;
+    }
+    return "editing";
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(SectionId)
 Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Leave)
 
 class TestUnsavedChanges final : public QObject
 {
@@ -103,7 +133,8 @@ private:
             click(QString::fromLatin1(partsOf(section).label));
             break;
         case Trigger::TitleClose:
-            QTest::mouseClick(frm->appearance()->chrome()->imgTitleClose, Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(frm->appearance()->chrome(), QStringLiteral("imgTitleClose")),
+                              Qt::LeftButton);
             break;
         case Trigger::MenuExit:
             click(QStringLiteral("lblMenu(0)"));
@@ -118,6 +149,18 @@ private:
             break;
         }
     }
+    // The mode, and the tool bar and search box that go with it in the current section.
+    void checkMode(EditMode expected) const
+    {
+        QVERIFY2(frm->mode() == expected, modeName(frm->mode()));
+        const bool browsing = expected == EditMode::Browsing;
+        QCOMPARE(control<QWidget>("picToolBar")->isVisible(), browsing);
+        QCOMPARE(control<QWidget>("picToolBar2")->isVisible(), !browsing);
+        // 词语解释 has no search box at all.
+        QCOMPARE(control<QComboBox>("cmbSearch")->isVisible(),
+                 browsing && frm->currentSection() != SectionId::Words);
+        QCOMPARE(control<QWidget>("picSearch")->isVisible(), control<QComboBox>("cmbSearch")->isVisible());
+    }
     // Whether the command went through.
     bool carriedOut(Trigger trigger, SectionId section) const
     {
@@ -125,7 +168,7 @@ private:
         case Trigger::OtherSection:
             return frm->currentSection() != section;
         case Trigger::SameSection:
-            return frm->currentSection() == section && !frm->isAdding() && !frm->isEditing();
+            return frm->currentSection() == section && frm->mode() == EditMode::Browsing;
         case Trigger::TitleClose:
         case Trigger::MenuExit:
         case Trigger::WindowClose:
@@ -167,19 +210,11 @@ private Q_SLOTS:
         const struct
         {
             const char *name;
-            SectionId id;
-        } sections[] = {{"words", SectionId::Words},
-                        {"phrases", SectionId::Phrases},
-                        {"vocabulary", SectionId::Vocabulary},
-                        {"differences", SectionId::Differences}};
-        const struct
-        {
-            const char *name;
             Trigger trigger;
         } triggers[] = {{"section switch", Trigger::OtherSection},
                         {"close button", Trigger::TitleClose},
                         {"package import", Trigger::ImportPackage}};
-        for (const auto &s : sections) {
+        for (const auto &s : kSections) {
             for (const auto &t : triggers) {
                 QTest::addRow("%s: typed, %s", s.name, t.name) << s.id << int(ToolCommand::Add) << true << t.trigger;
                 QTest::addRow("%s: changed entry, %s", s.name, t.name)
@@ -237,13 +272,69 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(carriedOut(trigger, section));
         QVERIFY(frm->isEnabled());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         if (trigger == Trigger::OtherSection) {
             // Back in the section, the editor is closed and nothing typed is shown.
             click(QString::fromLatin1(parts.label));
             QCOMPARE(shownMessage(), QString());
             QVERIFY(!control<QWidget>(parts.editor)->isVisible());
         }
+    }
+
+    void toolBarsFollowTheMode_data()
+    {
+        QTest::addColumn<SectionId>("section");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Leave>("leave");
+        for (const auto &s : kSections) {
+            QTest::addRow("%s: add, return", s.name) << s.id << int(ToolCommand::Add) << Leave::Return;
+            QTest::addRow("%s: change, return", s.name) << s.id << int(ToolCommand::Modify) << Leave::Return;
+            QTest::addRow("%s: change, save", s.name) << s.id << int(ToolCommand::Modify) << Leave::Save;
+            QTest::addRow("%s: add, switch answered OK", s.name)
+                << s.id << int(ToolCommand::Add) << Leave::SwitchAnsweredOk;
+        }
+    }
+    void toolBarsFollowTheMode()
+    {
+        QFETCH(SectionId, section);
+        QFETCH(int, command);
+        QFETCH(Leave, leave);
+        const EditorParts parts = partsOf(section);
+        click(QString::fromLatin1(parts.label));
+        checkMode(EditMode::Browsing);
+        QSignalSpy changes(frm->modeNotifier(), &EditModeNotifier::modeChanged);
+
+        click(QStringLiteral("imgToolBar(%1)").arg(command));
+        QVERIFY(control<QWidget>(parts.editor)->isVisible());
+        const EditMode open = command == int(ToolCommand::Add) ? EditMode::Adding : EditMode::Editing;
+        checkMode(open);
+
+        switch (leave) {
+        case Leave::Return:
+            click(QStringLiteral("imgToolBar(%1)").arg(int(ToolCommand::Return)));
+            break;
+        case Leave::Save:
+            // The entry as shown, saved unchanged; some sections say so.
+            click(QStringLiteral("imgToolBar(%1)").arg(int(ToolCommand::Save)));
+            if (!shownMessage().isEmpty()) {
+                QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
+                answerMessageOk();
+            }
+            break;
+        case Leave::SwitchAnsweredOk:
+            QTest::keyClicks(control<QWidget>(parts.box), QStringLiteral("zq"));
+            pull(Trigger::OtherSection, section);
+            QCOMPARE(shownMessage(), kQuestion);
+            answerMessageOk();
+            QVERIFY(frm->currentSection() != section);
+            break;
+        }
+        QCOMPARE(shownMessage(), QString());
+        checkMode(EditMode::Browsing);
+        // Once into the editor's mode and once back.
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(changes.at(0).at(0).value<EditMode>() == open);
+        QVERIFY(changes.at(1).at(0).value<EditMode>() == EditMode::Browsing);
     }
 };
 

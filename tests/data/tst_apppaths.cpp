@@ -1,3 +1,4 @@
+#include "lockfixture.h"
 #include "testfixture.h"
 
 #include "data/apppaths.h"
@@ -242,25 +243,16 @@ void TestAppPaths::skinsFromBothFolders()
     QCOMPARE(AppPaths::skinFolderOf(QStringLiteral("Gamma")), shipped.filePath(QStringLiteral("Gamma")));
 }
 
-// The real check, where folder permissions stop this user (they do not stop root).
+// The real check: a folder this user cannot write to, root included.
 void TestAppPaths::realPermissions()
 {
     const QString app = m_app->path();
-    const QFileDevice::Permissions writable = QFile::permissions(app);
-    QVERIFY(QFile::setPermissions(app, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QFile probe(m_app->filePath(QStringLiteral("probe")));
-    const bool stillWritable = probe.open(QIODevice::WriteOnly);
-    probe.close();
-    probe.remove();
-    if (stillWritable) {
-        QFile::setPermissions(app, writable);
-        QSKIP("folder permissions do not stop this user");
-    }
-    AppPaths::setAppFolder(app);
+    UnwritableFolder locked(app);
+    QVERIFY2(locked.isUnwritable(), "neither permissions nor a read-only mount stop this user");
+    AppPaths::setAppFolder(locked.path());
     const AppPaths::Layout readOnly = AppPaths::layout();
     const QStringList untouched = contentsOf(app);
-    QVERIFY(QFile::setPermissions(app, writable));
+    locked.release();
     AppPaths::setAppFolder(app);
     const AppPaths::Layout writableAgain = AppPaths::layout();
 

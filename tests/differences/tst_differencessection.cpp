@@ -1,6 +1,7 @@
 // The Differences section through the real window: the sorted list, the explanation with
 // its formatting, the editor with its checks, the keyword rows in the library file, the
 // deletion, the font command and the layout of the pane.
+#include "child.h"
 #include "libraryfixture.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
@@ -255,17 +256,18 @@ private:
     {
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
         QVERIFY(s->editorOpen());
-        s->txtDName->setText(name);
-        s->rtfDifference->setTextRTF(rtf);
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(name);
+        child<RichTextBox>(s, QStringLiteral("rtfDifference"))->setTextRTF(rtf);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
     }
     void select(const QString &name)
     {
-        const int index = listItems(s->lstDiffer).indexOf(name);
+        const int index = listItems(child<NameList>(s, QStringLiteral("lstDiffer"))).indexOf(name);
         QVERIFY2(index >= 0, qPrintable(name));
-        s->lstDiffer->scrollToRow(index);
-        QTest::mouseClick(s->lstDiffer->viewport(), Qt::LeftButton, {}, s->lstDiffer->visualRowRect(index).center());
-        QCOMPARE(s->lstDiffer->currentRow(), index);
+        child<NameList>(s, QStringLiteral("lstDiffer"))->scrollToRow(index);
+        QTest::mouseClick(child<NameList>(s, QStringLiteral("lstDiffer"))->viewport(), Qt::LeftButton, {},
+                          child<NameList>(s, QStringLiteral("lstDiffer"))->visualRowRect(index).center());
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), index);
     }
 
 private Q_SLOTS:
@@ -288,41 +290,49 @@ private Q_SLOTS:
         rows.append(entry(longName, QVariant()));
         QVERIFY(open(rows));
 
-        QCOMPARE(listItems(s->lstDiffer),
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))),
                  (QStringList{longName, "affect, effect", "Bear, bare", "borrow, lend", "look, see, watch"}));
         QCOMPARE(w->recordNumber(), QStringLiteral("5"));
         QCOMPARE(s->recordCount(), 5);
-        QCOMPARE(s->lstDiffer->currentRow(), 0);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 0);
         QCOMPARE(s->shownDifferenceIndex, 0);
         QVERIFY(s->differenceListLoaded);
-        QVERIFY(s->rtfDifference->Text().isEmpty()); // the long name's explanation is Null
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))
+                    ->Text()
+                    .isEmpty()); // the long name's explanation is Null
 
-        QCOMPARE(s->lstDiffer->visualRowRect(1).height(), 17);
-        QCOMPARE(s->lstDiffer->visualRowRect(2).top(), s->lstDiffer->visualRowRect(1).bottom() + 1);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->visualRowRect(1).height(), 17);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->visualRowRect(2).top(),
+                 child<NameList>(s, QStringLiteral("lstDiffer"))->visualRowRect(1).bottom() + 1);
         // The long name scrolls sideways instead of being cut off.
-        const int nameWidth = QFontMetrics(s->lstDiffer->font()).horizontalAdvance(longName);
-        QVERIFY(nameWidth > s->lstDiffer->viewport()->width());
-        QVERIFY(s->lstDiffer->horizontalScrollBar()->maximum() >= nameWidth - s->lstDiffer->viewport()->width());
+        const int nameWidth =
+            QFontMetrics(child<NameList>(s, QStringLiteral("lstDiffer"))->font()).horizontalAdvance(longName);
+        QVERIFY(nameWidth > child<NameList>(s, QStringLiteral("lstDiffer"))->viewport()->width());
+        QVERIFY(child<NameList>(s, QStringLiteral("lstDiffer"))->horizontalScrollBar()->maximum() >=
+                nameWidth - child<NameList>(s, QStringLiteral("lstDiffer"))->viewport()->width());
 
         select(QStringLiteral("affect, effect"));
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("affect 影响"));
-        QVERIFY(showsRun(s->rtfDifference, QStringLiteral("affect"), QColor(0, 70, 160), true));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(),
+                 QStringLiteral("affect 影响"));
+        QVERIFY(showsRun(child<RichTextBox>(s, QStringLiteral("rtfDifference")), QStringLiteral("affect"),
+                         QColor(0, 70, 160), true));
         QCOMPARE(s->selectedName(), QStringLiteral("affect, effect"));
-        QVERIFY(!w->frm->isAdding() && !w->frm->isEditing());
-        QVERIFY(s->rtfDifference->isReadOnly());
+        QVERIFY(w->frm->mode() == EditMode::Browsing);
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->isReadOnly());
     }
 
     void reentryShowsTheSecondEntryOrTheOneChosen()
     {
         QVERIFY(open(threeEntries()));
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("affect 影响"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(),
+                 QStringLiteral("affect 影响"));
 
         // Every later entry shows the second item.
         w->frm->sectionClick(SectionId::Phrases);
-        QVERIFY(s->picDifference->isHidden());
+        QVERIFY(child<QWidget>(s, QStringLiteral("picDifference"))->isHidden());
         w->frm->sectionClick(SectionId::Differences);
-        QCOMPARE(s->lstDiffer->currentRow(), 1);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("borrow 借"));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 1);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("borrow 借"));
 
         // An entry chosen while another section is on screen is shown on arrival.
         w->frm->sectionClick(SectionId::Words);
@@ -330,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!s->showEntry(QStringLiteral("look")));
         w->frm->sectionClick(SectionId::Differences);
         QCOMPARE(s->selectedName(), QStringLiteral("look, see, watch"));
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("look 看"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("look 看"));
 
         // A name picked from the search box's list while another section is on screen.
         w->frm->sectionClick(SectionId::Phrases);
@@ -339,12 +349,13 @@ private Q_SLOTS:
         Q_EMIT searchBox->activated(searchBox->count() - 1);
         w->frm->sectionClick(SectionId::Differences);
         QCOMPARE(s->selectedName(), QStringLiteral("borrow, lend"));
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("borrow 借"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("borrow 借"));
 
         // On screen it is shown at once.
         QVERIFY(s->showEntry(QStringLiteral("affect, effect")));
-        QCOMPARE(s->lstDiffer->currentRow(), 0);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("affect 影响"));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 0);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(),
+                 QStringLiteral("affect 影响"));
     }
 
     // The keyword search fills the box's list with entry names, once per matching keyword.
@@ -388,8 +399,8 @@ private Q_SLOTS:
     void emptyTableAddsWithoutListingTwice()
     {
         QVERIFY(open({}));
-        QCOMPARE(s->lstDiffer->count(), 0);
-        QVERIFY(s->rtfDifference->Text().isEmpty());
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->count(), 0);
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().isEmpty());
         QVERIFY(!s->differenceListLoaded);
 
         // Modify and Delete have nothing to act on.
@@ -401,12 +412,12 @@ private Q_SLOTS:
 
         add(QStringLiteral("make, do"), rtfExplanation(QStringLiteral("make"), QStringLiteral("\\'d7\\'f6")));
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
-        QCOMPARE(listItems(s->lstDiffer), QStringList{QStringLiteral("make, do")});
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))), QStringList{QStringLiteral("make, do")});
         w->frm->sectionClick(SectionId::Phrases);
         w->frm->sectionClick(SectionId::Differences);
-        QCOMPARE(listItems(s->lstDiffer), QStringList{QStringLiteral("make, do")});
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))), QStringList{QStringLiteral("make, do")});
         QCOMPARE(w->recordNumber(), QStringLiteral("1"));
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("make 做"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("make 做"));
     }
 
     void addWritesEntryAndKeywordsAndSelectsIt()
@@ -416,46 +427,55 @@ private Q_SLOTS:
         QSignalSpy fontState(s, &DifferencesSection::fontCommandAvailableChanged);
 
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
-        QVERIFY(w->frm->isAdding() && !w->frm->isEditing());
-        QVERIFY(s->fraDEdit->isVisible() && s->fraDifference->isHidden());
+        QVERIFY(w->frm->mode() == EditMode::Adding);
+        QVERIFY(child<QFrame>(s, QStringLiteral("fraDEdit"))->isVisible() &&
+                child<QFrame>(s, QStringLiteral("fraDifference"))->isHidden());
         QVERIFY(w->editBarShown() && !w->searchBoxShown());
-        QVERIFY(!s->lstDiffer->isEnabled());
-        QVERIFY(s->txtDName->text().isEmpty() && s->rtfDifference->Text().isEmpty());
-        QVERIFY(!s->rtfDifference->isReadOnly());
+        QVERIFY(!child<NameList>(s, QStringLiteral("lstDiffer"))->isEnabled());
+        QVERIFY(child<QLineEdit>(s, QStringLiteral("txtDName"))->text().isEmpty() &&
+                child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().isEmpty());
+        QVERIFY(!child<RichTextBox>(s, QStringLiteral("rtfDifference"))->isReadOnly());
         QVERIFY(s->fontCommandAvailable());
         QCOMPARE(fontState.count(), 1);
-        QCOMPARE(w->frm->editTarget(), static_cast<QWidget *>(s->txtDName));
-        QTest::mouseClick(s->rtfDifference->viewport(), Qt::LeftButton);
-        QCOMPARE(w->frm->editTarget(), static_cast<QWidget *>(s->rtfDifference));
+        QCOMPARE(w->frm->editTarget(), static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtDName"))));
+        QTest::mouseClick(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->viewport(), Qt::LeftButton);
+        QCOMPARE(w->frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfDifference"))));
 
-        s->txtDName->setText(QStringLiteral("  bring，take, fetch "));
-        s->rtfDifference->setTextRTF(rtfExplanation(QStringLiteral("bring"), QStringLiteral("\\'b4\\'f8\\'c0\\'b4")));
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("  bring，take, fetch "));
+        child<RichTextBox>(s, QStringLiteral("rtfDifference"))
+            ->setTextRTF(rtfExplanation(QStringLiteral("bring"), QStringLiteral("\\'b4\\'f8\\'c0\\'b4")));
         w->frm->ToolbarCommand(ToolCommand::Save);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
 
         const QString name = QStringLiteral("bring，take, fetch");
-        QCOMPARE(listItems(s->lstDiffer), (QStringList{"affect, effect", "borrow, lend", name, "look, see, watch"}));
-        QCOMPARE(s->lstDiffer->currentRow(), 2);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))),
+                 (QStringList{"affect, effect", "borrow, lend", name, "look, see, watch"}));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 2);
         QCOMPARE(s->shownDifferenceIndex, 2);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("bring 带来"));
-        QCOMPARE(listItems(s->lstIndex), (QStringList{"bring", "take", " fetch"}));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(),
+                 QStringLiteral("bring 带来"));
+        QCOMPARE(listItems(child<QListWidget>(s, QStringLiteral("lstIndex"))),
+                 (QStringList{"bring", "take", " fetch"}));
         QCOMPARE(s->separatorCount, 2);
         QCOMPARE(w->frm->liveTotal(), total + 1);
         QCOMPARE(w->recordNumber(), QStringLiteral("4"));
-        QVERIFY(!w->frm->isAdding() && !w->frm->isEditing());
+        QVERIFY(w->frm->mode() == EditMode::Browsing);
         QVERIFY(!w->editBarShown() && w->searchBoxShown());
-        QVERIFY(s->lstDiffer->isEnabled() && s->fraDifference->isVisible() && s->fraDEdit->isHidden());
+        QVERIFY(child<NameList>(s, QStringLiteral("lstDiffer"))->isEnabled() &&
+                child<QFrame>(s, QStringLiteral("fraDifference"))->isVisible() &&
+                child<QFrame>(s, QStringLiteral("fraDEdit"))->isHidden());
         QVERIFY(!s->fontCommandAvailable());
         QCOMPARE(fontState.count(), 2);
 
         QVERIFY(storedEntries().contains(name + QStringLiteral("|bring 带来")));
         QCOMPARE(storedKeywords().mid(7), (QStringList{"bring|" + name, "take|" + name, "fetch|" + name}));
-        QVERIFY(showsRun(s->rtfDifference, QStringLiteral("bring"), QColor(192, 0, 0), true));
+        QVERIFY(showsRun(child<RichTextBox>(s, QStringLiteral("rtfDifference")), QStringLiteral("bring"),
+                         QColor(192, 0, 0), true));
 
         // Modify right after acts on the new entry.
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        QVERIFY(w->frm->isEditing());
-        QCOMPARE(s->txtDName->text(), name);
+        QVERIFY(w->frm->mode() == EditMode::Editing);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtDName"))->text(), name);
         QCOMPARE(s->oldDifferenceName, name);
     }
 
@@ -499,24 +519,24 @@ private Q_SLOTS:
         if (renaming) {
             select(QStringLiteral("borrow, lend"));
             QTest::mouseClick(w->tool(1), Qt::LeftButton);
-            QVERIFY(w->frm->isEditing());
+            QVERIFY(w->frm->mode() == EditMode::Editing);
         } else {
             QTest::mouseClick(w->tool(0), Qt::LeftButton);
-            QVERIFY(w->frm->isAdding());
+            QVERIFY(w->frm->mode() == EditMode::Adding);
         }
-        s->txtDName->setText(name);
-        QTest::mouseClick(s->picDSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(name);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(message, title));
 
         // The editor stays as it was, and the file is untouched.
         QVERIFY(s->editorOpen() && w->editBarShown());
-        QCOMPARE(w->frm->isAdding(), !renaming);
-        QCOMPARE(w->frm->isEditing(), renaming);
-        QCOMPARE(s->txtDName->text(), name);
+        QCOMPARE(w->frm->mode() == EditMode::Adding, !renaming);
+        QCOMPARE(w->frm->mode() == EditMode::Editing, renaming);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtDName"))->text(), name);
         QCOMPARE(storedEntries(), entries);
         QCOMPARE(storedKeywords(), keywords);
         QCOMPARE(w->frm->liveTotal(), total);
-        QCOMPARE(s->lstDiffer->count(), 3);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->count(), 3);
     }
 
     void unusualNamesStoredAndFoundExactly_data()
@@ -558,8 +578,8 @@ private Q_SLOTS:
         const QString renamed =
             QStringLiteral("'extra'") + name.mid(name.indexOf(QRegularExpression(QStringLiteral("[,，]"))));
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        s->txtDName->setText(renamed);
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(renamed);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         QCOMPARE(s->selectedName(), renamed);
         expected.clear();
@@ -570,7 +590,7 @@ private Q_SLOTS:
         w->frm->sectionClick(SectionId::Phrases);
         QVERIFY(s->showEntry(renamed));
         w->frm->sectionClick(SectionId::Differences);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("x 看"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("x 看"));
         QTest::mouseClick(w->tool(2), Qt::LeftButton);
         answerMessageOk();
         QCOMPARE(storedKeywords().size(), 7);
@@ -583,21 +603,24 @@ private Q_SLOTS:
         const int total = w->frm->liveTotal();
         select(QStringLiteral("borrow, lend"));
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        QVERIFY(w->frm->isEditing() && !w->frm->isAdding());
-        QVERIFY(w->editBarShown() && !w->searchBoxShown() && !s->lstDiffer->isEnabled());
-        QCOMPARE(s->txtDName->text(), QStringLiteral("borrow, lend"));
+        QVERIFY(w->frm->mode() == EditMode::Editing);
+        QVERIFY(w->editBarShown() && !w->searchBoxShown() &&
+                !child<NameList>(s, QStringLiteral("lstDiffer"))->isEnabled());
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtDName"))->text(), QStringLiteral("borrow, lend"));
         QVERIFY(s->fontCommandAvailable());
 
         // The explanation is changed in place as well.
-        s->rtfDifference->setTextRTF(
-            rtfExplanation(QStringLiteral("zoo"), QStringLiteral("\\'bd\\'e8"), QStringLiteral("0,128,64")));
-        s->txtDName->setText(QStringLiteral("zoo, borrow, lend"));
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        child<RichTextBox>(s, QStringLiteral("rtfDifference"))
+            ->setTextRTF(
+                rtfExplanation(QStringLiteral("zoo"), QStringLiteral("\\'bd\\'e8"), QStringLiteral("0,128,64")));
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("zoo, borrow, lend"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
 
         // The item keeps its place (the list is not sorted again) and stays selected.
-        QCOMPARE(listItems(s->lstDiffer), (QStringList{"affect, effect", "zoo, borrow, lend", "look, see, watch"}));
-        QCOMPARE(s->lstDiffer->currentRow(), 1);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))),
+                 (QStringList{"affect, effect", "zoo, borrow, lend", "look, see, watch"}));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 1);
         QCOMPARE(w->frm->liveTotal(), total);
         QCOMPARE(storedEntries().at(2), QStringLiteral("zoo, borrow, lend|zoo 借"));
         const QStringList keywords = storedKeywords();
@@ -610,8 +633,8 @@ private Q_SLOTS:
 
         // Only the case of its own name changes: allowed.
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        s->txtDName->setText(QStringLiteral("Zoo, Borrow, Lend"));
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("Zoo, Borrow, Lend"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         QCOMPARE(s->selectedName(), QStringLiteral("Zoo, Borrow, Lend"));
         QCOMPARE(storedKeywords().size(), 8);
@@ -629,8 +652,8 @@ private Q_SLOTS:
                                               "WHERE Light_Items = 'borrow, lend'")));
         }
         const QStringList keywords = storedKeywords();
-        s->txtDName->setText(QStringLiteral("borrow, lend, loan"));
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("borrow, lend, loan"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("保存失败：“borrow, lend”已被删除或改名，数据库未作改动。"),
                               QStringLiteral("保存出错")));
         QCOMPARE(storedKeywords(), keywords);
@@ -643,21 +666,21 @@ private Q_SLOTS:
         QVERIFY(open(threeEntries()));
         select(QStringLiteral("look, see, watch"));
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        s->rtfDifference->setText(QStringLiteral("scribbled over"));
-        s->txtDName->setText(QStringLiteral("x, y"));
-        QTest::mouseClick(s->lblDCancel, Qt::LeftButton);
-        QVERIFY(!w->frm->isEditing() && !s->editorOpen() && !w->editBarShown());
-        QCOMPARE(s->lstDiffer->currentRow(), 2);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("look 看"));
+        child<RichTextBox>(s, QStringLiteral("rtfDifference"))->setText(QStringLiteral("scribbled over"));
+        child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("x, y"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
+        QVERIFY(w->frm->mode() != EditMode::Editing && !s->editorOpen() && !w->editBarShown());
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 2);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("look 看"));
         QCOMPARE(storedEntries().at(0), QStringLiteral("look, see, watch|look 看"));
 
         // Return of the tool bar does the same for a new entry.
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
-        s->rtfDifference->setText(QStringLiteral("new text"));
+        child<RichTextBox>(s, QStringLiteral("rtfDifference"))->setText(QStringLiteral("new text"));
         QTest::mouseClick(w->tool(6), Qt::LeftButton);
-        QVERIFY(!w->frm->isAdding());
-        QCOMPARE(s->rtfDifference->Text().trimmed(), QStringLiteral("look 看"));
-        QCOMPARE(s->lstDiffer->count(), 3);
+        QVERIFY(w->frm->mode() != EditMode::Adding);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("look 看"));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->count(), 3);
     }
 
     void deletion_data()
@@ -696,9 +719,9 @@ private Q_SLOTS:
         answerMessageOk();
 
         QVERIFY(w->frm->isEnabled());
-        QCOMPARE(listItems(s->lstDiffer), left);
-        QCOMPARE(s->lstDiffer->currentRow(), left.isEmpty() ? -1 : 0);
-        QCOMPARE(s->rtfDifference->Text().trimmed(), shown);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))), left);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), left.isEmpty() ? -1 : 0);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), shown);
         QCOMPARE(w->frm->liveTotal(), total - 1);
         QCOMPARE(w->recordNumber(), QString::number(left.size()));
         for (const QString &row : storedEntries())
@@ -713,7 +736,7 @@ private Q_SLOTS:
             QVERIFY(expectMessage(QStringLiteral("当前没有可修改的条目！"), QStringLiteral("提示")));
             add(QStringLiteral("a, b"), QString());
             QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
-            QCOMPARE(listItems(s->lstDiffer), QStringList{QStringLiteral("a, b")});
+            QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))), QStringList{QStringLiteral("a, b")});
         }
     }
 
@@ -724,7 +747,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->tool(2), Qt::LeftButton);
         answerMessageCancel();
         QVERIFY(w->frm->isEnabled());
-        QCOMPARE(s->lstDiffer->count(), 3);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->count(), 3);
         QCOMPARE(storedKeywords(), keywords);
     }
 
@@ -733,9 +756,9 @@ private Q_SLOTS:
         QList<TestRow> rows = threeEntries();
         rows.append(entry(QStringLiteral("after, behind"), QVariant()));
         QVERIFY(open(rows));
-        QVERIFY(!s->rtfDifference->Text().isEmpty());
+        QVERIFY(!child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().isEmpty());
         select(QStringLiteral("after, behind"));
-        QVERIFY(s->rtfDifference->Text().isEmpty());
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().isEmpty());
         QCOMPARE(s->shownDifferenceIndex, 1);
     }
 
@@ -757,7 +780,7 @@ private Q_SLOTS:
         QVERIFY(!s->fontCommandAvailable());
 
         QTest::mouseClick(w->tool(1), Qt::LeftButton); // affect, effect
-        RichTextBox *box = s->rtfDifference;
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
         box->setSelStart(0);
         box->setSelLength(6); // "affect": Arial, bold, blue
         const QString before = box->TextRTF();
@@ -781,7 +804,7 @@ private Q_SLOTS:
         QCOMPARE(box->SelFontSize(), 16.0);
         QVERIFY(!box->SelBold() && box->SelItalic() && box->SelUnderline() && box->SelStrikeThru());
         QCOMPARE(box->SelColor(), QColor(128, 0, 128));
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
 
         const RtfDocument stored = RtfReader::read(storedExplanation(QStringLiteral("affect, effect")));
@@ -813,7 +836,7 @@ private Q_SLOTS:
         QFETCH(QString, buffer);
         QVERIFY(open(threeEntries()));
         select(QStringLiteral("look, see, watch"));
-        RichTextBox *box = s->rtfDifference;
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
         const int at = box->Text().indexOf(selected);
         box->setSelStart(selected.isEmpty() ? 0 : at);
         box->setSelLength(int(selected.size()));
@@ -855,7 +878,7 @@ private Q_SLOTS:
         select(QStringLiteral("look, see, watch"));
         if (editing)
             QTest::mouseClick(w->tool(1), Qt::LeftButton);
-        RichTextBox *box = s->rtfDifference;
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
         QTest::mouseClick(box->viewport(), Qt::LeftButton);
         QCOMPARE(w->frm->editTarget(), static_cast<QWidget *>(box));
         box->moveCursor(QTextCursor::End);
@@ -870,7 +893,7 @@ private Q_SLOTS:
         QCOMPARE(showsRun(box, QStringLiteral("bring"), QColor(192, 0, 0), true), coloured);
         if (!editing)
             return;
-        QTest::mouseClick(s->lblDSave, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         bool storedColour = false;
         for (const RtfDocument::Run &run :
@@ -883,7 +906,7 @@ private Q_SLOTS:
     {
         QVERIFY(open(threeEntries()));
         select(QStringLiteral("affect, effect"));
-        RichTextBox *box = s->rtfDifference;
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
         QTest::mouseClick(box->viewport(), Qt::LeftButton);
         box->setSelStart(0);
         box->setSelLength(6); // "affect": bold, blue
@@ -962,34 +985,38 @@ private Q_SLOTS:
         const FontChoice choice{QStringLiteral("宋体"), 10.5, true, true, true, false, QColor(0, 70, 160)};
         dialog.setChoice(choice);
         QCOMPARE(dialog.choice(), choice);
-        QCOMPARE(dialog.cmbColour->currentText(), QStringLiteral("自定义"));
-        QCOMPARE(dialog.lstStyle->currentItem()->text(), QStringLiteral("粗斜体"));
+        QCOMPARE(child<QComboBox>(&dialog, QStringLiteral("cmbColour"))->currentText(), QStringLiteral("自定义"));
+        QCOMPARE(child<QListWidget>(&dialog, QStringLiteral("lstStyle"))->currentItem()->text(),
+                 QStringLiteral("粗斜体"));
 
-        dialog.txtSize->setText(QStringLiteral("小四"));
-        dialog.chkStrikeOut->setChecked(true);
-        dialog.cmbColour->setCurrentIndex(dialog.cmbColour->findText(QStringLiteral("红色")));
-        dialog.lstStyle->setCurrentRow(0);
+        child<QLineEdit>(&dialog, QStringLiteral("txtSize"))->setText(QStringLiteral("小四"));
+        child<QCheckBox>(&dialog, QStringLiteral("chkStrikeOut"))->setChecked(true);
+        child<QComboBox>(&dialog, QStringLiteral("cmbColour"))
+            ->setCurrentIndex(child<QComboBox>(&dialog, QStringLiteral("cmbColour"))->findText(QStringLiteral("红色")));
+        child<QListWidget>(&dialog, QStringLiteral("lstStyle"))->setCurrentRow(0);
         const FontChoice changed = dialog.choice();
         QCOMPARE(changed.points, 12.0);
         QVERIFY(changed.strikeOut && !changed.bold && !changed.italic);
         QCOMPARE(changed.colour, QColor(255, 0, 0));
 
         // OK is offered only for a listed font and a readable size.
-        dialog.txtSize->setText(QStringLiteral("0"));
-        QTest::keyClick(dialog.txtSize, Qt::Key_End); // the edit signal refreshes the state
-        QTest::keyClicks(dialog.txtSize, QStringLiteral("x"));
-        QVERIFY(!dialog.isComplete() && !dialog.cmdOk->isEnabled());
-        dialog.txtSize->clear();
-        QTest::keyClicks(dialog.txtSize, QStringLiteral("14"));
-        QVERIFY(dialog.cmdOk->isEnabled());
-        dialog.txtFamily->clear();
-        QTest::keyClicks(dialog.txtFamily, QStringLiteral("no such face"));
-        QVERIFY(!dialog.cmdOk->isEnabled());
-        dialog.txtFamily->clear();
-        commitTyped(dialog.txtFamily, QStringLiteral("楷"));
-        QCOMPARE(dialog.lstFamily->currentItem()->text(), QStringLiteral("楷体"));
-        commitTyped(dialog.txtFamily, QStringLiteral("体"));
-        QVERIFY(dialog.cmdOk->isEnabled());
+        child<QLineEdit>(&dialog, QStringLiteral("txtSize"))->setText(QStringLiteral("0"));
+        QTest::keyClick(child<QLineEdit>(&dialog, QStringLiteral("txtSize")),
+                        Qt::Key_End); // the edit signal refreshes the state
+        QTest::keyClicks(child<QLineEdit>(&dialog, QStringLiteral("txtSize")), QStringLiteral("x"));
+        QVERIFY(!dialog.isComplete() && !child<QPushButton>(&dialog, QStringLiteral("cmdOk"))->isEnabled());
+        child<QLineEdit>(&dialog, QStringLiteral("txtSize"))->clear();
+        QTest::keyClicks(child<QLineEdit>(&dialog, QStringLiteral("txtSize")), QStringLiteral("14"));
+        QVERIFY(child<QPushButton>(&dialog, QStringLiteral("cmdOk"))->isEnabled());
+        child<QLineEdit>(&dialog, QStringLiteral("txtFamily"))->clear();
+        QTest::keyClicks(child<QLineEdit>(&dialog, QStringLiteral("txtFamily")), QStringLiteral("no such face"));
+        QVERIFY(!child<QPushButton>(&dialog, QStringLiteral("cmdOk"))->isEnabled());
+        child<QLineEdit>(&dialog, QStringLiteral("txtFamily"))->clear();
+        commitTyped(child<QLineEdit>(&dialog, QStringLiteral("txtFamily")), QStringLiteral("楷"));
+        QCOMPARE(child<QListWidget>(&dialog, QStringLiteral("lstFamily"))->currentItem()->text(),
+                 QStringLiteral("楷体"));
+        commitTyped(child<QLineEdit>(&dialog, QStringLiteral("txtFamily")), QStringLiteral("体"));
+        QVERIFY(child<QPushButton>(&dialog, QStringLiteral("cmdOk"))->isEnabled());
         QCOMPARE(dialog.choice().family, QStringLiteral("楷体"));
 
         QCOMPARE(FontChooser::parseSize(QStringLiteral("五号")), 10.5);
@@ -1001,10 +1028,10 @@ private Q_SLOTS:
     void starterComparisonShowsItsLook()
     {
         QVERIFY(open({}, true));
-        QCOMPARE(listItems(s->lstDiffer),
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstDiffer"))),
                  (QStringList{"affect, effect", "borrow, lend", "few, a few, little, a little", "look, see, watch"}));
         QVERIFY(s->showEntry(QStringLiteral("few, a few, little, a little")));
-        RichTextBox *box = s->rtfDifference;
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
         QVERIFY(box->Text().contains(QStringLiteral("few：几乎没有，表示否定。")));
         QVERIFY(showsRun(box, QStringLiteral("few"), QColor(192, 0, 0), true));
         QVERIFY(showsRun(box, QStringLiteral("few, a few, little, a little"), QColor(0, 70, 160), true));
@@ -1034,7 +1061,7 @@ private Q_SLOTS:
         w->frm->resize(size);
         w->frm->appearance()->chrome()->PlaceChrome();
         w->frm->FormResize();
-        QWidget *pane = s->picDifference;
+        QWidget *pane = child<QWidget>(s, QStringLiteral("picDifference"));
         const QRect inside = pane->rect();
         QVERIFY(pane->geometry().top() > 0 && pane->geometry().bottom() < size.height());
 
@@ -1043,31 +1070,45 @@ private Q_SLOTS:
         QCOMPARE(s->imgBox3[7]->geometry().bottomRight(), inside.bottomRight());
         QCOMPARE(s->imgBox3[1]->width(), inside.width() - s->imgBox3[0]->width() - s->imgBox3[2]->width());
 
-        for (QWidget *control : {static_cast<QWidget *>(s->lstDiffer), static_cast<QWidget *>(s->rtfDifference),
-                                 static_cast<QWidget *>(s->fraDifference), static_cast<QWidget *>(s->fraDEdit)})
+        for (QWidget *control : {static_cast<QWidget *>(child<NameList>(s, QStringLiteral("lstDiffer"))),
+                                 static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfDifference"))),
+                                 static_cast<QWidget *>(child<QFrame>(s, QStringLiteral("fraDifference"))),
+                                 static_cast<QWidget *>(child<QFrame>(s, QStringLiteral("fraDEdit")))})
             QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
-        QVERIFY(s->lstDiffer->height() >= 150 && s->lstDiffer->width() >= 120);
-        QVERIFY(s->rtfDifference->width() >= 300);
-        QVERIFY(!s->lstDiffer->geometry().intersects(s->rtfDifference->geometry()));
-        QVERIFY(s->lstDiffer->y() >= s->fraDifference->geometry().bottom());
+        QVERIFY(child<NameList>(s, QStringLiteral("lstDiffer"))->height() >= 150 &&
+                child<NameList>(s, QStringLiteral("lstDiffer"))->width() >= 120);
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->width() >= 300);
+        QVERIFY(!child<NameList>(s, QStringLiteral("lstDiffer"))
+                     ->geometry()
+                     .intersects(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->geometry()));
+        QVERIFY(child<NameList>(s, QStringLiteral("lstDiffer"))->y() >=
+                child<QFrame>(s, QStringLiteral("fraDifference"))->geometry().bottom());
 
         QTest::mouseClick(w->tool(0), Qt::LeftButton);
-        const QRect editor = s->fraDEdit->rect();
-        for (QWidget *control : {static_cast<QWidget *>(s->Label3), static_cast<QWidget *>(s->txtDName),
-                                 static_cast<QWidget *>(s->picDSave), static_cast<QWidget *>(s->picDCancel)})
+        const QRect editor = child<QFrame>(s, QStringLiteral("fraDEdit"))->rect();
+        for (QWidget *control : {static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("Label3"))),
+                                 static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtDName"))),
+                                 static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picDSave"))),
+                                 static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picDCancel")))})
             QVERIFY2(editor.contains(control->geometry()), qPrintable(control->objectName()));
-        QVERIFY(s->txtDName->width() >= 200);
-        QVERIFY(s->txtDName->geometry().right() < s->picDCancel->x());
-        QVERIFY(s->picDCancel->geometry().right() < s->picDSave->x());
-        QCOMPARE(s->picDSave->pixmap().size(), w->frm->look().button3Normal.size());
-        QCOMPARE(s->lblDSave->geometry(), s->picDSave->rect());
+        QVERIFY(child<QLineEdit>(s, QStringLiteral("txtDName"))->width() >= 200);
+        QVERIFY(child<QLineEdit>(s, QStringLiteral("txtDName"))->geometry().right() <
+                child<ClickLabel>(s, QStringLiteral("picDCancel"))->x());
+        QVERIFY(child<ClickLabel>(s, QStringLiteral("picDCancel"))->geometry().right() <
+                child<ClickLabel>(s, QStringLiteral("picDSave"))->x());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDSave"))->pixmap().size(),
+                 w->frm->look().button3Normal.size());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("lblDSave"))->geometry(),
+                 child<ClickLabel>(s, QStringLiteral("picDSave"))->rect());
 
         // A pressed button shows the pressed face until it is released.
-        QTest::mousePress(s->lblDCancel, Qt::LeftButton);
-        QCOMPARE(s->picDCancel->pixmap().toImage(), w->frm->look().button3Down.toImage());
-        QTest::mouseRelease(s->lblDCancel, Qt::LeftButton);
+        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
+                 w->frm->look().button3Down.toImage());
+        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
         QVERIFY(!s->editorOpen());
-        QCOMPARE(s->picDCancel->pixmap().toImage(), w->frm->look().button3Normal.toImage());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
+                 w->frm->look().button3Normal.toImage());
     }
 };
 

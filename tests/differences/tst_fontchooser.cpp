@@ -2,6 +2,7 @@
 // each with the face it is drawn with, a name without a face of its own saying so; a face
 // named by a stored explanation kept as written.
 
+#include "child.h"
 #include "core/fontsetup.h"
 #include "differences/fontchooser.h"
 
@@ -19,14 +20,14 @@ namespace {
 QStringList listed(const FontChooser &dialog)
 {
     QStringList names;
-    for (int i = 0; i < dialog.lstFamily->count(); ++i)
-        names << dialog.lstFamily->item(i)->text();
+    for (int i = 0; i < child<QListWidget>(&dialog, QStringLiteral("lstFamily"))->count(); ++i)
+        names << child<QListWidget>(&dialog, QStringLiteral("lstFamily"))->item(i)->text();
     return names;
 }
 
 QListWidgetItem *itemOf(const FontChooser &dialog, const QString &name)
 {
-    return dialog.lstFamily->findItems(name, Qt::MatchExactly).value(0);
+    return child<QListWidget>(&dialog, QStringLiteral("lstFamily"))->findItems(name, Qt::MatchExactly).value(0);
 }
 
 // An installed face again under another foundry, as a second package of the same fonts
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         FontChooser dialog;
         dialog.setChoice(FontChoice{stored, 10.5});
-        QCOMPARE(dialog.txtFamily->text(), stored);
+        QCOMPARE(child<QLineEdit>(&dialog, QStringLiteral("txtFamily"))->text(), stored);
         QVERIFY(dialog.isComplete());
         QCOMPARE(dialog.choice().family, stored);
     }

@@ -1,4 +1,5 @@
 #include "../data/exchangefixture.h"
+#include "child.h"
 
 #include "core/frmmsg.h"
 #include "core/namelist.h"
@@ -131,17 +132,19 @@ void TestStartupRecovery::damagedLibraryOffersTheBackups()
     QString hint;
     int listed = 0;
     whenShown([&](FrmRestore *dialog) {
-        hint = dialog->lblHint->text();
-        listed = dialog->lstBackups->topLevelItemCount();
+        hint = child<QLabel>(dialog, QStringLiteral("lblHint"))->text();
+        listed = child<QTreeWidget>(dialog, QStringLiteral("lstBackups"))->topLevelItemCount();
         // The newest readable backup is chosen already.
-        QCOMPARE(dialog->lstBackups->currentItem(), dialog->lstBackups->topLevelItem(0));
+        QCOMPARE(child<QTreeWidget>(dialog, QStringLiteral("lstBackups"))->currentItem(),
+                 child<QTreeWidget>(dialog, QStringLiteral("lstBackups"))->topLevelItem(0));
         if (choice == QLatin1String("new")) {
-            QTest::mouseClick(dialog->cmdNewLibrary, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdNewLibrary")), Qt::LeftButton);
             return;
         }
         if (choice == QLatin1String("older"))
-            dialog->lstBackups->setCurrentItem(dialog->lstBackups->topLevelItem(1));
-        QTest::mouseClick(dialog->cmdRestore, Qt::LeftButton);
+            child<QTreeWidget>(dialog, QStringLiteral("lstBackups"))
+                ->setCurrentItem(child<QTreeWidget>(dialog, QStringLiteral("lstBackups"))->topLevelItem(1));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdRestore")), Qt::LeftButton);
     });
     QString told;
     QCOMPARE(StartupRecovery::run(m_library, testDatabaseKey(), &told), StartupRecovery::Outcome::Recovered);
@@ -163,7 +166,9 @@ void TestStartupRecovery::damagedLibraryOffersTheBackups()
 void TestStartupRecovery::quitLeavesTheFileAlone()
 {
     damageLibrary();
-    whenShown([](FrmRestore *dialog) { QTest::mouseClick(dialog->cmdClose, Qt::LeftButton); });
+    whenShown([](FrmRestore *dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdClose")), Qt::LeftButton);
+    });
     QString told;
     QCOMPARE(StartupRecovery::run(m_library, testDatabaseKey(), &told), StartupRecovery::Outcome::Quit);
     QCOMPARE(bytesOf(m_library), m_damaged);
@@ -188,8 +193,8 @@ void TestStartupRecovery::wrongKeyIsToldApartFromDamage()
 
     QString hint;
     whenShown([&](FrmRestore *dialog) {
-        hint = dialog->lblHint->text();
-        QTest::mouseClick(dialog->cmdClose, Qt::LeftButton);
+        hint = child<QLabel>(dialog, QStringLiteral("lblHint"))->text();
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdClose")), Qt::LeftButton);
     });
     QString told;
     QCOMPARE(StartupRecovery::run(m_library, QStringLiteral("changed"), &told), StartupRecovery::Outcome::Quit);
@@ -205,7 +210,9 @@ void TestStartupRecovery::windowLoadsAfterARecovery()
     FrmMain frm;
     QString error;
     QVERIFY(!frm.load(&error));
-    whenShown([](FrmRestore *dialog) { QTest::mouseClick(dialog->cmdRestore, Qt::LeftButton); });
+    whenShown([](FrmRestore *dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdRestore")), Qt::LeftButton);
+    });
     QString told;
     QCOMPARE(StartupRecovery::run(m_library, testDatabaseKey(), &told), StartupRecovery::Outcome::Recovered);
     frm.setStartupNotice(told);

@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/fontsetup.h"
 #include "core/section.h"
@@ -269,10 +270,10 @@ private Q_SLOTS:
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
         const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
-        QCOMPARE(help->lstContents->count(), chapters.size());
-        QCOMPARE(help->lstContents->item(1)->text(), chapters.at(1).title);
-        QCOMPARE(help->lstContents->currentRow(), 0);
-        QVERIFY(help->txtHelp->toPlainText().contains(chapters.at(1).title));
+        QCOMPARE(child<QListWidget>(help, QStringLiteral("lstContents"))->count(), chapters.size());
+        QCOMPARE(child<QListWidget>(help, QStringLiteral("lstContents"))->item(1)->text(), chapters.at(1).title);
+        QCOMPARE(child<QListWidget>(help, QStringLiteral("lstContents"))->currentRow(), 0);
+        QVERIFY(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->toPlainText().contains(chapters.at(1).title));
 
         // A second command brings back the same window.
         frm->ToolbarCommand(ToolCommand::Help);
@@ -306,10 +307,10 @@ private Q_SLOTS:
         outside.close();
         FrmHelp *help = w.open();
         QVERIFY(help);
-        Q_EMIT help->txtHelp->anchorClicked(QUrl(link));
+        Q_EMIT child<QTextBrowser>(help, QStringLiteral("txtHelp"))->anchorClicked(QUrl(link));
         QCOMPARE(help->currentPage(), page);
         const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
-        QCOMPARE(chapters.at(help->lstContents->currentRow()).file, page);
+        QCOMPARE(chapters.at(child<QListWidget>(help, QStringLiteral("lstContents"))->currentRow()).file, page);
     }
 
     void contentsListOpensChapters()
@@ -319,14 +320,14 @@ private Q_SLOTS:
         FrmHelp *help = w.open();
         QVERIFY(help);
         const QList<FrmHelp::Chapter> chapters = FrmHelp::readContents(FrmHelp::guideIndex());
-        const int last = help->lstContents->count() - 1;
-        help->lstContents->setCurrentRow(last);
+        const int last = child<QListWidget>(help, QStringLiteral("lstContents"))->count() - 1;
+        child<QListWidget>(help, QStringLiteral("lstContents"))->setCurrentRow(last);
         QCOMPARE(help->currentPage(), chapters.at(last).file);
-        QVERIFY(help->txtHelp->toPlainText().contains(chapters.at(last).title));
+        QVERIFY(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->toPlainText().contains(chapters.at(last).title));
         // A link back from the chapter's own text.
-        Q_EMIT help->txtHelp->anchorClicked(QUrl(QStringLiteral("index.html")));
+        Q_EMIT child<QTextBrowser>(help, QStringLiteral("txtHelp"))->anchorClicked(QUrl(QStringLiteral("index.html")));
         QCOMPARE(help->currentPage(), QStringLiteral("index.html"));
-        QCOMPARE(help->lstContents->currentRow(), 0);
+        QCOMPARE(child<QListWidget>(help, QStringLiteral("lstContents"))->currentRow(), 0);
     }
 
     void findInPage_data()
@@ -349,25 +350,27 @@ private Q_SLOTS:
         QVERIFY(help->showPage(QStringLiteral("search.html")));
         QVERIFY(QTest::qWaitForWindowActive(help));
         QTest::keyClick(help, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(help->txtFind->hasFocus());
-        help->txtFind->insert(text); // typed text; keyClicks cannot type Chinese
-        QTest::keyClick(help->txtFind, Qt::Key_Return);
-        QCOMPARE(help->txtHelp->textCursor().hasSelection(), found);
-        QCOMPARE(help->lblFindResult->text().isEmpty(), found);
+        QVERIFY(child<QLineEdit>(help, QStringLiteral("txtFind"))->hasFocus());
+        child<QLineEdit>(help, QStringLiteral("txtFind"))->insert(text); // typed text; keyClicks cannot type Chinese
+        QTest::keyClick(child<QLineEdit>(help, QStringLiteral("txtFind")), Qt::Key_Return);
+        QCOMPARE(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().hasSelection(), found);
+        QCOMPARE(child<QLabel>(help, QStringLiteral("lblFindResult"))->text().isEmpty(), found);
         if (!found)
             return;
-        QCOMPARE(help->txtHelp->textCursor().selectedText().toLower(), text.toLower());
+        QCOMPARE(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().selectedText().toLower(),
+                 text.toLower());
         // Next goes on and comes round; previous goes back.
-        const int first = help->txtHelp->textCursor().selectionStart();
+        const int first = child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().selectionStart();
         int steps = 0;
         do {
-            QTest::keyClick(help->txtFind, Qt::Key_Return);
-            QVERIFY(help->txtHelp->textCursor().hasSelection());
-        } while (help->txtHelp->textCursor().selectionStart() != first && ++steps < 50);
-        QCOMPARE(help->txtHelp->textCursor().selectionStart(), first);
-        QTest::keyClick(help->txtFind, Qt::Key_Return, Qt::ShiftModifier);
-        QVERIFY(help->txtHelp->textCursor().hasSelection());
-        QCOMPARE(help->lblFindResult->text(), QString());
+            QTest::keyClick(child<QLineEdit>(help, QStringLiteral("txtFind")), Qt::Key_Return);
+            QVERIFY(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().hasSelection());
+        } while (child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().selectionStart() != first &&
+                 ++steps < 50);
+        QCOMPARE(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().selectionStart(), first);
+        QTest::keyClick(child<QLineEdit>(help, QStringLiteral("txtFind")), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->textCursor().hasSelection());
+        QCOMPARE(child<QLabel>(help, QStringLiteral("lblFindResult"))->text(), QString());
     }
 
     // Every "菜单 › 命令" a page names is an item of that menu of the main window.
@@ -445,8 +448,8 @@ private Q_SLOTS:
         QVERIFY(help->showPage(page));
         // The scroll bars follow the page's layout once the window has handled its events.
         QTest::qWait(100);
-        QVERIFY(help->txtHelp->viewport()->width() > 400);
-        QCOMPARE(help->txtHelp->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->viewport()->width() > 400);
+        QCOMPARE(child<QTextBrowser>(help, QStringLiteral("txtHelp"))->horizontalScrollBar()->maximum(), 0);
     }
 
     void missingGuideKeepsTheMessage()

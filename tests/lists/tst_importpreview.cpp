@@ -1,3 +1,4 @@
+#include "child.h"
 #include "lists/frmimportlist.h"
 
 #include "testfixture.h"
@@ -136,10 +137,13 @@ private Q_SLOTS:
         FrmImportList dialog(nullptr);
         QString error;
         QVERIFY(dialog.openFile(broken, &error));
-        QVERIFY(dialog.lblHint->text().startsWith(QStringLiteral("第 1 行的引号没有闭合")));
+        QVERIFY(child<QLabel>(&dialog, QStringLiteral("lblHint"))
+                    ->text()
+                    .startsWith(QStringLiteral("第 1 行的引号没有闭合")));
         QVERIFY(dialog.openFile(sound, &error));
-        QCOMPARE(dialog.lblHint->text(), QStringLiteral("将导入 2 行。空单元格不会覆盖已有内容。"));
-        QVERIFY(dialog.cmdImport->isEnabled());
+        QCOMPARE(child<QLabel>(&dialog, QStringLiteral("lblHint"))->text(),
+                 QStringLiteral("将导入 2 行。空单元格不会覆盖已有内容。"));
+        QVERIFY(child<QPushButton>(&dialog, QStringLiteral("cmdImport"))->isEnabled());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
 #include "libraryfixture.h"
@@ -318,9 +319,10 @@ private Q_SLOTS:
         frm.sectionClick(SectionId::Vocabulary);
         auto *section = frm.section<VocabularySection>();
         if (!unit.isEmpty()) {
-            const QList<QListWidgetItem *> found = section->lstUnit->findItems(unit, Qt::MatchExactly);
+            const QList<QListWidgetItem *> found =
+                child<QListWidget>(section, QStringLiteral("lstUnit"))->findItems(unit, Qt::MatchExactly);
             QCOMPARE(found.size(), 1);
-            QListWidget *list = section->lstUnit;
+            QListWidget *list = child<QListWidget>(section, QStringLiteral("lstUnit"));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
             QCOMPARE(section->view(), VocabularySection::View::Unit);
         }

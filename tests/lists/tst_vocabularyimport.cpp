@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
 #include "data/apppaths.h"
@@ -306,7 +307,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!lists->importDialog()); // closed, deleted on close
         auto *report = frm.findChild<FrmListReport *>(QStringLiteral("frmListReport"));
         QVERIFY(report);
-        QCOMPARE(report->lblSummary->text(), QStringLiteral("新增 1 条，更新 1 条，跳过 0 条。"));
+        QCOMPARE(child<QLabel>(report, QStringLiteral("lblSummary"))->text(),
+                 QStringLiteral("新增 1 条，更新 1 条，跳过 0 条。"));
         // The grid lists the grade afresh, and the total counts the new word.
         QCOMPARE(frm.liveTotal(), total + 1);
         QCOMPARE(int(section->shownRows().size()), 2);
@@ -376,10 +378,10 @@ private Q_SLOTS:
 
         auto *report = frm.findChild<FrmListReport *>(QStringLiteral("frmListReport"));
         QVERIFY(report);
-        QCOMPARE(report->lblSummary->text(),
+        QCOMPARE(child<QLabel>(report, QStringLiteral("lblSummary"))->text(),
                  QStringLiteral("新增 4 条，更新 0 条，跳过 2 条。\n有 2 行各项可能错位，没有导入，见下面的行号。\n"
                                 "有 1 行各项可能错位，按你的选择导入了，请核对。"));
-        const QString details = report->txtDetails->toPlainText();
+        const QString details = child<QPlainTextEdit>(report, QStringLiteral("txtDetails"))->toPlainText();
         QVERIFY2(details.contains(QStringLiteral("第 4 行 跳过：只有 3 个单元格")), qPrintable(details));
         QVERIFY2(details.contains(QStringLiteral("第 5 行 跳过：音标列中有中文")), qPrintable(details));
         QVERIFY2(details.contains(QStringLiteral("第 6 行 “visa”注意")), qPrintable(details));

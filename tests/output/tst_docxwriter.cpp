@@ -1,4 +1,5 @@
 #include "docxpackage.h"
+#include "lockfixture.h"
 #include "output/docxwriter.h"
 
 #include <QBuffer>
@@ -451,18 +452,11 @@ void TestDocxWriter::readOnlyFolderLeavesNothing()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    {
-        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("this user may write into a read-only folder");
-        }
-    }
+    UnwritableFolder locked(folder);
+    QVERIFY2(locked.isUnwritable(), "neither permissions nor a read-only mount stop this user");
     DocxWriter::Failure failure = DocxWriter::Failure::None;
-    const bool written = DocxWriter().write(QDir(folder).filePath(QStringLiteral("out.docx")), &failure);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const bool written = DocxWriter().write(locked.filePath(QStringLiteral("out.docx")), &failure);
+    locked.release();
     QVERIFY(!written);
     QCOMPARE(failure, DocxWriter::Failure::Permission);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());

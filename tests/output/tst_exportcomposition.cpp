@@ -1,6 +1,7 @@
 // The export command composing the output buffer from the sections: word items with the
 // numbering dialog and the table of contents, phrase grid lines by scope.
 
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
@@ -62,15 +63,15 @@ class TestExportComposition : public QObject
     QWidget *dialog() const { return frm->findChild<QWidget *>(QStringLiteral("fraItem")); }
     void pick(const QString &name)
     {
-        NameList *list = words->lstWords;
+        NameList *list = child<NameList>(words, QStringLiteral("lstWords"));
         list->setCurrentRow(int(list->listing().indexOf(name)));
     }
     void selectInExplanation(const QString &part)
     {
-        const int at = words->rtfExplain->Text().indexOf(part);
+        const int at = child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text().indexOf(part);
         QVERIFY(at >= 0);
-        words->rtfExplain->setSelStart(at);
-        words->rtfExplain->setSelLength(int(part.size()));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setSelStart(at);
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setSelLength(int(part.size()));
     }
     void confirmDialog()
     {
@@ -104,11 +105,13 @@ private Q_SLOTS:
     {
         clickExport(frm, false);
         QVERIFY(dialog()->isVisible());
-        QVERIFY(!words->rtfExplain->isEnabled() && !words->lstWords->isEnabled());
+        QVERIFY(!child<RichTextBox>(words, QStringLiteral("rtfExplain"))->isEnabled() &&
+                !child<NameList>(words, QStringLiteral("lstWords"))->isEnabled());
         QCOMPARE(buffer(), QString());
         QTest::mouseClick(frm->findChild<QWidget *>(QStringLiteral("lblOutCancel")), Qt::LeftButton);
         QVERIFY(!dialog()->isVisible());
-        QVERIFY(words->rtfExplain->isEnabled() && words->lstWords->isEnabled());
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->isEnabled() &&
+                child<NameList>(words, QStringLiteral("lstWords"))->isEnabled());
         QCOMPARE(buffer(), QString());
         QCOMPARE(FrmOutput::existing()->indexCount(), 0);
     }
@@ -155,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(out->indexNames(), (QStringList{"abandon", "afford", "afford"}));
         QCOMPARE(out->indexNumbers(), orders);
         if (!renumber.isEmpty())
-            QCOMPARE(out->txtChange->text(), renumber);
+            QCOMPARE(child<QLineEdit>(out, QStringLiteral("txtChange"))->text(), renumber);
         QVERIFY(!dialog()->isVisible());
     }
 

@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/namelist.h"
@@ -75,10 +76,10 @@ private:
     void add(const QString &phrase, const QString &explanation)
     {
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        QVERIFY(frm->isAdding());
-        s->rtfPhrase->setText(phrase);
-        s->rtfMeaning->setText(explanation);
-        QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
+        QVERIFY(frm->mode() == EditMode::Adding);
+        child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(phrase);
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(explanation);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
     }
     void modifyRow(const QString &phrase, const QString &newPhrase, const QString &explanation)
     {
@@ -86,10 +87,10 @@ private:
         QVERIFY2(row > 0, qPrintable(phrase));
         clickRow(grid, row);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
-        QCOMPARE(s->rtfPhrase->Text(), phrase);
-        s->rtfPhrase->setText(newPhrase);
-        s->rtfMeaning->setText(explanation);
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), phrase);
+        child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(newPhrase);
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(explanation);
         frm->ToolbarCommand(7);
     }
     void deleteRow(const QString &phrase)
@@ -124,28 +125,31 @@ private Q_SLOTS:
         const int paneHeight = frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->height();
         QCOMPARE(grid->height(), paneHeight);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        QVERIFY(s->fraEdit->isVisible());
-        QCOMPARE(s->fraEdit->y() + s->fraEdit->height(), paneHeight);
-        QCOMPARE(grid->height(), paneHeight - s->fraEdit->height());
+        QVERIFY(child<QFrame>(s, QStringLiteral("fraEdit"))->isVisible());
+        QCOMPARE(child<QFrame>(s, QStringLiteral("fraEdit"))->y() +
+                     child<QFrame>(s, QStringLiteral("fraEdit"))->height(),
+                 paneHeight);
+        QCOMPARE(grid->height(), paneHeight - child<QFrame>(s, QStringLiteral("fraEdit"))->height());
         QVERIFY(!frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
                 !frm->findChild<ClickLabel *>(QStringLiteral("picSearch"))->isVisible());
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
-        QVERIFY(s->rtfPhrase->Text().isEmpty() && s->rtfMeaning->Text().isEmpty());
-        QVERIFY(s->fraAddAB->isHidden());
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text().isEmpty() &&
+                child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text().isEmpty());
+        QVERIFY(child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isHidden());
 
-        QTest::mouseClick(s->rtfMeaning->viewport(), Qt::LeftButton);
-        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->rtfMeaning));
-        QTest::mouseClick(s->rtfPhrase->viewport(), Qt::LeftButton);
-        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->rtfPhrase));
+        QTest::mouseClick(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->viewport(), Qt::LeftButton);
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))));
+        QTest::mouseClick(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->viewport(), Qt::LeftButton);
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))));
 
-        QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
-        QVERIFY(s->fraEdit->isHidden());
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
+        QVERIFY(child<QFrame>(s, QStringLiteral("fraEdit"))->isHidden());
         QCOMPARE(grid->height(), paneHeight);
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
                 frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
     }
 
     void incompleteInput_data()
@@ -166,11 +170,11 @@ private Q_SLOTS:
         QFETCH(QString, explanation);
         QFETCH(bool, groupA);
         if (groupA)
-            QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(phrase, explanation);
         expectMessage(QStringLiteral("填写不完整，请补充。"));
-        QVERIFY(s->editorOpen() && frm->isAdding());
-        QCOMPARE(s->rtfMeaning->Text(), explanation);
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text(), explanation);
         QCOMPARE(added(), 0);
     }
 
@@ -187,7 +191,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, phrase);
         QFETCH(bool, groupA);
-        QTest::mouseClick(groupA ? s->imgVerbA : s->imgVerbB, Qt::LeftButton);
+        QTest::mouseClick(groupA ? child<ClickLabel>(s, QStringLiteral("imgVerbA"))
+                                 : child<ClickLabel>(s, QStringLiteral("imgVerbB")),
+                          Qt::LeftButton);
         add(phrase, QStringLiteral("解释"));
         expectMessage(QStringLiteral("结尾不是介词，不应归为此类。"));
         QVERIFY(s->editorOpen());
@@ -198,7 +204,7 @@ private Q_SLOTS:
 
     void groupASaveCopiesIntoB()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("Look into"), QStringLiteral("调查；研究"));
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(added(), 2);
@@ -210,20 +216,21 @@ private Q_SLOTS:
         QCOMPARE(s->groupClassFilter, QStringLiteral("Look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "Look into"}));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
-        QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("into")));
-        QVERIFY(!s->editorOpen() && !frm->isAdding());
-        QVERIFY(s->rtfPhrase->Text().isEmpty());
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "give", "look", "take"}));
+        QVERIFY(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))).contains(QStringLiteral("into")));
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Adding);
+        QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text().isEmpty());
     }
 
     void groupASaveWithoutTheCopy()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        s->chkAddB->setChecked(false);
-        s->rtfPhrase->setText(QStringLiteral("depend on"));
-        s->rtfMeaning->setText(QStringLiteral("释").repeated(25));
-        QTest::mouseClick(s->picSavePhrase, Qt::LeftButton);
+        child<QCheckBox>(s, QStringLiteral("chkAddB"))->setChecked(false);
+        child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(QStringLiteral("depend on"));
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(QStringLiteral("释").repeated(25));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSavePhrase")), Qt::LeftButton);
         QCOMPARE(added(), 1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last().at(0), QStringLiteral("depend"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
@@ -232,13 +239,13 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(4, 0), QStringLiteral("4"));
         QCOMPARE(grid->RowHeight(4), 600);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
-        QVERIFY(listItems(s->lstVerbA).contains(QStringLiteral("depend")));
+        QVERIFY(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))).contains(QStringLiteral("depend")));
         QVERIFY(!s->editorOpen());
     }
 
     void groupBSaveOverAnExistingARecord()
     {
-        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         add(QStringLiteral("look after"), QStringLiteral("照看；照料"));
         QCOMPARE(added(), 1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("after", "look after", "照看；照料"));
@@ -248,12 +255,12 @@ private Q_SLOTS:
         QCOMPARE(a.first(), record("look", "look after", "照看；照料"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("after"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after"}));
-        QVERIFY(listItems(s->lstVerbB).contains(QStringLiteral("after")));
+        QVERIFY(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))).contains(QStringLiteral("after")));
     }
 
     void groupBSaveAddsToA()
     {
-        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         add(QStringLiteral("Carry On with"), QStringLiteral("继续"));
         QCOMPARE(added(), 2);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("with", "Carry On with", "继续"));
@@ -278,9 +285,9 @@ private Q_SLOTS:
         QFETCH(QString, phrase);
         QFETCH(QStringList, listed);
         if (part == 1)
-            QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         else if (part == 2)
-            QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
+            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         const QList<QStringList> before = storedPhraseRecords(QStringLiteral("VerbA")) +
                                           storedPhraseRecords(QStringLiteral("VerbB")) +
                                           storedPhraseRecords(QStringLiteral("EnPhrases"));
@@ -290,15 +297,15 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")) + storedPhraseRecords(QStringLiteral("VerbB")) +
                      storedPhraseRecords(QStringLiteral("EnPhrases")),
                  before);
-        QVERIFY(s->editorOpen() && frm->isAdding());
-        QCOMPARE(s->rtfPhrase->Text(), phrase);
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), phrase);
         if (!listed.isEmpty())
             QCOMPARE(gridColumn(grid, 2), listed);
     }
 
     void collectionSaveAppendsAndClasses()
     {
-        QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
         QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident"}));
         add(QStringLiteral("apple pie"), QStringLiteral("苹果派"));
         QCOMPARE(added(), 1);
@@ -306,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
-        QTest::mouseClick(s->imgClass[1], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"apple", "apple pie", "at first"}));
     }
 
@@ -317,25 +324,26 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).first(), record("banana", "B", "香蕉"));
         QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
         QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
-        QVERIFY(!s->editorOpen() && !frm->isEditing());
-        QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Editing);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
     }
 
     void editingAGroupRecordKeepsItsClass()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
         // With editing on, a click on a row picks the row to change.
         clickRow(grid, rowOf(grid, QStringLiteral("look after")));
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("look after"));
-        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("照顾"));
-        s->chkAddB->setChecked(false);
-        s->rtfPhrase->setText(QStringLiteral("bring after"));
-        QTest::mouseClick(s->lblSavePhrase, Qt::LeftButton);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("look after"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text(), QStringLiteral("照顾"));
+        child<QCheckBox>(s, QStringLiteral("chkAddB"))->setChecked(false);
+        child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(QStringLiteral("bring after"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
         QCOMPARE(added(), 0);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).first(), record("look", "bring after", "照顾"));
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "bring", "give", "look", "take"}));
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "bring", "give", "look", "take"}));
         QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("bring after"));
     }
 
@@ -345,12 +353,12 @@ private Q_SLOTS:
         grid->setTopRow(row);
         const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Editing);
         QVERIFY(s->editorOpen());
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
-        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("at first"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text(), QStringLiteral("起初"));
     }
 
     // A listing change closes the editor: what was typed is asked about first.
@@ -368,41 +376,41 @@ private Q_SLOTS:
         QVERIFY(target);
         const QStringList listed = gridColumn(grid, 2);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
-        QTest::keyClicks(s->rtfPhrase, QStringLiteral("take over"));
+        QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfPhrase")), QStringLiteral("take over"));
 
         QTest::mouseClick(target, Qt::LeftButton);
         QCOMPARE(shownMessage(), kDiscardQuestion);
         answerMessageCancel();
-        QVERIFY(s->editorOpen() && frm->isAdding());
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("take over"));
+        QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("take over"));
         QCOMPARE(gridColumn(grid, 2), listed);
 
         QTest::mouseClick(target, Qt::LeftButton);
         answerMessageOk();
-        QVERIFY(!s->editorOpen() && !frm->isAdding());
+        QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Adding);
         QVERIFY(gridColumn(grid, 2) != listed);
     }
 
     void classPickAsksBeforeTypedTextGoes()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         const QStringList listed = gridColumn(grid, 2);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
-        QTest::keyClicks(s->rtfPhrase, QStringLiteral("look into"));
-        const int look = int(listItems(s->lstVerbA).indexOf(QStringLiteral("look")));
+        QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfPhrase")), QStringLiteral("look into"));
+        const int look = int(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))).indexOf(QStringLiteral("look")));
         QVERIFY(look > 0);
 
-        clickListRow(s->lstVerbA, look);
+        clickListRow(child<NameList>(s, QStringLiteral("lstVerbA")), look);
         QCOMPARE(shownMessage(), kDiscardQuestion);
         answerMessageCancel();
         // The list still names what the grid lists.
-        QCOMPARE(s->lstVerbA->currentRow(), 0);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentRow(), 0);
         QCOMPARE(gridColumn(grid, 2), listed);
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("look into"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("look into"));
 
-        clickListRow(s->lstVerbA, look);
+        clickListRow(child<NameList>(s, QStringLiteral("lstVerbA")), look);
         answerMessageOk();
-        QCOMPARE(s->lstVerbA->currentRow(), look);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentRow(), look);
         QCOMPARE(gridColumn(grid, 2), QStringList{QStringLiteral("look after")});
         QVERIFY(!s->editorOpen());
     }
@@ -415,13 +423,13 @@ private Q_SLOTS:
         const int other = rowOf(grid, QStringLiteral("at first"));
         clickRow(grid, apple);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
-        QTest::keyClicks(s->rtfMeaning, QStringLiteral("red "));
+        QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfMeaning")), QStringLiteral("red "));
 
         clickRow(grid, other);
         QCOMPARE(shownMessage(), kDiscardQuestion);
         QCOMPARE(grid->Row(), apple);
         answerMessageCancel();
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("apple"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("apple"));
         frm->ToolbarCommand(7);
         const QList<QStringList> stored = storedPhraseRecords(QStringLiteral("EnPhrases"));
         QVERIFY(stored.contains(record("apple", "A", "red 苹果")));
@@ -429,22 +437,22 @@ private Q_SLOTS:
 
         clickRow(grid, apple);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
-        QTest::keyClicks(s->rtfMeaning, QStringLiteral("big "));
+        QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfMeaning")), QStringLiteral("big "));
         clickRow(grid, other);
         answerMessageOk();
-        QVERIFY(frm->isEditing() && s->editorOpen());
+        QVERIFY(frm->mode() == EditMode::Editing && s->editorOpen());
         QCOMPARE(grid->Row(), other);
-        QCOMPARE(s->rtfPhrase->Text(), QStringLiteral("at first"));
-        QCOMPARE(s->rtfMeaning->Text(), QStringLiteral("起初"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("at first"));
+        QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text(), QStringLiteral("起初"));
     }
 
     void enterInTheExplanationSaves()
     {
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        s->rtfPhrase->setText(QStringLiteral("in charge of"));
-        s->rtfMeaning->setText(QStringLiteral("负责"));
-        s->rtfMeaning->setFocus();
-        QTest::keyClick(s->rtfMeaning, Qt::Key_Return);
+        child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(QStringLiteral("in charge of"));
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(QStringLiteral("负责"));
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setFocus();
+        QTest::keyClick(child<RichTextBox>(s, QStringLiteral("rtfMeaning")), Qt::Key_Return);
         QCOMPARE(added(), 1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("in charge of", "I", "负责"));
         QVERIFY(!s->editorOpen());
@@ -452,13 +460,13 @@ private Q_SLOTS:
 
     void apostrophesSaveChangeAndDelete()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("make one's way to"), QStringLiteral("前往"));
         QCOMPARE(added(), 2);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way to", "前往"));
         add(QStringLiteral("Make One's Way to"), QStringLiteral("前往"));
         expectMessage(QStringLiteral("题库中已有此记录。"));
-        QTest::mouseClick(s->lblCancelPhrase, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
 
         modifyRow(QStringLiteral("make one's way to"), QStringLiteral("make one's way back"), QStringLiteral("返回"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way back", "返回"));
@@ -471,23 +479,25 @@ private Q_SLOTS:
 
     void deleteRelistsAndScrolls()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "look", "take"}));
-        s->lstVerbA->setCurrentRow(2); // look
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "give", "look", "take"}));
+        child<NameList>(s, QStringLiteral("lstVerbA"))->setCurrentRow(2); // look
         deleteRow(QStringLiteral("look after"));
         QCOMPARE(added(), -1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 2);
         // The group opens again as a whole.
         QVERIFY(s->groupClassFilter.isEmpty());
         QCOMPARE(gridColumn(grid, 2), QStringList({"give up", "take off"}));
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "give", "take"}));
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "give", "take"}));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QVERIFY(frm->isEnabled());
     }
 
     void deleteTheLastPhraseOfALetter()
     {
-        QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z
         QCOMPARE(gridColumn(grid, 2), QStringList({"zero in on"}));
         deleteRow(QStringLiteral("zero in on"));
         QCOMPARE(grid->Rows(), 1);
@@ -548,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QString::number(phrases.size()));
 
-        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(phrases, gridColumn(grid, 2));
         QCOMPARE(numbers, gridColumn(grid, 0));
     }
@@ -572,7 +582,7 @@ private Q_SLOTS:
             QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VerbB "
                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         }
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("look into"), QStringLiteral("调查"));
         QVERIFY(shownMessage().startsWith(QStringLiteral("保存失败")));
         answerMessageOk();

@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/namelist.h"
@@ -102,13 +103,14 @@ private Q_SLOTS:
 
     void startShowsTheWholeCollectionSortedAndNumbered()
     {
-        QVERIFY(s->picPhrase->isVisible());
-        QVERIFY(!s->lstVerbA->isVisible() && !s->lstVerbB->isVisible());
+        QVERIFY(child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
+        QVERIFY(!child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
+                !child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible());
         QCOMPARE(s->phraseClassIndex, 0);
         // Entering the section counts the grid's rows; a listing counts the records,
         // the one without a phrase included.
         QCOMPARE(recordLabel(), QStringLiteral("7"));
-        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(recordLabel(), QStringLiteral("8"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
                                                    "by accident", "一举两得"}));
@@ -128,46 +130,59 @@ private Q_SLOTS:
 
     void letterPickListsOneClass()
     {
-        QTest::mouseClick(s->imgClass[2], Qt::LeftButton); // B
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
         QCOMPARE(gridColumn(grid, 2), QStringList({"Be fond of", "by accident"}));
         QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->phraseClassIndex, 2);
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][2].cacheKey());
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[0].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+                 frm->look().letters[1][2].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+                 frm->look().all[0].cacheKey());
 
-        QTest::mouseClick(s->imgClass[0], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(grid->Rows() - 1, 7);
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][0].cacheKey());
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[2].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+                 frm->look().letters[1][0].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+                 frm->look().all[2].cacheKey());
     }
 
     void emptyLetterKeepsThePreviousListing()
     {
-        QTest::mouseClick(s->imgClass[1], Qt::LeftButton); // A
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton); // A
         QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
-        QTest::mouseClick(s->imgClass[26], Qt::LeftButton); // Z: nothing
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z: nothing
         QCOMPARE(shownMessage(), QStringLiteral("暂无记录！"));
         QVERIFY(!frm->isEnabled());
         answerMessageOk();
         QVERIFY(frm->isEnabled());
         QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
         QCOMPARE(s->phraseClassIndex, 1);
-        QCOMPARE(s->imgClass[1]->pixmap().cacheKey(), frm->look().letters[0][2].cacheKey());
-        QCOMPARE(s->imgClass[26]->pixmap().cacheKey(), frm->look().letters[25][0].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(1)"))->pixmap().cacheKey(),
+                 frm->look().letters[0][2].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(26)"))->pixmap().cacheKey(),
+                 frm->look().letters[25][0].cacheKey());
     }
 
     void groupAOpensItsListAndOptions()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        QVERIFY(s->lstVerbA->isVisible());
-        QVERIFY(!s->lstVerbB->isVisible() && !s->picPhrase->isVisible());
-        QCOMPARE(s->lstVerbA->y(), bottom(s->imgVerbA) + 1);
-        QCOMPARE(s->imgVerbB->y(), bottom(s->lstVerbA) + 3);
-        QCOMPARE(s->imgVerbC->y(), bottom(s->imgVerbB) + 3);
-        QVERIFY(s->fraAddAB->isVisibleTo(s->fraEdit));
-        QVERIFY(s->chkAddA->isChecked() && !s->chkAddA->isEnabled());
-        QVERIFY(s->chkAddB->isChecked() && s->chkAddB->isEnabled());
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QVERIFY(child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible());
+        QVERIFY(!child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible() &&
+                !child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 1);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<NameList>(s, QStringLiteral("lstVerbA"))) + 3);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QVERIFY(
+            child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isVisibleTo(child<QFrame>(s, QStringLiteral("fraEdit"))));
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddA"))->isChecked() &&
+                !child<QCheckBox>(s, QStringLiteral("chkAddA"))->isEnabled());
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddB"))->isChecked() &&
+                child<QCheckBox>(s, QStringLiteral("chkAddB"))->isEnabled());
 
         // Table order, numbered, not sorted.
         QCOMPARE(gridColumn(grid, 2),
@@ -175,62 +190,72 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(grid, 0), numbers(5));
         QCOMPARE(recordLabel(), QStringLiteral("5"));
         // Sorted; "take" and "take " are one class, kept as first stored.
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "Give", "look", "take"}));
     }
 
     void groupBListsExactClassesButNoBlankOne()
     {
-        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
-        QVERIFY(s->lstVerbB->isVisible() && !s->lstVerbA->isVisible() && !s->picPhrase->isVisible());
-        QCOMPARE(s->imgVerbB->y(), bottom(s->imgVerbA) + 3);
-        QCOMPARE(s->lstVerbB->y(), bottom(s->imgVerbB) + 3);
-        QCOMPARE(s->imgVerbC->y(), bottom(s->lstVerbB) + 3);
-        QVERIFY(s->chkAddA->isChecked() && s->chkAddA->isEnabled());
-        QVERIFY(s->chkAddB->isChecked() && !s->chkAddB->isEnabled());
-        QCOMPARE(listItems(s->lstVerbB), QStringList({"=全部显示=", "after", "up", "up "}));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QVERIFY(child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible() &&
+                !child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
+                !child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 3);
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbB"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<NameList>(s, QStringLiteral("lstVerbB"))) + 3);
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddA"))->isChecked() &&
+                child<QCheckBox>(s, QStringLiteral("chkAddA"))->isEnabled());
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddB"))->isChecked() &&
+                !child<QCheckBox>(s, QStringLiteral("chkAddB"))->isEnabled());
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))),
+                 QStringList({"=全部显示=", "after", "up", "up "}));
         QCOMPARE(grid->Rows() - 1, 5);
     }
 
     void classPickListsTheClassAndKeepsTheList()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
-        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
 
         // The class test ignores case: "give" lists "Give up".
-        clickItem(s->lstVerbA, QStringLiteral("Give"));
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("Give"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
         // A second click on the open header does nothing.
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QCOMPARE(s->groupClassFilter, QStringLiteral("Give"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
-        clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("=全部显示="));
         QVERIFY(s->groupClassFilter.isEmpty());
         QCOMPARE(grid->Rows() - 1, 5);
-        QCOMPARE(listItems(s->lstVerbA), QStringList({"=全部显示=", "Give", "look", "take"}));
-        QCOMPARE(s->lstVerbA->currentRow(), -1);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
+                 QStringList({"=全部显示=", "Give", "look", "take"}));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentRow(), -1);
     }
 
     // A click on the class already highlighted lists it again, after another listing (a
     // save relists the saved phrase's class) left list and grid apart.
     void clickOnTheHighlightedClassListsItAgain()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         s->groupClassFilter = QStringLiteral("take");
         s->VerbALoad();
-        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
-        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         // The keys pick too.
-        QTest::keyClick(s->lstVerbA, Qt::Key_Down);
+        QTest::keyClick(child<NameList>(s, QStringLiteral("lstVerbA")), Qt::Key_Down);
         QCOMPARE(s->groupClassFilter, QStringLiteral("take"));
     }
 
@@ -264,8 +289,11 @@ private Q_SLOTS:
         QFETCH(QString, picked);
         QFETCH(QStringList, phrases);
 
-        NameList *list = groupB ? s->lstVerbB : s->lstVerbA;
-        QTest::mouseClick(groupB ? s->imgVerbB : s->imgVerbA, Qt::LeftButton);
+        NameList *list =
+            groupB ? child<NameList>(s, QStringLiteral("lstVerbB")) : child<NameList>(s, QStringLiteral("lstVerbA"));
+        QTest::mouseClick(groupB ? child<ClickLabel>(s, QStringLiteral("imgVerbB"))
+                                 : child<ClickLabel>(s, QStringLiteral("imgVerbA")),
+                          Qt::LeftButton);
         clickItem(list, first);
         QCOMPARE(s->groupClassFilter, first);
         if (key == 0) {
@@ -285,40 +313,48 @@ private Q_SLOTS:
 
     void openingTheCollectionResetsTheTiles()
     {
-        QTest::mouseClick(s->imgClass[2], Qt::LeftButton);
-        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
-        QVERIFY(!s->fraAddAB->isHidden());
-        QTest::mouseClick(s->imgVerbC, Qt::LeftButton);
-        QVERIFY(s->picPhrase->isVisible() && !s->lstVerbA->isVisible() && !s->lstVerbB->isVisible());
-        QVERIFY(s->fraAddAB->isHidden());
-        QCOMPARE(s->imgVerbB->y(), bottom(s->imgVerbA) + 3);
-        QCOMPARE(s->imgVerbC->y(), bottom(s->imgVerbB) + 3);
-        QCOMPARE(s->picPhrase->y(), bottom(s->imgVerbC) + 3);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QVERIFY(!child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isHidden());
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
+        QVERIFY(child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible() &&
+                !child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
+                !child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible());
+        QVERIFY(child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isHidden());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 3);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QCOMPARE(child<QWidget>(s, QStringLiteral("picPhrase"))->y(),
+                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbC"))) + 3);
         QCOMPARE(s->phraseClassIndex, 0);
-        QCOMPARE(s->imgClass[0]->pixmap().cacheKey(), frm->look().all[2].cacheKey());
-        QCOMPARE(s->imgClass[2]->pixmap().cacheKey(), frm->look().letters[1][0].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+                 frm->look().all[2].cacheKey());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+                 frm->look().letters[1][0].cacheKey());
         QCOMPARE(grid->Rows() - 1, 7);
     }
 
     void tilesStandInRowsOfThree()
     {
         for (int k = 1; k < PhrasesSection::kTileCount; ++k) {
-            ClickLabel *tile = s->imgClass[k];
+            ClickLabel *tile = child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k));
             QCOMPARE(tile->objectName(), QStringLiteral("imgClass(%1)").arg(k));
             const int column = (k - 1) % 3;
             if (column == 0)
                 QCOMPARE(tile->x(), 2); // 30 twips
             else
-                QCOMPARE(tile->x(), s->imgClass[k - 1]->x() + s->imgClass[k - 1]->width() + 1);
+                QCOMPARE(tile->x(), child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->x() +
+                                        child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->width() + 1);
             if (k > 3)
-                QCOMPARE(tile->y(), bottom(s->imgClass[k - 3]) + 1);
+                QCOMPARE(tile->y(), bottom(child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 3))) + 1);
         }
     }
 
     void reenteringTheSectionDoesNotQuery()
     {
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        clickItem(s->lstVerbA, QStringLiteral("look"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
         QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->isVisible());
         {
@@ -329,15 +365,15 @@ private Q_SLOTS:
                                            "VALUES ('look', 'look into', '调查')")));
         }
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
-        QVERIFY(s->lstVerbA->isVisible());
-        QCOMPARE(s->lstVerbA->currentText(), QStringLiteral("look"));
+        QVERIFY(child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible());
+        QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible());
-        QVERIFY(s->fraEdit->isHidden());
+        QVERIFY(child<QFrame>(s, QStringLiteral("fraEdit"))->isHidden());
 
-        clickItem(s->lstVerbA, QStringLiteral("=全部显示="));
-        clickItem(s->lstVerbA, QStringLiteral("look"));
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("=全部显示="));
+        clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to", "look into"}));
     }
 
@@ -348,7 +384,7 @@ private Q_SLOTS:
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(!s->editorOpen());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
     }
 };
@@ -370,8 +406,8 @@ private Q_SLOTS:
         });
         QVERIFY2(fx.loaded(), qPrintable(fx.error()));
         PhrasesSection *s = fx.section();
-        QTest::mouseClick(s->imgVerbA, Qt::LeftButton);
-        FlexGrid *grid = s->MSFlexGrid1;
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        FlexGrid *grid = child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"));
         QCOMPARE(grid->Rows() - 1, 5);
         QCOMPARE(grid->RowHeight(1), 400);
         QCOMPARE(grid->RowHeight(2), 600);
@@ -386,14 +422,14 @@ private Q_SLOTS:
         PhraseWindowFixture fx({});
         QVERIFY2(fx.loaded(), qPrintable(fx.error()));
         PhrasesSection *s = fx.section();
-        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
         QCOMPARE(fx.frm()->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("0"));
-        QTest::mouseClick(s->imgVerbB, Qt::LeftButton);
-        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
-        QCOMPARE(listItems(s->lstVerbB), QStringList({"=全部显示="}));
-        QTest::mouseClick(s->imgVerbC, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
+        QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))), QStringList({"=全部显示="}));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
-        QCOMPARE(s->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 // table with matches wins, wildcards at the ends, and the open collection still taking
 // the editor's commands afterwards.
 
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/richtextbox.h"
@@ -173,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(column(3), QStringList{"期待（集）"});
         grid->setRow(1);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
-        QVERIFY(frm->isEditing());
-        s->rtfMeaning->setText(QStringLiteral("盼望"));
+        QVERIFY(frm->mode() == EditMode::Editing);
+        child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(QStringLiteral("盼望"));
         frm->ToolbarCommand(7);
         const QList<QStringList> stored = storedPhraseRecords(QStringLiteral("EnPhrases"));
         QCOMPARE(stored.at(1), (QStringList{"look forward to", "L", "盼望"}));

@@ -1,7 +1,8 @@
 #pragma once
 
-// Lock files as running and killed copies leave them, and a read-only view of a folder to
-// find them in. Shared by the lock, start-up and updater tests.
+// Lock files as running and killed copies leave them, a read-only view of a folder to find
+// them in, and folders no file can be created in. Shared by the lock, start-up, updater,
+// path and document tests.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,4 +125,56 @@ private:
     QTemporaryDir m_dir;
     bool m_bound = false;
     bool m_readOnly = false;
+};
+
+// While it lives, a folder in which no file can be created, by root as well: its permissions
+// where they stop this user, else a read-only view of it. path() is where writes are tried;
+// what the folder held shows there.
+class UnwritableFolder final
+{
+public:
+    explicit UnwritableFolder(const QString &folder)
+        : m_folder(folder)
+        , m_permissions(QFile::permissions(folder))
+    {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (!canCreateIn(folder)) {
+            m_path = folder;
+            return;
+        }
+        QFile::setPermissions(folder, m_permissions);
+        m_view = std::make_unique<ReadOnlyView>(folder);
+        if (m_view->isReadOnly() && !canCreateIn(m_view->path()))
+            m_path = m_view->path();
+    }
+    ~UnwritableFolder() { release(); }
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+    bool isUnwritable() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString &relative) const { return QDir(m_path).filePath(relative); }
+    // The folder as it was: writable at its own path again.
+    void release()
+    {
+        m_view.reset();
+        QFile::setPermissions(m_folder, m_permissions);
+    }
+
+private:
+    static bool canCreateIn(const QString &folder)
+    {
+        QFile probe(QDir(folder).filePath(QStringLiteral(".probe")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        return true;
+    }
+
+    QString m_folder;
+    QFileDevice::Permissions m_permissions;
+    std::unique_ptr<ReadOnlyView> m_view;
+    QString m_path;
 };

@@ -60,6 +60,25 @@ QStringList storedWordNames(const QString &table)
 MainWindowFixture::MainWindowFixture(const QList<WordRow> &words)
 {
     writeWordLibrary(words);
+    load();
+}
+
+MainWindowFixture::MainWindowFixture(Records records)
+{
+    if (!writeTestLibrary(AppPaths::databaseFile(), records.rows, &m_error))
+        return;
+    load();
+    if (m_loaded && shownMessage() == QStringLiteral("无记录！"))
+        answerMessageOk();
+}
+
+std::unique_ptr<MainWindowFixture> MainWindowFixture::withRecords(const QList<TestRow> &records)
+{
+    return std::unique_ptr<MainWindowFixture>(new MainWindowFixture(Records{records}));
+}
+
+void MainWindowFixture::load()
+{
     m_frm = std::make_unique<FrmMain>();
     m_loaded = m_frm->loadWithoutSplash(&m_error);
 }

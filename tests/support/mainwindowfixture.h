@@ -33,6 +33,9 @@ class MainWindowFixture final
 {
 public:
     explicit MainWindowFixture(const QList<WordRow> &words);
+    // The same on a library holding exactly `records`, in that order; the start-up message of
+    // an empty word list is answered.
+    static std::unique_ptr<MainWindowFixture> withRecords(const QList<TestRow> &records);
     ~MainWindowFixture();
 
     FrmMain *frm() const { return m_frm.get(); }
@@ -41,6 +44,13 @@ public:
     TempAppFolder &folder() { return m_folder; }
 
 private:
+    struct Records
+    {
+        const QList<TestRow> &rows;
+    };
+    explicit MainWindowFixture(Records records);
+    void load();
+
     TempAppFolder m_folder;
     std::unique_ptr<FrmMain> m_frm;
     bool m_loaded = false;

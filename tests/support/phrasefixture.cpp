@@ -1,5 +1,7 @@
 #include "phrasefixture.h"
 
+#include "child.h"
+
 #include "core/clicklabel.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
@@ -104,5 +106,5 @@ void PhraseTestCase::openWindow(const QList<PhraseRecord> &phrases, const QList<
     fx = std::make_unique<PhraseWindowFixture>(phrases, words);
     frm = fx->frm();
     s = fx->section();
-    grid = s ? s->MSFlexGrid1 : nullptr;
+    grid = s ? child<FlexGrid>(s, QStringLiteral("MSFlexGrid1")) : nullptr;
 }

@@ -1,4 +1,5 @@
 #include "../data/exchangefixture.h"
+#include "child.h"
 #include "lockfixture.h"
 
 #include "data/apppaths.h"
@@ -460,14 +461,14 @@ void TestSyncora::windowAfterSuccessRestartsOnOkOrClose()
     done.outcome = ImportJob::Outcome::Imported;
     done.handOverCleared = true;
     frm.showResult(done);
-    QCOMPARE(frm.lblInfor->text(), FrmUpData::successText());
-    QVERIFY(frm.Command1->isVisible());
+    QCOMPARE(child<QLabel>(&frm, QStringLiteral("lblInfor"))->text(), FrmUpData::successText());
+    QVERIFY(child<QPushButton>(&frm, QStringLiteral("Command1"))->isVisible());
     if (viaCloseButton) {
         auto *close = frm.findChild<QLabel *>(QStringLiteral("imgTitleClose"));
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(5, 5));
     } else {
-        QTest::keyClick(frm.Command1, Qt::Key_Space);
+        QTest::keyClick(child<QPushButton>(&frm, QStringLiteral("Command1")), Qt::Key_Space);
     }
     QVERIFY(!frm.isVisible());
     QVERIFY(waitForFile(m_started));

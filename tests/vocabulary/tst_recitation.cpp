@@ -1,3 +1,4 @@
+#include "child.h"
 #include "libraryfixture.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
@@ -80,46 +81,37 @@ class TestRecitation final : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<FrmMain> frm;
+    std::unique_ptr<MainWindowFixture> m_window;
+    FrmMain *frm = nullptr;
     VocabularySection *s = nullptr;
 
     bool open(const QList<TestRow> &rows)
     {
         close();
-        m_folder = std::make_unique<TempAppFolder>();
-        QString error;
-        if (!writeTestLibrary(AppPaths::databaseFile(), rows, &error)) {
-            qWarning("%s", qPrintable(error));
+        m_window = MainWindowFixture::withRecords(rows);
+        if (!m_window->loaded()) {
+            qWarning("%s", qPrintable(m_window->error()));
             return false;
         }
-        frm = std::make_unique<FrmMain>();
-        if (!frm->loadWithoutSplash(&error)) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        // The word list of these libraries is empty, and says so at start-up.
-        if (shownMessage() == QStringLiteral("无记录！"))
-            answerMessageOk();
+        frm = m_window->frm();
         s = frm->section<VocabularySection>();
         frm->sectionClick(SectionId::Vocabulary);
         return s != nullptr;
     }
     void close()
     {
-        FrmMsg::unload();
-        frm.reset();
-        m_folder.reset();
+        m_window.reset();
+        frm = nullptr;
         s = nullptr;
     }
     template <class T> T *control(const QString &name) const { return frm->findChild<T *>(name); }
 
     void pickGrade(int index)
     {
-        s->cmbSenior->setCurrentIndex(index);
+        child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(index);
         s->cmbSenior_Click();
     }
-    void openOptions() { QTest::mouseClick(s->imgMWords, Qt::LeftButton); }
+    void openOptions() { QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgMWords")), Qt::LeftButton); }
     // Picks a unit number in a box as a teacher does (the box's own signal).
     static void pick(QComboBox *box, const QString &number)
     {
@@ -154,52 +146,54 @@ private Q_SLOTS:
 
         openOptions();
         QVERIFY(pane->isVisible());
-        QCOMPARE(s->fraUnits->title(), QStringLiteral("高二"));
+        QCOMPARE(child<QGroupBox>(s, QStringLiteral("fraUnits"))->title(), QStringLiteral("高二"));
         // The units "Unit n" of the grade, each once; other labels cannot be recited.
-        QCOMPARE(comboItems(s->cmbUnit1), QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(comboItems(s->cmbUnit2), QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(s->cmbUnit1->currentText(), QStringLiteral("1"));
-        QCOMPARE(s->cmbUnit2->currentText(), QStringLiteral("2"));
-        QVERIFY(!s->cmbUnit2->isEnabled());
-        QVERIFY(!s->chkUnits->isChecked());
-        QCOMPARE(comboItems(s->cmbTime), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
-        QCOMPARE(s->cmbTime->currentText(), QStringLiteral("3"));
+        QCOMPARE(comboItems(child<QComboBox>(s, QStringLiteral("cmbUnit1"))), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(comboItems(child<QComboBox>(s, QStringLiteral("cmbUnit2"))), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbUnit1"))->currentText(), QStringLiteral("1"));
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbUnit2"))->currentText(), QStringLiteral("2"));
+        QVERIFY(!child<QComboBox>(s, QStringLiteral("cmbUnit2"))->isEnabled());
+        QVERIFY(!child<QCheckBox>(s, QStringLiteral("chkUnits"))->isChecked());
+        QCOMPARE(comboItems(child<QComboBox>(s, QStringLiteral("cmbTime"))),
+                 QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbTime"))->currentText(), QStringLiteral("3"));
         QVERIFY(!control<QWidget>(QStringLiteral("picToolBar"))->isEnabled());
         QVERIFY(!control<QWidget>(QStringLiteral("picToolBar2"))->isEnabled());
         // Their keys are refused too.
         frm->toolbarCommand(ToolCommand::Add);
-        QVERIFY(!frm->isAdding());
+        QVERIFY(frm->mode() != EditMode::Adding);
 
-        QTest::mouseClick(s->chkUnits, Qt::LeftButton);
-        QVERIFY(s->cmbUnit2->isEnabled());
-        QTest::mouseClick(s->chkUnits, Qt::LeftButton);
-        QVERIFY(!s->cmbUnit2->isEnabled());
+        QTest::mouseClick(child<QCheckBox>(s, QStringLiteral("chkUnits")), Qt::LeftButton);
+        QVERIFY(child<QComboBox>(s, QStringLiteral("cmbUnit2"))->isEnabled());
+        QTest::mouseClick(child<QCheckBox>(s, QStringLiteral("chkUnits")), Qt::LeftButton);
+        QVERIFY(!child<QComboBox>(s, QStringLiteral("cmbUnit2"))->isEnabled());
 
         // Cancel, then open again: the numbers are offered once, the frequency starts at 3.
-        s->cmbTime->setCurrentText(QStringLiteral("7"));
-        QTest::mouseClick(s->lblMCancel, Qt::LeftButton);
+        child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral("7"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblMCancel")), Qt::LeftButton);
         QVERIFY(!pane->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isEnabled());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isEnabled());
         QVERIFY(control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         openOptions();
-        QCOMPARE(comboItems(s->cmbUnit1), QStringList({"1", "2", "3", "4", "5"}));
-        QCOMPARE(s->cmbTime->currentText(), QStringLiteral("3"));
+        QCOMPARE(comboItems(child<QComboBox>(s, QStringLiteral("cmbUnit1"))), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbTime"))->currentText(), QStringLiteral("3"));
 
         // The pressed pictures of the buttons.
         const SkinLook &look = frm->look();
-        QTest::mousePress(s->lblStart, Qt::LeftButton);
-        QCOMPARE(s->picStart->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QTest::mouseRelease(s->lblStart, Qt::LeftButton, {}, QPoint(-5, -5)); // released outside
-        QCOMPARE(s->picStart->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QTest::mousePress(s->picMCancel, Qt::LeftButton);
-        QCOMPARE(s->picMCancel->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QTest::mouseRelease(s->picMCancel, Qt::LeftButton, {}, QPoint(-5, -5));
+        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton, {},
+                            QPoint(-5, -5)); // released outside
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picMCancel"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton, {}, QPoint(-5, -5));
 
         // Another grade picked while the pane is open is the grade recited, with its units.
         pickGrade(0);
-        QCOMPARE(s->fraUnits->title(), QStringLiteral("高一"));
-        QCOMPARE(comboItems(s->cmbUnit1), QStringList({"1"}));
+        QCOMPARE(child<QGroupBox>(s, QStringLiteral("fraUnits"))->title(), QStringLiteral("高一"));
+        QCOMPARE(comboItems(child<QComboBox>(s, QStringLiteral("cmbUnit1"))), QStringList({"1"}));
 
         // Leaving the section closes the pane: other sections keep working tool bars.
         frm->sectionClick(SectionId::Phrases);
@@ -235,14 +229,14 @@ private Q_SLOTS:
         QVERIFY(open(library()));
         pickGrade(1);
         openOptions();
-        QTest::mouseClick(s->chkUnits, Qt::LeftButton);
-        pick(s->cmbUnit2, second);
-        pick(s->cmbUnit1, first);
-        QCOMPARE(s->cmbUnit2->currentText(), expected);
+        QTest::mouseClick(child<QCheckBox>(s, QStringLiteral("chkUnits")), Qt::LeftButton);
+        pick(child<QComboBox>(s, QStringLiteral("cmbUnit2")), second);
+        pick(child<QComboBox>(s, QStringLiteral("cmbUnit1")), first);
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbUnit2"))->currentText(), expected);
         // Choosing a smaller second unit is put right the same way.
         if (first.toInt() > 1) {
-            pick(s->cmbUnit2, QStringLiteral("1"));
-            QVERIFY(s->cmbUnit2->currentText().toInt() >= first.toInt());
+            pick(child<QComboBox>(s, QStringLiteral("cmbUnit2")), QStringLiteral("1"));
+            QVERIFY(child<QComboBox>(s, QStringLiteral("cmbUnit2"))->currentText().toInt() >= first.toInt());
         }
     }
 
@@ -288,9 +282,9 @@ private Q_SLOTS:
         pickGrade(grade);
         openOptions();
         if (several)
-            QTest::mouseClick(s->chkUnits, Qt::LeftButton);
-        pick(s->cmbUnit1, first);
-        pick(s->cmbUnit2, last);
+            QTest::mouseClick(child<QCheckBox>(s, QStringLiteral("chkUnits")), Qt::LeftButton);
+        pick(child<QComboBox>(s, QStringLiteral("cmbUnit1")), first);
+        pick(child<QComboBox>(s, QStringLiteral("cmbUnit2")), last);
         QVERIFY(s->lblStart_Click());
         QVERIFY(s->frmMemory());
         QCOMPARE(s->frmMemory()->shownText(), FrmMemory::loadingText());
@@ -309,13 +303,13 @@ private Q_SLOTS:
         });
         pickGrade(0);
         openOptions();
-        QTest::mouseClick(s->lblColor, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
         // A cancelled dialog keeps the colour.
         chosen = QColor();
         VocabularySection::setColourChooser([&](QWidget *, const QColor &) { return chosen; });
-        QTest::mouseClick(s->lblColor, Qt::LeftButton);
-        s->cmbTime->setCurrentText(QStringLiteral("1"));
-        QTest::mouseClick(s->lblStart, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
+        child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral("1"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
 
         FrmMemory *bar = s->frmMemory();
         QVERIFY(bar);
@@ -330,17 +324,17 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QCOMPARE(bar->toolTip(), QStringLiteral("双击退出"));
-        QCOMPARE(bar->Timer1->interval(), 1000);
-        QVERIFY(bar->Timer1->isActive());
+        QCOMPARE(child<QTimer>(bar, QStringLiteral("Timer1"))->interval(), 1000);
+        QVERIFY(child<QTimer>(bar, QStringLiteral("Timer1"))->isActive());
         QCOMPARE(bar->shownText(), FrmMemory::loadingText());
         QCOMPARE(bar->accessibleName(), FrmMemory::loadingText());
 
         // Driven fast: the entries in turn, round and round.
-        bar->Timer1->setInterval(15);
+        child<QTimer>(bar, QStringLiteral("Timer1"))->setInterval(15);
         QTRY_COMPARE(bar->shownText(), bullet(QStringLiteral("alpha"), QStringLiteral("甲")));
         QTRY_COMPARE(bar->shownText(), bullet(QStringLiteral("beta"), QStringLiteral("乙")));
         QTRY_COMPARE(bar->shownText(), bullet(QStringLiteral("alpha"), QStringLiteral("甲")));
-        bar->Timer1->stop();
+        child<QTimer>(bar, QStringLiteral("Timer1"))->stop();
         QCOMPARE(bar->accessibleName(), bar->shownText());
 
         // Only the glyphs are the window, and they are whole.
@@ -373,9 +367,9 @@ private Q_SLOTS:
         openOptions();
         QVERIFY(s->lblStart_Click());
         QTest::mouseClick(s->frmMemory(), Qt::RightButton, {}, QPoint(12, 20));
-        QVERIFY(s->frmMemory()->picMenu->isVisible());
-        QCOMPARE(s->frmMemory()->picMenu->toolTip(), QStringLiteral("双击退出"));
-        QTest::mouseDClick(s->frmMemory()->picMenu, Qt::LeftButton);
+        QVERIFY(child<QLabel>(s->frmMemory(), QStringLiteral("picMenu"))->isVisible());
+        QCOMPARE(child<QLabel>(s->frmMemory(), QStringLiteral("picMenu"))->toolTip(), QStringLiteral("双击退出"));
+        QTest::mouseDClick(child<QLabel>(s->frmMemory(), QStringLiteral("picMenu")), Qt::LeftButton);
         QTRY_VERIFY(frm->isVisible());
         QVERIFY(s->frmMemory() == nullptr);
     }
@@ -445,9 +439,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(open(rows));
         openOptions();
-        QCOMPARE(s->cmbUnit1->currentText(), unit);
-        s->cmbTime->setCurrentText(frequency);
-        QTest::mouseClick(s->lblStart, Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbUnit1"))->currentText(), unit);
+        child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(frequency);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
         QVERIFY2(shownMessage().startsWith(message), qPrintable(shownMessage()));
         answerMessageOk();
         QVERIFY(s->frmMemory() == nullptr);
@@ -459,9 +453,9 @@ private Q_SLOTS:
     {
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         openOptions();
-        s->cmbTime->setCurrentText(QStringLiteral(" 65 "));
+        child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral(" 65 "));
         QVERIFY(s->lblStart_Click());
-        QCOMPARE(s->frmMemory()->Timer1->interval(), 65000);
+        QCOMPARE(child<QTimer>(s->frmMemory(), QStringLiteral("Timer1"))->interval(), 65000);
         s->frmMemory()->end();
     }
 };

@@ -1,3 +1,4 @@
+#include "child.h"
 #include "libraryfixture.h"
 #include "mainwindowfixture.h"
 #include "testfixture.h"
@@ -105,37 +106,28 @@ class TestVocabularySection final : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempAppFolder> m_folder;
-    std::unique_ptr<FrmMain> frm;
+    std::unique_ptr<MainWindowFixture> m_window;
+    FrmMain *frm = nullptr;
     VocabularySection *s = nullptr;
     FlexGrid *grid = nullptr;
 
     bool open(const QList<TestRow> &rows)
     {
         close();
-        m_folder = std::make_unique<TempAppFolder>();
-        QString error;
-        if (!writeTestLibrary(AppPaths::databaseFile(), rows, &error)) {
-            qWarning("%s", qPrintable(error));
+        m_window = MainWindowFixture::withRecords(rows);
+        if (!m_window->loaded()) {
+            qWarning("%s", qPrintable(m_window->error()));
             return false;
         }
-        frm = std::make_unique<FrmMain>();
-        if (!frm->loadWithoutSplash(&error)) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        // The word list of these libraries is empty, and says so at start-up.
-        if (shownMessage() == QStringLiteral("无记录！"))
-            answerMessageOk();
+        frm = m_window->frm();
         s = frm->section<VocabularySection>();
         grid = frm->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"));
         return s && grid;
     }
     void close()
     {
-        FrmMsg::unload();
-        frm.reset();
-        m_folder.reset();
+        m_window.reset();
+        frm = nullptr;
         s = nullptr;
         grid = nullptr;
     }
@@ -147,7 +139,7 @@ private:
 
     void clickUnit(const QString &caption)
     {
-        QListWidget *list = s->lstUnit;
+        QListWidget *list = child<QListWidget>(s, QStringLiteral("lstUnit"));
         const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
         QVERIFY2(found.size() == 1, qPrintable(caption));
         list->scrollToItem(found.first());
@@ -171,15 +163,15 @@ private:
     void fillEditor(const QString &edition, const QString &unit, const QString &word, const QString &sound,
                     const QString &meaning, bool level, bool marked)
     {
-        s->txtEdition->setText(edition);
-        s->txtUnit->setText(unit);
-        s->txtWord->setText(word);
-        s->txtSound->setText(sound);
-        s->txtMeaning->setText(meaning);
-        s->chkLevel->setChecked(level);
-        s->chkSignal->setChecked(marked);
+        child<QLineEdit>(s, QStringLiteral("txtEdition"))->setText(edition);
+        child<QLineEdit>(s, QStringLiteral("txtUnit"))->setText(unit);
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(word);
+        child<QLineEdit>(s, QStringLiteral("txtSound"))->setText(sound);
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(meaning);
+        child<QCheckBox>(s, QStringLiteral("chkLevel"))->setChecked(level);
+        child<QCheckBox>(s, QStringLiteral("chkSignal"))->setChecked(marked);
     }
-    void save() { QTest::mouseClick(s->lblSoundSave, Qt::LeftButton); }
+    void save() { QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSoundSave")), Qt::LeftButton); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -249,9 +241,9 @@ private Q_SLOTS:
         // The word back from the cell, as the editor shows it.
         clickRow(1);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        QCOMPARE(s->txtWord->text(), QStringLiteral("word"));
-        QCOMPARE(s->chkSignal->isChecked(), signal == QStringLiteral("△"));
-        QCOMPARE(s->chkLevel->isChecked(), level != QStringLiteral("0"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("word"));
+        QCOMPARE(child<QCheckBox>(s, QStringLiteral("chkSignal"))->isChecked(), signal == QStringLiteral("△"));
+        QCOMPARE(child<QCheckBox>(s, QStringLiteral("chkLevel"))->isChecked(), level != QStringLiteral("0"));
     }
 
     void gradeGrid()
@@ -263,9 +255,10 @@ private Q_SLOTS:
             vocab(kSeniorI, QStringLiteral("Unit 2"), QStringLiteral("visa"), QStringLiteral("n. 签证")),
         }));
         // The transcription box draws the phonetic font before the section was ever shown.
-        QCOMPARE(s->txtSound->font().family(), QStringLiteral("Tessaly Phonetic"));
-        QCOMPARE(QFontInfo(s->txtSound->font()).family(), QStringLiteral("Tessaly Phonetic"));
-        QCOMPARE(s->txtSound->font().pointSizeF(), 14.25);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->font().family(), QStringLiteral("Tessaly Phonetic"));
+        QCOMPARE(QFontInfo(child<QLineEdit>(s, QStringLiteral("txtSound"))->font()).family(),
+                 QStringLiteral("Tessaly Phonetic"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->font().pointSizeF(), 14.25);
         QCOMPARE(grid->Rows(), 1); // nothing is read before the section is entered
 
         enterSection();
@@ -311,13 +304,14 @@ private Q_SLOTS:
         QCOMPARE(s->recordCount(), 3);
         QCOMPARE(recordLabel(), QStringLiteral("3"));
         QCOMPARE(grid->Row(), 3);
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 1", "Unit 2"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))),
+                 QStringList({"全部显示", "Unit 1", "Unit 2"}));
 
         // The switches take effect at the next full load.
-        s->chkEdition->setChecked(true);
-        s->chkUnit->setChecked(true);
+        child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
+        child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
         QCOMPARE(grid->ColWidth(2), 0);
-        QTest::mouseClick(s->lblFresh, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
         QCOMPARE(grid->ColWidth(2), 2000);
         QCOMPARE(grid->ColWidth(3), 1000);
         QCOMPARE(column(grid, 3), QStringList({"Unit 1", "Unit 1", "Unit 2"}));
@@ -328,13 +322,13 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         enterSection();
         const SkinLook &look = frm->look();
-        QCOMPARE(s->picFresh->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QTest::mousePress(s->lblFresh, Qt::LeftButton);
-        QCOMPARE(s->picFresh->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QCOMPARE(captionColour(s->lblFresh), look.buttonDown.name());
-        QTest::mouseRelease(s->lblFresh, Qt::LeftButton);
-        QCOMPARE(s->picFresh->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QCOMPARE(captionColour(s->lblFresh), look.buttonFore.name());
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonDown.name());
+        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
 
         // A skin's faces, colours and grid bars.
         SkinLook skin = look;
@@ -346,8 +340,9 @@ private Q_SLOTS:
         skin.buttonFore = QColor(1, 2, 3);
         skin.buttonDisabled = QColor(4, 5, 6);
         s->applySkin(skin);
-        QCOMPARE(s->picSoundSave->pixmap().cacheKey(), skin.button3Normal.cacheKey());
-        QCOMPARE(captionColour(s->lblFresh), QStringLiteral("#010203"));
+        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picSoundSave"))->pixmap().cacheKey(),
+                 skin.button3Normal.cacheKey());
+        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), QStringLiteral("#010203"));
     }
 
     void unitListOrderAndTrimming()
@@ -363,7 +358,8 @@ private Q_SLOTS:
             vocab(kSeniorI, QStringLiteral(" Unit 1"), QStringLiteral("f"), QStringLiteral("六")),
         }));
         enterSection();
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 2", "Unit 1", "unit 2", "（无单元）"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))),
+                 QStringList({"全部显示", "Unit 2", "Unit 1", "unit 2", "（无单元）"}));
         // A unit is every entry whose label reads so once its outer spaces are gone.
         clickUnit(QStringLiteral("Unit 2"));
         QCOMPARE(column(grid, 4), QStringList({"a", "c"}));
@@ -383,15 +379,16 @@ private Q_SLOTS:
             vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("debate"), QStringLiteral("n. 辩论")),
         }));
         enterSection();
-        s->chkEdition->setChecked(true);
-        s->chkUnit->setChecked(true);
-        QTest::mouseClick(s->lblFresh, Qt::LeftButton);
+        child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
+        child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
         QCOMPARE(grid->ColWidth(2), 2000);
 
         clickUnit(QStringLiteral("Unit 1"));
         QCOMPARE(column(grid, 4), QStringList({"  △ survey", "debate"}));
         QCOMPARE(column(grid, 0), QStringList({"1", "2"}));
-        QVERIFY(!s->chkEdition->isChecked() && !s->chkUnit->isChecked());
+        QVERIFY(!child<QCheckBox>(s, QStringLiteral("chkEdition"))->isChecked() &&
+                !child<QCheckBox>(s, QStringLiteral("chkUnit"))->isChecked());
         for (int c = 1; c <= 3; ++c)
             QCOMPARE(grid->ColWidth(c), 0);
         QCOMPARE(s->recordCount(), 2);
@@ -400,11 +397,11 @@ private Q_SLOTS:
         QVERIFY(s->vocabularyLoaded);
 
         // 全部显示 lists the grade with the unit list's rules and leaves the list alone.
-        const QStringList units = items(s->lstUnit);
+        const QStringList units = items(child<QListWidget>(s, QStringLiteral("lstUnit")));
         clickUnit(QStringLiteral("全部显示"));
         QCOMPARE(column(grid, 4), QStringList({"  △ survey", "visa", "debate"}));
         QCOMPARE(grid->ColWidth(2), 0);
-        QCOMPARE(items(s->lstUnit), units);
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))), units);
         QCOMPARE(recordLabel(), QStringLiteral("3"));
     }
 
@@ -422,17 +419,18 @@ private Q_SLOTS:
         s->showSearchRows(matches);
         QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("册数"));
 
-        s->cmbSenior->setCurrentIndex(1);
+        child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(1);
         s->cmbSenior_Click();
         QCOMPARE(column(grid, 4), QStringList({"b", "c"}));
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 3", "Unit 4"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))),
+                 QStringList({"全部显示", "Unit 3", "Unit 4"}));
         QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("Level"));
 
         clickUnit(QStringLiteral("Unit 4"));
-        s->cmbSenior->setCurrentIndex(2);
+        child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(2);
         s->cmbSenior_Click();
         QCOMPARE(grid->Rows(), 1);
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))), QStringList({"全部显示"}));
         QCOMPARE(recordLabel(), QStringLiteral("0"));
         QCOMPARE(s->recordCount(), 0);
         QCOMPARE(s->view(), VocabularySection::View::Grade);
@@ -460,7 +458,7 @@ private Q_SLOTS:
         frm->sectionClick(SectionId::Words);
         QCOMPARE(shownMessage(), QStringLiteral("无记录！")); // the empty word list
         answerMessageOk();
-        QVERIFY(!s->picVocabulary->isVisible());
+        QVERIFY(!child<QWidget>(s, QStringLiteral("picVocabulary"))->isVisible());
         enterSection();
         QCOMPARE(column(grid, 4), QStringList({"b"}));
         QCOMPARE(recordLabel(), QStringLiteral("1"));
@@ -477,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(recordLabel(), QStringLiteral("2"));
 
         // Refresh queries again.
-        QTest::mouseClick(s->picFresh, Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picFresh")), Qt::LeftButton);
         QCOMPARE(column(grid, 4), QStringList({"a", "b", "zz"}));
     }
 
@@ -497,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(grid->Rows(), count + 1);
         QCOMPARE(grid->TextMatrix(count, 0), QString::number(count));
         QCOMPARE(grid->TextMatrix(count, 4), QStringLiteral("w%1").arg(count - 1));
-        QCOMPARE(s->lstUnit->count(), 34);
+        QCOMPARE(child<QListWidget>(s, QStringLiteral("lstUnit"))->count(), 34);
         QCOMPARE(frm->liveTotal(), count);
     }
 
@@ -516,7 +514,7 @@ private Q_SLOTS:
             ++nested;
             s->vocabularyLoaded = false;
             refused = !s->VocabularyLoad();
-            s->lstUnit->setCurrentRow(2);
+            child<QListWidget>(s, QStringLiteral("lstUnit"))->setCurrentRow(2);
             s->lstUnit_Click();
         });
         s->vocabularyLoaded = false;
@@ -536,7 +534,7 @@ private Q_SLOTS:
                       vocab(kSeniorII, QStringLiteral("Unit 1"), QStringLiteral("b"), QStringLiteral("二"))}));
         enterSection();
         QVERIFY(execBehind(QStringLiteral("DROP TABLE SeniorII")));
-        s->cmbSenior->setCurrentIndex(1);
+        child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(1);
         s->cmbSenior_Click();
         QVERIFY2(shownMessage().startsWith(QStringLiteral("无法读取词汇表")), qPrintable(shownMessage()));
         answerMessageOk();
@@ -608,17 +606,19 @@ private Q_SLOTS:
         const int total = frm->liveTotal();
 
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        QVERIFY(frm->isAdding() && !frm->isEditing());
-        QVERIFY(s->picEditSound->isVisible());
+        QVERIFY(frm->mode() == EditMode::Adding);
+        QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
         // A new entry starts from the current row's edition and unit.
-        QCOMPARE(s->txtEdition->text(), kEdition);
-        QCOMPARE(s->txtUnit->text(), QStringLiteral("Unit 1"));
-        QVERIFY(s->txtWord->text().isEmpty() && s->txtSound->text().isEmpty() && s->txtMeaning->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtEdition"))->text(), kEdition);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtUnit"))->text(), QStringLiteral("Unit 1"));
+        QVERIFY(child<QLineEdit>(s, QStringLiteral("txtWord"))->text().isEmpty() &&
+                child<QLineEdit>(s, QStringLiteral("txtSound"))->text().isEmpty() &&
+                child<QLineEdit>(s, QStringLiteral("txtMeaning"))->text().isEmpty());
         fillEditor(edition, unit, word, sound, meaning, level, marked);
         save();
 
-        QVERIFY(!s->picEditSound->isVisible());
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
+        QVERIFY(!child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         const QStringList records = storedRecords(kSeniorI);
         QCOMPARE(records.size(), 3);
         QCOMPARE(records.last(), QStringLiteral("3|") + stored);
@@ -641,12 +641,12 @@ private Q_SLOTS:
 
         // Opened again, the editor shows the entry as it was typed, without indent or frame.
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
-        QCOMPARE(s->txtWord->text(), fields.at(3));
-        QCOMPARE(s->txtSound->text(), sound.trimmed());
-        QCOMPARE(s->chkLevel->isChecked(), level);
-        QCOMPARE(s->chkSignal->isChecked(), marked);
-        QCOMPARE(s->txtEdition->text(), fields.at(0));
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), fields.at(3));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->text(), sound.trimmed());
+        QCOMPARE(child<QCheckBox>(s, QStringLiteral("chkLevel"))->isChecked(), level);
+        QCOMPARE(child<QCheckBox>(s, QStringLiteral("chkSignal"))->isChecked(), marked);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtEdition"))->text(), fields.at(0));
         // Saved unchanged, it stays as stored.
         frm->ToolbarCommand(ToolCommand::Save);
         QCOMPARE(storedRecords(kSeniorI).last(), QStringLiteral("3|") + stored);
@@ -667,9 +667,9 @@ private Q_SLOTS:
 
         clickRow(2);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
-        QVERIFY(frm->isEditing());
-        QCOMPARE(s->txtMeaning->text(), QStringLiteral("adj. 轻的"));
-        s->txtMeaning->setText(QStringLiteral("adj. 轻的；轻松的"));
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtMeaning"))->text(), QStringLiteral("adj. 轻的"));
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(QStringLiteral("adj. 轻的；轻松的"));
         frm->ToolbarCommand(ToolCommand::Save);
         QStringList after = storedRecords(kSeniorI);
         QCOMPARE(after.at(0), before.at(0));
@@ -679,8 +679,8 @@ private Q_SLOTS:
 
         clickRow(4);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("glossy"));
-        QTest::mouseClick(s->picSoundSave, Qt::LeftButton);
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("glossy"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSoundSave")), Qt::LeftButton);
         after = storedRecords(kSeniorI);
         QCOMPARE(after.at(2), before.at(2));
         QCOMPARE(after.at(3), QStringLiteral("4|人教版（必修）|Unit 3||glossy|0||adj. 明亮的"));
@@ -692,7 +692,7 @@ private Q_SLOTS:
         save();
         clickRow(3);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("brighter"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("brighter"));
         save();
         after = storedRecords(kSeniorI);
         QCOMPARE(after.size(), 5);
@@ -757,16 +757,16 @@ private Q_SLOTS:
         enterSection();
         QCOMPARE(grid->Rows(), 1);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        QVERIFY(!s->picEditSound->isVisible());
-        QVERIFY(!frm->isEditing());
+        QVERIFY(!child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        QVERIFY(frm->mode() != EditMode::Editing);
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isVisible());
         QTest::mouseClick(tool(2), Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
 
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        QVERIFY(s->picEditSound->isVisible());
-        QCOMPARE(s->txtEdition->text(), QStringLiteral("人教版（必修）"));
-        QCOMPARE(s->txtUnit->text(), QString());
+        QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtEdition"))->text(), QStringLiteral("人教版（必修）"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtUnit"))->text(), QString());
         fillEditor(kEdition, QStringLiteral("Unit 1"), QStringLiteral("first"), QString(), QStringLiteral("第一"),
                    false, false);
         save();
@@ -774,7 +774,7 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("1"));
         QCOMPARE(storedRecords(kSeniorI), QStringList({"1|人教版（必修）|Unit 1||first|0||第一"}));
         // The new unit joins the unit list.
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 1"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))), QStringList({"全部显示", "Unit 1"}));
     }
 
     void editingDisablesTheBrowser()
@@ -782,32 +782,35 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         enterSection();
         const SkinLook &look = frm->look();
-        const QList<QWidget *> browser{s->lstUnit, s->cmbSenior, s->picFresh, s->chkEdition, s->chkUnit};
+        const QList<QWidget *> browser{
+            child<QListWidget>(s, QStringLiteral("lstUnit")), child<QComboBox>(s, QStringLiteral("cmbSenior")),
+            child<ClickLabel>(s, QStringLiteral("picFresh")), child<QCheckBox>(s, QStringLiteral("chkEdition")),
+            child<QCheckBox>(s, QStringLiteral("chkUnit"))};
 
         // Adding leaves them usable.
         QTest::mouseClick(tool(0), Qt::LeftButton);
         for (QWidget *w : browser)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
-        QTest::mouseClick(s->lblSoundCancel, Qt::LeftButton);
-        QVERIFY(!frm->isAdding());
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSoundCancel")), Qt::LeftButton);
+        QVERIFY(frm->mode() != EditMode::Adding);
         QCOMPARE(storedRecords(kSeniorI).size(), 1);
 
         QTest::mouseClick(tool(1), Qt::LeftButton);
         for (QWidget *w : browser)
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(captionColour(s->lblFresh), look.buttonDisabled.name());
+        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonDisabled.name());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isVisible());
         QVERIFY(!control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         // Refresh does nothing while disabled.
         s->lblFresh_Click();
-        QVERIFY(s->picEditSound->isVisible());
+        QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
 
         frm->ToolbarCommand(ToolCommand::Return);
         for (QWidget *w : browser)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(captionColour(s->lblFresh), look.buttonFore.name());
-        QVERIFY(!s->picEditSound->isVisible());
+        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
+        QVERIFY(!child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isVisible());
 
@@ -815,9 +818,9 @@ private Q_SLOTS:
         QTest::mouseClick(tool(1), Qt::LeftButton);
         frm->sectionClick(SectionId::Phrases);
         enterSection();
-        QVERIFY(!s->picEditSound->isVisible());
-        QVERIFY(s->lstUnit->isEnabled());
-        QVERIFY(!frm->isEditing());
+        QVERIFY(!child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        QVERIFY(child<QListWidget>(s, QStringLiteral("lstUnit"))->isEnabled());
+        QVERIFY(frm->mode() != EditMode::Editing);
     }
 
     void doubleClickOnlyWhileBrowsing()
@@ -826,20 +829,20 @@ private Q_SLOTS:
                       vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("b"), QStringLiteral("二"))}));
         enterSection();
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("typed"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("typed"));
         s->MSFlexGrid2_DblClick();
-        QVERIFY(frm->isAdding());
-        QCOMPARE(s->txtWord->text(), QStringLiteral("typed"));
-        QTest::mouseClick(s->picSoundCancel, Qt::LeftButton);
+        QVERIFY(frm->mode() == EditMode::Adding);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("typed"));
+        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSoundCancel")), Qt::LeftButton);
 
         clickRow(1);
         s->MSFlexGrid2_DblClick();
-        QVERIFY(frm->isEditing());
-        QCOMPARE(s->txtWord->text(), QStringLiteral("a"));
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("a"));
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isVisible());
-        s->txtWord->setText(QStringLiteral("changed"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("changed"));
         s->MSFlexGrid2_DblClick();
-        QCOMPARE(s->txtWord->text(), QStringLiteral("changed"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("changed"));
     }
 
     void paletteInsertsAtTheCaret()
@@ -851,21 +854,27 @@ private Q_SLOTS:
         for (int i : PhoneticPalette::indices())
             QCOMPARE(s->lblSound(i)->objectName(), QStringLiteral("lblSound(%1)").arg(i));
         QVERIFY(s->lblSound(19) == nullptr);
-        QVERIFY(s->phoneticPalette->isVisible());
-        QVERIFY(s->picEditSound->rect().contains(s->phoneticPalette->geometry().translated(
-            s->phoneticPalette->parentWidget()->mapTo(s->picEditSound, QPoint()))));
+        QVERIFY(child<PhoneticPalette>(s, QStringLiteral("phoneticPalette"))->isVisible());
+        QVERIFY(
+            child<QFrame>(s, QStringLiteral("picEditSound"))
+                ->rect()
+                .contains(child<PhoneticPalette>(s, QStringLiteral("phoneticPalette"))
+                              ->geometry()
+                              .translated(child<PhoneticPalette>(s, QStringLiteral("phoneticPalette"))
+                                              ->parentWidget()
+                                              ->mapTo(child<QFrame>(s, QStringLiteral("picEditSound")), QPoint()))));
 
-        s->txtSound->setText(QStringLiteral("sIk"));
-        s->txtSound->setCursorPosition(1);
+        child<QLineEdit>(s, QStringLiteral("txtSound"))->setText(QStringLiteral("sIk"));
+        child<QLineEdit>(s, QStringLiteral("txtSound"))->setCursorPosition(1);
         QTest::mouseClick(s->lblSound(8), Qt::LeftButton); // "5": the stress mark
-        QCOMPARE(s->txtSound->text(), QStringLiteral("s5Ik"));
-        QCOMPARE(s->txtSound->cursorPosition(), 2);
-        s->txtSound->setSelection(2, 1);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->text(), QStringLiteral("s5Ik"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->cursorPosition(), 2);
+        child<QLineEdit>(s, QStringLiteral("txtSound"))->setSelection(2, 1);
         QTest::mouseClick(s->lblSound(47), Qt::LeftButton); // "i:" replaces the selected "I"
-        QCOMPARE(s->txtSound->text(), QStringLiteral("s5i:k"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtSound"))->text(), QStringLiteral("s5i:k"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the teacher's clipboard"));
 
-        s->txtWord->setText(QStringLiteral("seek"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("seek"));
         save();
         QCOMPARE(storedRecords(kSeniorI).last(), QStringLiteral("2|人教版（必修）|Unit 1||seek|0|/ s5i:k/|"));
     }
@@ -875,16 +884,16 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         enterSection();
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->txtWord));
-        s->txtMeaning->setText(QStringLiteral("意思"));
-        QTest::mouseClick(s->txtMeaning, Qt::LeftButton);
-        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(s->txtMeaning));
-        s->txtMeaning->selectAll();
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtWord"))));
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(QStringLiteral("意思"));
+        QTest::mouseClick(child<QLineEdit>(s, QStringLiteral("txtMeaning")), Qt::LeftButton);
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtMeaning"))));
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->selectAll();
         frm->ToolbarCommand(ToolCommand::Copy);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("意思"));
-        QTest::mouseClick(s->txtWord, Qt::LeftButton);
+        QTest::mouseClick(child<QLineEdit>(s, QStringLiteral("txtWord")), Qt::LeftButton);
         frm->ToolbarCommand(ToolCommand::Paste);
-        QCOMPARE(s->txtWord->text(), QStringLiteral("意思"));
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("意思"));
         frm->ToolbarCommand(ToolCommand::Return);
         QCOMPARE(frm->editTarget(), nullptr);
     }
@@ -982,10 +991,11 @@ private Q_SLOTS:
 
         clickRow(2);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        QVERIFY(s->chkLevel->isChecked());
-        QVERIFY(s->chkSignal->isChecked());
-        QCOMPARE(s->cmbSenior->currentText(), QStringLiteral("高一")); // the grade box is left alone
-        s->txtMeaning->setText(QStringLiteral("adj. 轻的；少量的"));
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkLevel"))->isChecked());
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkSignal"))->isChecked());
+        QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbSenior"))->currentText(),
+                 QStringLiteral("高一")); // the grade box is left alone
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(QStringLiteral("adj. 轻的；少量的"));
         save();
         QCOMPARE(storedRecords(kSeniorII), QStringList({"1|人教版（必修）|Unit 3|△|Light|1||adj. 轻的；少量的"}));
         QCOMPARE(storedRecords(kSeniorI).size(), 1);
@@ -1065,11 +1075,11 @@ private Q_SLOTS:
             QCOMPARE(shownMessage(), QString());
         } else {
             QTest::mouseClick(tool(1), Qt::LeftButton);
-            s->txtWord->setText(QStringLiteral("beef"));
+            child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("beef"));
             save();
             QCOMPARE(shownMessage(), QStringLiteral("记录为空，或有不可识别字符。"));
             answerMessageOk();
-            QVERIFY(!frm->isEditing());
+            QVERIFY(frm->mode() != EditMode::Editing);
         }
         QCOMPARE(column(grid, 4), left);
         QCOMPARE(recordLabel(), QString::number(left.size()));
@@ -1085,16 +1095,16 @@ private Q_SLOTS:
                       vocab(kSeniorII, QStringLiteral("Unit 3"), QStringLiteral("b"), QStringLiteral("二"))}));
         enterSection();
         const auto pickGrade = [this](int index) {
-            s->cmbSenior->setCurrentIndex(index);
-            Q_EMIT s->cmbSenior->activated(index);
+            child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(index);
+            Q_EMIT child<QComboBox>(s, QStringLiteral("cmbSenior"))->activated(index);
         };
         pickGrade(1);
         QTest::mouseClick(tool(0), Qt::LeftButton);
         auto *heading = control<QLabel>(QStringLiteral("lblEditTitle"));
         QCOMPARE(heading->text(), QStringLiteral("添加词汇（高二）"));
         pickGrade(0);
-        QVERIFY(s->picEditSound->isVisible());
-        s->txtWord->setText(QStringLiteral("new"));
+        QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("new"));
         const QString named = heading->text();
         save();
         const QString table = named.contains(QStringLiteral("高一"))   ? kSeniorI
@@ -1111,14 +1121,15 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         enterSection();
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        s->txtUnit->clear();
+        child<QLineEdit>(s, QStringLiteral("txtUnit"))->clear();
         QApplication::clipboard()->setText(QStringLiteral("Unit\r\n5"));
-        QTest::mouseClick(s->txtUnit, Qt::LeftButton);
+        QTest::mouseClick(child<QLineEdit>(s, QStringLiteral("txtUnit")), Qt::LeftButton);
         QTest::mouseClick(tool(5), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("b"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("b"));
         save();
         QCOMPARE(storedRecords(kSeniorI).last(), QStringLiteral("2|人教版（必修）|Unit 5||b|0||"));
-        QCOMPARE(items(s->lstUnit), QStringList({"全部显示", "Unit 1", "Unit 5"}));
+        QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))),
+                 QStringList({"全部显示", "Unit 1", "Unit 5"}));
     }
 
     // The grid shows only what the database holds.
@@ -1134,12 +1145,12 @@ private Q_SLOTS:
                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         clickRow(1);
         QTest::mouseClick(tool(1), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("aa"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("aa"));
         save();
         QVERIFY2(shownMessage().startsWith(QStringLiteral("保存失败，数据库未作改动")), qPrintable(shownMessage()));
         answerMessageOk();
-        QVERIFY(s->picEditSound->isVisible());
-        QCOMPARE(s->txtWord->text(), QStringLiteral("aa"));
+        QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("aa"));
         QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("a"));
         frm->ToolbarCommand(ToolCommand::Return);
 
@@ -1147,13 +1158,13 @@ private Q_SLOTS:
                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         const int total = frm->liveTotal();
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        s->txtWord->setText(QStringLiteral("new"));
+        child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("new"));
         save();
         QVERIFY(shownMessage().startsWith(QStringLiteral("保存失败，数据库未作改动")));
         answerMessageOk();
         QCOMPARE(grid->Rows(), 3);
         QCOMPARE(frm->liveTotal(), total);
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
     }
 
     // ---- Phonetic font repair ----
@@ -1209,35 +1220,54 @@ private Q_SLOTS:
         enterSection();
         frm->resize(width, height);
         frm->FormResize();
-        QWidget *pane = s->picVocabulary;
+        QWidget *pane = child<QWidget>(s, QStringLiteral("picVocabulary"));
         auto inside = [](QWidget *w, QWidget *in) {
             const QRect r(w->mapTo(in, QPoint(0, 0)), w->size());
             return in->rect().contains(r);
         };
-        for (QWidget *w : {static_cast<QWidget *>(s->cmbSenior), static_cast<QWidget *>(s->lstUnit),
-                           static_cast<QWidget *>(s->fraWords), static_cast<QWidget *>(s->MSFlexGrid2),
-                           static_cast<QWidget *>(s->chkEdition), static_cast<QWidget *>(s->chkUnit),
-                           static_cast<QWidget *>(s->picFresh)})
+        for (QWidget *w : {static_cast<QWidget *>(child<QComboBox>(s, QStringLiteral("cmbSenior"))),
+                           static_cast<QWidget *>(child<QListWidget>(s, QStringLiteral("lstUnit"))),
+                           static_cast<QWidget *>(child<QFrame>(s, QStringLiteral("fraWords"))),
+                           static_cast<QWidget *>(child<FlexGrid>(s, QStringLiteral("MSFlexGrid2"))),
+                           static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkEdition"))),
+                           static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkUnit"))),
+                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picFresh")))})
             QVERIFY2(inside(w, pane), qPrintable(w->objectName()));
-        QVERIFY(s->lstUnit->geometry().bottom() < s->fraWords->y());
-        QVERIFY(s->lstUnit->height() >= 60);
-        QVERIFY(inside(s->chkUnit, s->fraWords) && inside(s->picFresh, s->fraWords));
-        QVERIFY(s->chkUnit->geometry().bottom() < s->picFresh->y());
+        QVERIFY(child<QListWidget>(s, QStringLiteral("lstUnit"))->geometry().bottom() <
+                child<QFrame>(s, QStringLiteral("fraWords"))->y());
+        QVERIFY(child<QListWidget>(s, QStringLiteral("lstUnit"))->height() >= 60);
+        QVERIFY(inside(child<QCheckBox>(s, QStringLiteral("chkUnit")), child<QFrame>(s, QStringLiteral("fraWords"))) &&
+                inside(child<ClickLabel>(s, QStringLiteral("picFresh")), child<QFrame>(s, QStringLiteral("fraWords"))));
+        QVERIFY(child<QCheckBox>(s, QStringLiteral("chkUnit"))->geometry().bottom() <
+                child<ClickLabel>(s, QStringLiteral("picFresh"))->y());
 
         QTest::mouseClick(tool(0), Qt::LeftButton);
-        QCOMPARE(s->picEditSound->geometry(), s->MSFlexGrid2->geometry());
-        for (QWidget *w : {static_cast<QWidget *>(s->txtEdition), static_cast<QWidget *>(s->txtUnit),
-                           static_cast<QWidget *>(s->txtWord), static_cast<QWidget *>(s->txtSound),
-                           static_cast<QWidget *>(s->txtMeaning), static_cast<QWidget *>(s->chkLevel),
-                           static_cast<QWidget *>(s->chkSignal), static_cast<QWidget *>(s->phoneticPalette),
-                           static_cast<QWidget *>(s->picSoundSave), static_cast<QWidget *>(s->picSoundCancel)}) {
-            QVERIFY2(inside(w, s->picEditSound), qPrintable(w->objectName()));
+        QCOMPARE(child<QFrame>(s, QStringLiteral("picEditSound"))->geometry(),
+                 child<FlexGrid>(s, QStringLiteral("MSFlexGrid2"))->geometry());
+        for (QWidget *w : {static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtEdition"))),
+                           static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtUnit"))),
+                           static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtWord"))),
+                           static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtSound"))),
+                           static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtMeaning"))),
+                           static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkLevel"))),
+                           static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkSignal"))),
+                           static_cast<QWidget *>(child<PhoneticPalette>(s, QStringLiteral("phoneticPalette"))),
+                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picSoundSave"))),
+                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picSoundCancel")))}) {
+            QVERIFY2(inside(w, child<QFrame>(s, QStringLiteral("picEditSound"))), qPrintable(w->objectName()));
             QVERIFY2(w->width() >= qMin(60, w->sizeHint().width()), qPrintable(w->objectName()));
         }
         // No two controls of the editor overlap.
-        const QList<QWidget *> parts{s->txtEdition,   s->txtUnit,       s->txtWord,   s->txtSound,
-                                     s->txtMeaning,   s->chkLevel,      s->chkSignal, s->phoneticPalette,
-                                     s->picSoundSave, s->picSoundCancel};
+        const QList<QWidget *> parts{child<QLineEdit>(s, QStringLiteral("txtEdition")),
+                                     child<QLineEdit>(s, QStringLiteral("txtUnit")),
+                                     child<QLineEdit>(s, QStringLiteral("txtWord")),
+                                     child<QLineEdit>(s, QStringLiteral("txtSound")),
+                                     child<QLineEdit>(s, QStringLiteral("txtMeaning")),
+                                     child<QCheckBox>(s, QStringLiteral("chkLevel")),
+                                     child<QCheckBox>(s, QStringLiteral("chkSignal")),
+                                     child<PhoneticPalette>(s, QStringLiteral("phoneticPalette")),
+                                     child<ClickLabel>(s, QStringLiteral("picSoundSave")),
+                                     child<ClickLabel>(s, QStringLiteral("picSoundCancel"))};
         for (QWidget *a : parts) {
             for (QWidget *b : parts) {
                 if (a != b)

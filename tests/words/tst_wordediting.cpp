@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
@@ -42,9 +43,9 @@ private:
     void startAdding(const QString &cls, const QString &name, const QString &explanation)
     {
         frm->ToolbarCommand(0);
-        words->cmbClass->setCurrentText(cls);
-        words->txtWordName->setText(name);
-        words->rtfExplain->setText(explanation);
+        child<QComboBox>(words, QStringLiteral("cmbClass"))->setCurrentText(cls);
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(name);
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(explanation);
     }
     int total() const { return frm->liveTotal(); }
 
@@ -61,18 +62,22 @@ private Q_SLOTS:
     void addOpensTheEditor()
     {
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
-        QVERIFY(frm->isAdding() && frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible() &&
                 !frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
-        QVERIFY(!words->lstWords->isVisible() && !words->picWordClass->isVisible());
-        QVERIFY(words->cmbClass->isVisible() && words->txtWordName->isVisible() && words->picPicture->isVisible());
-        QCOMPARE(words->cmbClass->currentText(), QStringLiteral("A"));
-        QVERIFY(words->txtWordName->text().isEmpty());
-        QVERIFY(words->rtfExplain->Text().isEmpty());
-        QVERIFY(words->lblName->isVisible());
+        QVERIFY(!child<NameList>(words, QStringLiteral("lstWords"))->isVisible() &&
+                !child<QWidget>(words, QStringLiteral("picWordClass"))->isVisible());
+        QVERIFY(child<QComboBox>(words, QStringLiteral("cmbClass"))->isVisible() &&
+                child<QLineEdit>(words, QStringLiteral("txtWordName"))->isVisible() &&
+                child<QWidget>(words, QStringLiteral("picPicture"))->isVisible());
+        QCOMPARE(child<QComboBox>(words, QStringLiteral("cmbClass"))->currentText(), QStringLiteral("A"));
+        QVERIFY(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text().isEmpty());
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text().isEmpty());
+        QVERIFY(child<QLabel>(words, QStringLiteral("lblName"))->isVisible());
         // Pressing into the explanation while editing leaves the type-ahead overlay hidden.
-        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
-        QVERIFY(!words->txtMask->isVisible());
+        QTest::mousePress(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
+                          QPoint(3, 3));
+        QVERIFY(!child<QLineEdit>(words, QStringLiteral("txtMask"))->isVisible());
     }
 
     void saveChecks_data()
@@ -162,17 +167,17 @@ private Q_SLOTS:
         QVERIFY(!frm->isEnabled());
         if (storedIn.isEmpty()) {
             QCOMPARE(total(), before);
-            QVERIFY(frm->isAdding());
+            QVERIFY(frm->mode() == EditMode::Adding);
             answerMessageOk();
             QVERIFY(frm->isEnabled());
             // The editor stays open with what was typed.
-            QVERIFY(frm->isAdding());
-            QCOMPARE(words->txtWordName->text(), name);
-            QCOMPARE(words->rtfExplain->Text(), explanation);
+            QVERIFY(frm->mode() == EditMode::Adding);
+            QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text(), name);
+            QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), explanation);
             QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
         } else {
             QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("7"));
-            QVERIFY(!frm->isAdding() && !frm->isEditing());
+            QVERIFY(frm->mode() == EditMode::Browsing);
             QCOMPARE(total(), before + 1);
             // The name is stored as it was checked, without surrounding spaces.
             QVERIFY(storedWordNames(storedIn).contains(name.trimmed()));
@@ -191,55 +196,55 @@ private Q_SLOTS:
         QCOMPARE(storedRecordCount(), 6);
         QVERIFY(storedUpdateTime() >= before);
         answerMessageOk();
-        QCOMPARE(words->lstWords->count(), 4);
-        QCOMPARE(words->lstWords->currentText(), QStringLiteral("apricot"));
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 杏"));
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 4);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentText(), QStringLiteral("apricot"));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 杏"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
     }
 
     void changeKeepsThePositionAndTheTotal()
     {
-        words->lstWords->setCurrentRow(1);
-        QTest::keyClick(words->lstWords, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(frm->isEditing() && !frm->isAdding());
-        QCOMPARE(words->txtWordName->text(), QStringLiteral("Able"));
-        words->txtWordName->setText(QStringLiteral("able"));
-        words->rtfExplain->setText(QStringLiteral("adj. 有能力的"));
-        QTest::keyClick(words->txtWordName, Qt::Key_S, Qt::ControlModifier);
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(1);
+        QTest::keyClick(child<NameList>(words, QStringLiteral("lstWords")), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text(), QStringLiteral("Able"));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(QStringLiteral("able"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("adj. 有能力的"));
+        QTest::keyClick(child<QLineEdit>(words, QStringLiteral("txtWordName")), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
         QCOMPARE(frm->liveTotal(), 5);
         QCOMPARE(storedRecordCount(), 5);
         QCOMPARE(storedWordNames(QStringLiteral("A")),
                  (QStringList{QStringLiteral("apple"), QStringLiteral("able"), QStringLiteral("actor")}));
         answerMessageOk();
-        QCOMPARE(words->lstWords->currentRow(), 1);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("adj. 有能力的"));
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentRow(), 1);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("adj. 有能力的"));
     }
 
     void changedClassMovesTheEntry()
     {
-        words->lstWords->setCurrentRow(0);
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(0);
         frm->ToolbarCommand(1);
-        words->cmbClass->setCurrentText(QStringLiteral("其它"));
+        child<QComboBox>(words, QStringLiteral("cmbClass"))->setCurrentText(QStringLiteral("其它"));
         frm->ToolbarCommand(7);
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
         QCOMPARE(storedWordNames(QStringLiteral("A")), (QStringList{QStringLiteral("Able"), QStringLiteral("actor")}));
         QCOMPARE(storedWordNames(QStringLiteral("其它")), (QStringList{QStringLiteral("3D"), QStringLiteral("apple")}));
         QCOMPARE(frm->liveTotal(), 5);
         answerMessageOk();
-        QCOMPARE(words->lstWords->count(), 2);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 2);
     }
 
     void returnDiscardsTheEdit()
     {
-        words->lstWords->setCurrentRow(2);
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(2);
         frm->ToolbarCommand(1);
-        words->rtfExplain->setText(QStringLiteral("scribble"));
-        QTest::keyClick(words->rtfExplain, Qt::Key_Escape);
-        QVERIFY(!frm->isEditing());
-        QVERIFY(words->lstWords->isVisible());
-        QCOMPARE(words->lstWords->currentRow(), 2);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("scribble"));
+        QTest::keyClick(child<RichTextBox>(words, QStringLiteral("rtfExplain")), Qt::Key_Escape);
+        QVERIFY(frm->mode() == EditMode::Browsing);
+        QVERIFY(child<NameList>(words, QStringLiteral("lstWords"))->isVisible());
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentRow(), 2);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 演员"));
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 
@@ -258,12 +263,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, adding);
         QFETCH(bool, writtenMeanwhile);
-        words->lstWords->setCurrentRow(2);
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(2);
         if (adding)
             startAdding(QStringLiteral("A"), QStringLiteral("axe"), QStringLiteral("scribble"));
         else
             frm->ToolbarCommand(1);
-        words->rtfExplain->setText(QStringLiteral("scribble"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("scribble"));
         frm->sectionClick(SectionId::Phrases);
         QCOMPARE(shownMessage(), QStringLiteral("当前内容尚未保存，是否放弃修改？"));
         answerMessageOk();
@@ -271,23 +276,23 @@ private Q_SLOTS:
         if (writtenMeanwhile)
             QVERIFY(frm->db().exec(QStringLiteral("UPDATE EnPhrases SET En_Class = En_Class")));
         frm->sectionClick(SectionId::Words);
-        QVERIFY(!frm->isEditing() && !frm->isAdding());
-        QVERIFY(words->rtfExplain->isReadOnly());
-        QVERIFY(!words->txtWordName->isVisible());
-        QCOMPARE(words->lstWords->currentRow(), 0);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QVERIFY(frm->mode() == EditMode::Browsing);
+        QVERIFY(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->isReadOnly());
+        QVERIFY(!child<QLineEdit>(words, QStringLiteral("txtWordName"))->isVisible());
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentRow(), 0);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 苹果"));
         QCOMPARE(storedWordNames(QStringLiteral("A")),
                  (QStringList{QStringLiteral("apple"), QStringLiteral("Able"), QStringLiteral("actor")}));
-        words->lstWords->setCurrentRow(2);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 演员"));
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(2);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 演员"));
     }
 
     void modifyWithoutAnEntryIsRefused()
     {
-        QTest::mouseClick(words->imgClass1[3], Qt::LeftButton); // C is empty
+        QTest::mouseClick(child<ClickLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton); // C is empty
         answerMessageOk();
         frm->ToolbarCommand(1);
-        QVERIFY(!frm->isEditing());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QCOMPARE(shownMessage(), QStringLiteral("当前没有可修改的词条！"));
         answerMessageOk();
@@ -296,7 +301,7 @@ private Q_SLOTS:
 
     void deleteAsksThenRemovesTheShownEntry()
     {
-        words->lstWords->setCurrentRow(1);
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(1);
         const QString timeBefore = storedUpdateTime();
         frm->ToolbarCommand(2);
         QCOMPARE(shownMessage(), QStringLiteral("是否真的删除？"));
@@ -304,9 +309,9 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(frm->isEnabled());
         QCOMPARE(storedWordNames(QStringLiteral("A")), (QStringList{QStringLiteral("apple"), QStringLiteral("actor")}));
-        QCOMPARE(words->lstWords->count(), 2);
-        QCOMPARE(words->lstWords->currentRow(), 0);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("n. 苹果"));
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 2);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentRow(), 0);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("n. 苹果"));
         QCOMPARE(frm->liveTotal(), 4);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QCOMPARE(storedUpdateTime(), timeBefore);
@@ -322,7 +327,7 @@ private Q_SLOTS:
 
     void deleteOnAnEmptyTableDoesNothing()
     {
-        QTest::mouseClick(words->imgClass1[3], Qt::LeftButton);
+        QTest::mouseClick(child<ClickLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton);
         answerMessageOk();
         frm->ToolbarCommand(2);
         QVERIFY(shownMessage().isEmpty());
@@ -349,22 +354,24 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, inserted);
         startAdding(QStringLiteral("A"), QStringLiteral("apricot"), QStringLiteral("ab"));
-        words->rtfExplain->setSelStart(1);
-        QTest::keyClick(words->rtfExplain, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("a") + inserted + QStringLiteral("b"));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setSelStart(1);
+        QTest::keyClick(child<RichTextBox>(words, QStringLiteral("rtfExplain")), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(),
+                 QStringLiteral("a") + inserted + QStringLiteral("b"));
         QCOMPARE(QApplication::clipboard()->text(), inserted);
     }
 
     void typingWhileBrowsingIsRefused()
     {
-        const QString before = words->rtfExplain->Text();
-        QTest::keyClick(words->rtfExplain, Qt::Key_X);
-        QCOMPARE(words->rtfExplain->Text(), before);
+        const QString before = child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text();
+        QTest::keyClick(child<RichTextBox>(words, QStringLiteral("rtfExplain")), Qt::Key_X);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), before);
         QCOMPARE(shownMessage(), QStringLiteral("编辑模式下才能修改！"));
         answerMessageOk();
         QVERIFY(frm->isEnabled());
-        QTest::keyClick(words->rtfExplain, Qt::Key_2, Qt::ControlModifier);
-        QCOMPARE(words->rtfExplain->Text(), before);
+        QTest::keyClick(child<RichTextBox>(words, QStringLiteral("rtfExplain")), Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), before);
     }
 
     void paletteInsertsIntoTheLastPressedBox()
@@ -372,21 +379,23 @@ private Q_SLOTS:
         startAdding(QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("xy"));
         auto *palette = frm->findChild<CharacterPalette *>(QStringLiteral("picPicture"));
         QVERIFY(palette);
-        words->txtWordName->setCursorPosition(1);
-        QTest::mousePress(words->txtWordName, Qt::LeftButton, {}, QPoint(1, 5));
-        QTest::mouseRelease(words->txtWordName, Qt::LeftButton, {}, QPoint(1, 5));
-        words->txtWordName->setCursorPosition(2);
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setCursorPosition(1);
+        QTest::mousePress(child<QLineEdit>(words, QStringLiteral("txtWordName")), Qt::LeftButton, {}, QPoint(1, 5));
+        QTest::mouseRelease(child<QLineEdit>(words, QStringLiteral("txtWordName")), Qt::LeftButton, {}, QPoint(1, 5));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setCursorPosition(2);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblCharacters3(5)")), Qt::LeftButton);
-        QCOMPARE(words->txtWordName->text(), QStringLiteral("ab★"));
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("xy"));
+        QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text(), QStringLiteral("ab★"));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("xy"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("★"));
 
-        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-        QTest::mouseRelease(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-        words->rtfExplain->setSelStart(2);
+        QTest::mousePress(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        QTest::mouseRelease(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
+                            QPoint(2, 2));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setSelStart(2);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblCharacters(0)")), Qt::LeftButton);
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("xy①"));
-        QCOMPARE(words->txtWordName->text(), QStringLiteral("ab★"));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("xy①"));
+        QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text(), QStringLiteral("ab★"));
     }
 
     void paletteHasItsFourArrays()
@@ -414,7 +423,8 @@ private Q_SLOTS:
     {
         QCOMPARE(frm->findChild<QWidget *>(QStringLiteral("picClass"))->palette().color(QPalette::Window),
                  QColor(254, 255, 249));
-        QCOMPARE(words->txtSearch->palette().color(QPalette::Base), QColor(251, 251, 253));
+        QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtSearch"))->palette().color(QPalette::Base),
+                 QColor(251, 251, 253));
         for (const char *pane : {"picVocabulary", "picDifference"}) {
             QWidget *w = frm->findChild<QWidget *>(QString::fromLatin1(pane));
             QVERIFY(w->autoFillBackground());
@@ -425,9 +435,11 @@ private Q_SLOTS:
     void copyWithoutSelectionEmptiesTheClipboard()
     {
         QApplication::clipboard()->setText(QStringLiteral("old"));
-        QTest::mousePress(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-        QTest::mouseRelease(words->rtfExplain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-        words->rtfExplain->setSelLength(0);
+        QTest::mousePress(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        QTest::mouseRelease(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
+                            QPoint(2, 2));
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setSelLength(0);
         frm->copyText();
         QVERIFY(QApplication::clipboard()->text().isEmpty());
     }

@@ -1,5 +1,6 @@
 // Writes that must reach exactly the entry the teacher sees, and failures that must leave
 // the section consistent: against the real window and the real encrypted library.
+#include "child.h"
 #include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
@@ -77,18 +78,18 @@ private:
 
     void select(const QString &name)
     {
-        const int found = int(words->lstWords->listing().indexOf(name));
+        const int found = int(child<NameList>(words, QStringLiteral("lstWords"))->listing().indexOf(name));
         QVERIFY(found >= 0);
-        words->lstWords->setCurrentRow(found);
-        QTest::mouseClick(words->lstWords->viewport(), Qt::LeftButton, {},
-                          words->lstWords->visualRowRect(found).center());
+        child<NameList>(words, QStringLiteral("lstWords"))->setCurrentRow(found);
+        QTest::mouseClick(child<NameList>(words, QStringLiteral("lstWords"))->viewport(), Qt::LeftButton, {},
+                          child<NameList>(words, QStringLiteral("lstWords"))->visualRowRect(found).center());
     }
     void add(const QString &cls, const QString &name, const QString &explanation)
     {
         frm->ToolbarCommand(0);
-        words->cmbClass->setCurrentText(cls);
-        words->txtWordName->setText(name);
-        words->rtfExplain->setText(explanation);
+        child<QComboBox>(words, QStringLiteral("cmbClass"))->setCurrentText(cls);
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(name);
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(explanation);
         frm->ToolbarCommand(7);
     }
 
@@ -117,14 +118,14 @@ private Q_SLOTS:
         if (byModify) {
             select(QStringLiteral("azure"));
             frm->ToolbarCommand(1);
-            words->cmbClass->setCurrentText(QStringLiteral("其它"));
+            child<QComboBox>(words, QStringLiteral("cmbClass"))->setCurrentText(QStringLiteral("其它"));
             frm->ToolbarCommand(7);
         } else {
             add(QStringLiteral("Z"), QStringLiteral("zebra"), QStringLiteral("n. 斑马"));
         }
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
         answerMessageOk();
-        QCOMPARE(words->lstWords->currentRow(), -1);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentRow(), -1);
 
         frm->ToolbarCommand(2);
         QCOMPARE(shownMessage(), QStringLiteral("当前没有可删除的词条！"));
@@ -146,7 +147,7 @@ private Q_SLOTS:
         answerMessageOk();
         QCOMPARE(storedWordNames(QStringLiteral("A")),
                  (QStringList{QStringLiteral("abandon"), QStringLiteral("azure")}));
-        QCOMPARE(words->lstWords->count(), 2);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 2);
         QCOMPARE(frm->liveTotal(), 3);
     }
 
@@ -165,7 +166,7 @@ private Q_SLOTS:
 
         frm->ToolbarCommand(6);
         select(QStringLiteral("afford"));
-        QCOMPARE(words->rtfExplain->Text(), QStringLiteral("v. 买得起"));
+        QCOMPARE(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->Text(), QStringLiteral("v. 买得起"));
         frm->ToolbarCommand(1);
         frm->ToolbarCommand(7);
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
@@ -185,8 +186,8 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(frm->isEnabled());
         lock.release();
-        QCOMPARE(words->lstWords->count(), 3);
-        QCOMPARE(words->lstWords->currentText(), QStringLiteral("afford"));
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->count(), 3);
+        QCOMPARE(child<NameList>(words, QStringLiteral("lstWords"))->currentText(), QStringLiteral("afford"));
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
         QCOMPARE(frm->liveTotal(), 4);
     }
@@ -201,7 +202,7 @@ private Q_SLOTS:
         add(QStringLiteral("A"), QStringLiteral("  axe  "), QStringLiteral("n. 斧"));
         QCOMPARE(shownMessage(), QStringLiteral("词条名与类别不一致！"));
         answerMessageOk();
-        words->txtWordName->setText(QStringLiteral("axe  "));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(QStringLiteral("axe  "));
         frm->ToolbarCommand(7);
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
         answerMessageOk();
@@ -235,10 +236,10 @@ private Q_SLOTS:
         select(QStringLiteral("afford"));
         frm->ToolbarCommand(1);
         if (!typedAtEnd.isEmpty()) {
-            QTextCursor cursor = words->rtfExplain->textCursor();
+            QTextCursor cursor = child<RichTextBox>(words, QStringLiteral("rtfExplain"))->textCursor();
             cursor.movePosition(QTextCursor::End);
-            words->rtfExplain->setTextCursor(cursor);
-            QTest::keyClicks(words->rtfExplain, typedAtEnd);
+            child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setTextCursor(cursor);
+            QTest::keyClicks(child<RichTextBox>(words, QStringLiteral("rtfExplain")), typedAtEnd);
         }
         frm->ToolbarCommand(7);
         QCOMPARE(shownMessage(), QStringLiteral("数据保存完成"));
@@ -250,19 +251,19 @@ private Q_SLOTS:
     {
         const QString longName = QStringLiteral("a") + QString(40000, u'x');
         frm->ToolbarCommand(0);
-        words->txtWordName->setText(longName);
-        QCOMPARE(words->txtWordName->text().size(), longName.size());
-        words->rtfExplain->setText(QStringLiteral("x"));
+        child<QLineEdit>(words, QStringLiteral("txtWordName"))->setText(longName);
+        QCOMPARE(child<QLineEdit>(words, QStringLiteral("txtWordName"))->text().size(), longName.size());
+        child<RichTextBox>(words, QStringLiteral("rtfExplain"))->setText(QStringLiteral("x"));
         frm->ToolbarCommand(7);
         QVERIFY2(shownMessage().startsWith(QStringLiteral("词条名过长")), qPrintable(shownMessage()));
         answerMessageOk();
-        QVERIFY(frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Adding);
         QCOMPARE(storedWordNames(QStringLiteral("A")).size(), 3);
     }
 
     void ctrlSWhileBrowsingIsRefused()
     {
-        QTest::keyClick(words->rtfExplain, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(child<RichTextBox>(words, QStringLiteral("rtfExplain")), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(shownMessage(), QStringLiteral("编辑模式下才能修改！"));
         answerMessageOk();
     }

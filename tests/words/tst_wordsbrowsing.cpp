@@ -1,3 +1,4 @@
+#include "child.h"
 #include "core/clicklabel.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
@@ -135,21 +136,28 @@ private Q_SLOTS:
         QCOMPARE(mask->text(), QStringLiteral("← 输入搜索内容 "));
         WordsSection *words = frm->section<WordsSection>();
         QCOMPARE(words->currentWordTab, 1);
-        QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 2).cacheKey());
-        QCOMPARE(words->imgClass1[0]->pixmap().cacheKey(), words->tabPicture(0, 0).cacheKey());
+        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
+                 words->tabPicture(1, 2).cacheKey());
+        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->pixmap().cacheKey(),
+                 words->tabPicture(0, 0).cacheKey());
     }
 
     void tabsStandInTwoColumnsWithOtherAtTheFoot()
     {
         WordsSection *words = frm->section<WordsSection>();
         for (int k = 1; k < 26; k += 2) {
-            QCOMPARE(words->imgClass1[k]->y(), words->imgClass1[k + 1]->y());
-            QVERIFY(words->imgClass1[k]->x() < words->imgClass1[k + 1]->x());
+            QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y(),
+                     child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->y());
+            QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->x() <
+                    child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->x());
             if (k > 1)
-                QVERIFY(words->imgClass1[k]->y() > words->imgClass1[k - 2]->geometry().bottom());
+                QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y() >
+                        child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k - 2))->geometry().bottom());
         }
-        QCOMPARE(words->imgClass1[0]->x(), words->imgClass1[1]->x());
-        QVERIFY(words->imgClass1[0]->y() > words->imgClass1[25]->geometry().bottom());
+        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->x(),
+                 child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->x());
+        QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->y() >
+                child<ClickLabel>(words, QStringLiteral("imgClass1(25)"))->geometry().bottom());
     }
 
     void tabClickListsItsTable_data()
@@ -172,8 +180,10 @@ private Q_SLOTS:
         QCOMPARE(words->currentWordTab, tab);
         QCOMPARE(words->lastWordTab, tab);
         QCOMPARE(lstWords->visualRowRect(0).height(), itemHeight);
-        QCOMPARE(words->imgClass1[tab]->pixmap().cacheKey(), words->tabPicture(tab, 2).cacheKey());
-        QCOMPARE(words->imgClass1[1]->pixmap().cacheKey(), words->tabPicture(1, 0).cacheKey());
+        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(tab))->pixmap().cacheKey(),
+                 words->tabPicture(tab, 2).cacheKey());
+        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
+                 words->tabPicture(1, 0).cacheKey());
         QCOMPARE(lstWords->currentRow(), 0);
         QVERIFY(!rtfExplain->Text().isEmpty());
     }
@@ -305,10 +315,10 @@ private Q_SLOTS:
     void wordsLabelDiscardsAnEdit()
     {
         frm->ToolbarCommand(1);
-        QVERIFY(frm->isEditing());
+        QVERIFY(frm->mode() != EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isEditing() && !frm->isAdding());
+        QVERIFY(frm->mode() == EditMode::Browsing);
         QVERIFY(frm->findChild<QWidget *>(QStringLiteral("picToolBar"))->isVisible());
         QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picToolBar2"))->isVisible());
         QVERIFY(lstWords->isVisible());
@@ -317,14 +327,14 @@ private Q_SLOTS:
     void leavingTheSectionHidesAnOpenEditor()
     {
         frm->ToolbarCommand(0);
-        QVERIFY(frm->section<WordsSection>()->txtWordName->isVisible());
+        QVERIFY(child<QLineEdit>(frm->section<WordsSection>(), QStringLiteral("txtWordName"))->isVisible());
         QVERIFY(!rtfExplain->isReadOnly());
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         for (const char *name : {"cmbClass", "txtWordName", "picPicture", "rtfExplain"})
             QVERIFY2(!frm->findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
-        QVERIFY(!frm->isAdding() && !frm->isEditing());
-        QVERIFY(!frm->section<WordsSection>()->txtWordName->isVisible());
+        QVERIFY(frm->mode() == EditMode::Browsing);
+        QVERIFY(!child<QLineEdit>(frm->section<WordsSection>(), QStringLiteral("txtWordName"))->isVisible());
         QVERIFY(lstWords->isVisible());
         QVERIFY(rtfExplain->isReadOnly());
     }

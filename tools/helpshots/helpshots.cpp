@@ -206,7 +206,7 @@ int main(int argc, char *argv[])
     const auto editor = [&](SectionId id, const QString &name) {
         frm.sectionClick(id);
         frm.ToolbarCommand(ToolCommand::Add);
-        shots.save(name, frm.isAdding() ? &frm : nullptr, &frm);
+        shots.save(name, frm.mode() == EditMode::Adding ? &frm : nullptr, &frm);
         frm.ToolbarCommand(ToolCommand::Return);
         settle();
     };
