@@ -35,7 +35,7 @@ QString brokenFile(const QString &file)
 void verifyUsable(const SkinWindow &w)
 {
     FrmMain *frm = w.frm.get();
-    QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(),
+    QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(),
              frm->width() - w.chrome()->closeOffset);
     QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->y(),
              frm->height() - child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->height());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(w.frm->mask().isEmpty());
         verifyUsable(w);
         // The menus still work.
-        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(w.menu(), QStringLiteral("lblMenu(3)")), Qt::LeftButton);
         QVERIFY(child<QWidget>(w.menu(), QStringLiteral("picMenuFile(3)"))->isVisible());
     }
 

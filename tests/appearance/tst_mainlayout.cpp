@@ -186,7 +186,7 @@ private Q_SLOTS:
         WordsSection *words = frm->section<WordsSection>();
         // Every letter tab lies inside its pane, above the type-ahead box.
         for (int k = 0; k < WordsSection::kTabCount; ++k) {
-            ClickLabel *tab = child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k));
+            QLabel *tab = child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k));
             QVERIFY2(child<QWidget>(words, QStringLiteral("picWordClass"))->rect().contains(tab->geometry()),
                      qPrintable(tab->objectName()));
             QVERIFY(inWindow(tab).bottom() < child<QLineEdit>(words, QStringLiteral("txtSearch"))->y());
@@ -273,7 +273,7 @@ private Q_SLOTS:
         FrmMain *frm = w.frm.get();
         WordsSection *words = frm->section<WordsSection>();
         const auto look = [frm, words](int k) {
-            const QImage shown = child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->pixmap().toImage();
+            const QImage shown = child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->pixmap().toImage();
             for (int i = 0; i < 3; ++i) {
                 if (shown == (k == 0 ? frm->look().other[i] : frm->look().letters[k - 1][i]).toImage())
                     return i;
@@ -281,16 +281,16 @@ private Q_SLOTS:
             return -1;
         };
         QCOMPARE(words->currentWordTab, 1);
-        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(5)")), QPoint(3, 3));
+        QTest::mouseMove(child<QLabel>(words, QStringLiteral("imgClass1(5)")), QPoint(3, 3));
         QCOMPARE(look(5), 1);
-        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(1)")), QPoint(3, 3));
+        QTest::mouseMove(child<QLabel>(words, QStringLiteral("imgClass1(1)")), QPoint(3, 3));
         QCOMPARE(look(1), 2);
         // Leaving for a neighbour keeps the earlier hover picture.
         QCOMPARE(look(5), 1);
         QTest::mouseMove(child<NameList>(words, QStringLiteral("lstWords"))->viewport(), QPoint(10, 10));
         QCOMPARE(look(5), 0);
         QCOMPARE(look(1), 2);
-        QTest::mouseMove(child<ClickLabel>(words, QStringLiteral("imgClass1(7)")), QPoint(3, 3));
+        QTest::mouseMove(child<QLabel>(words, QStringLiteral("imgClass1(7)")), QPoint(3, 3));
         QCOMPARE(look(7), 1);
         QTest::mouseMove(child<QWidget>(words, QStringLiteral("picWordClass")), QPoint(1, 1));
         QCOMPARE(look(7), 0);

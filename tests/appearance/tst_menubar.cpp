@@ -45,9 +45,9 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
         QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->isVisible());
-        const QRect title = child<ClickLabel>(m, QStringLiteral("lblMenu(2)"))->geometry();
+        const QRect title = child<QLabel>(m, QStringLiteral("lblMenu(2)"))->geometry();
         QCOMPARE(child<MenuShape>(m, QStringLiteral("Shape1"))->geometry(),
                  QRect(title.x() - 8, title.y() - 4, title.width() + 16, title.height() + 7));
         QCOMPARE(child<MenuShape>(m, QStringLiteral("Shape1"))->fillColor(), w.skins()->MenuBackColor);
@@ -60,25 +60,25 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
         QVERIFY(m->menuMode);
         QCOMPARE(openPanel(m), 0);
         QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
-        const QRect title = child<ClickLabel>(m, QStringLiteral("lblMenu(0)"))->geometry();
+        const QRect title = child<QLabel>(m, QStringLiteral("lblMenu(0)"))->geometry();
         QCOMPARE(child<QWidget>(m, QStringLiteral("picMenuFile(0)"))->pos(),
                  QPoint(title.x(), title.y() + title.height()));
 
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 2);
         QVERIFY(m->panelOpen[2]);
         QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
         QCOMPARE(child<QWidget>(m, QStringLiteral("picMenuFile(2)"))->x(),
-                 child<ClickLabel>(m, QStringLiteral("lblMenu(2)"))->x());
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), QPoint(5, 5));
+                 child<QLabel>(m, QStringLiteral("lblMenu(2)"))->x());
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(3)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 3);
 
         // The hover bar follows the items, 60 twips above each.
-        ClickLabel *author = child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)"));
+        QLabel *author = child<QLabel>(m, QStringLiteral("lblMenuItem3(1)"));
         QTest::mouseMove(author, QPoint(30, 5));
         QVERIFY(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->isVisible());
         QCOMPARE(child<QLabel>(m, QStringLiteral("imgMenuChoose(3)"))->y(), author->y() - twipsToPixels(60));
@@ -90,21 +90,21 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(1)")), Qt::LeftButton);
         // The left end closes the panels but keeps menu mode: hovering reopens.
         QTest::mouseClick(child<QLabel>(w.chrome(), QStringLiteral("imgMenubarLeft")), Qt::LeftButton, {},
                           QPoint(3, 3));
         QCOMPARE(openPanel(m), -1);
         QVERIFY(m->menuMode);
         QVERIFY(!child<MenuShape>(m, QStringLiteral("Shape1"))->openLook());
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(2)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), 2);
         // The middle ends menu mode.
         QTest::mouseClick(child<QLabel>(w.chrome(), QStringLiteral("imgMenubarMiddle")), Qt::LeftButton, {},
                           QPoint(500, 5));
         QCOMPARE(openPanel(m), -1);
         QVERIFY(!m->menuMode);
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), -1);
         // Hovering over the middle hides the highlight.
         QVERIFY(child<MenuShape>(m, QStringLiteral("Shape1"))->isVisible());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
         QVERIFY(m->menuMode);
         QWidget *widget = w.find<QWidget>(target);
         QVERIFY(widget);
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(!m->menuMode);
         QCOMPARE(openPanel(m), -1);
-        QTest::mouseMove(child<ClickLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
+        QTest::mouseMove(child<QLabel>(m, QStringLiteral("lblMenu(1)")), QPoint(5, 5));
         QCOMPARE(openPanel(m), -1);
     }
 
@@ -146,16 +146,16 @@ private Q_SLOTS:
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
         // 帮 助 without a help file reports it.
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenuItem3(0)")), Qt::LeftButton);
         QVERIFY(!m->menuMode);
         QCOMPARE(shownMessage(), QStringLiteral("暂无帮助文档！"));
         answerMessageOk();
         QVERIFY(w.frm->isEnabled());
 
         // 作 者: the About dialog, modeless, skinned, closed by OK and by its close button.
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem3(1)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenuItem3(1)")), Qt::LeftButton);
         QPointer<FrmAuthor> about = w.look()->about();
         QVERIFY(about);
         QVERIFY(about->isVisible());
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QTRY_VERIFY(about.isNull());
 
         // The tools items run the action set for them and close the menu.
-        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(2)"))->text(), QStringLiteral("压缩数据库"));
+        QCOMPARE(child<QLabel>(m, QStringLiteral("lblMenuItem2(2)"))->text(), QStringLiteral("压缩数据库"));
         QList<int> ran;
         for (int item : {2, 3}) {
             m->setToolAction(item, [&ran, item] { ran << item; });
-            QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(2)")), Qt::LeftButton);
-            QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem2(%1)").arg(item)), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(2)")), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenuItem2(%1)").arg(item)), Qt::LeftButton);
             QVERIFY(!m->menuMode);
         }
         QCOMPARE(ran, (QList<int>{2, 3}));
@@ -189,9 +189,9 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MenuBar *m = w.menu();
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)"))->text(), QStringLiteral("     退  出    "));
-        QTest::mouseClick(child<ClickLabel>(m, QStringLiteral("lblMenuItem0(1)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenu(0)")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(m, QStringLiteral("lblMenuItem0(1)"))->text(), QStringLiteral("     退  出    "));
+        QTest::mouseClick(child<QLabel>(m, QStringLiteral("lblMenuItem0(1)")), Qt::LeftButton);
         QVERIFY(!w.frm->isVisible());
         // The close routine would have unloaded the dialogs' picture holder.
         QVERIFY(FrmBackPic::existing());

@@ -65,10 +65,10 @@ private Q_SLOTS:
         QCOMPARE(storedSkinName(), chosen);
         const int index = w.skins()->List1.indexOf(chosen);
         QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
-                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(%1)").arg(index))->y() - 9);
+                 child<QLabel>(w.menu(), QStringLiteral("lblMenuItem1(%1)").arg(index))->y() - 9);
         // The chosen skin's pictures are in place: the close button is that skin's.
         const QPixmap close(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("CloseNormal.bmp")));
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage(), close.toImage());
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage(), close.toImage());
     }
 
     void panelHeightFollowsTheNumberOfSkins_data()
@@ -108,16 +108,16 @@ private Q_SLOTS:
         SkinWindow w([] { installBuiltSkins(); });
         QVERIFY2(w.loaded, qPrintable(w.error));
         QCOMPARE(w.skins()->currentSkinName.trimmed(), QStringLiteral("温馨回忆"));
-        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenu(1)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(w.menu(), QStringLiteral("lblMenu(1)")), Qt::LeftButton);
         QVERIFY(child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
-        QTest::mouseClick(child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)")), Qt::LeftButton);
         QCOMPARE(w.skins()->currentSkinName, QStringLiteral("     清新湖蓝"));
         QCOMPARE(storedSkinName(), QStringLiteral("清新湖蓝"));
         QVERIFY(!child<QWidget>(w.menu(), QStringLiteral("picMenuFile(1)"))->isVisible());
         QVERIFY(!w.menu()->menuMode);
         QVERIFY(!child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->isVisible());
         QCOMPARE(w.find<QLabel>(QStringLiteral("imgFormCheck"))->y(),
-                 child<ClickLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)"))->y() - 9);
+                 child<QLabel>(w.menu(), QStringLiteral("lblMenuItem1(0)"))->y() - 9);
         // Colours and templates of the new skin.
         QCOMPARE(child<MenuShape>(w.menu(), QStringLiteral("Shape1"))->fillColor(), QColor(0xC9, 0xE5, 0xED));
         const QPixmap tab(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("Class/A3.bmp")));
@@ -141,7 +141,7 @@ private Q_SLOTS:
         red.fill(Qt::red);
         QVERIFY(red.save(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("CloseNormal.bmp")), "BMP"));
         w.skins()->selectSkin(0);
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage().pixelColor(5, 5),
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->pixmap().toImage().pixelColor(5, 5),
                  QColor(Qt::red));
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(captions(w), QStringList{QStringLiteral("     时代永恒")});
         QCOMPARE(storedSkinName(), QStringLiteral("清新湖蓝"));
         // A working frame all the same: title bar, buttons and bottom bar are placed.
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), w.frm->width() - 37);
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), w.frm->width() - 37);
         QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->y(),
                  w.frm->height() - child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom"))->height());
         QVERIFY(child<QLabel>(w.chrome(), QStringLiteral("imgTitleMain"))->width() > 0);

@@ -192,11 +192,11 @@ private Q_SLOTS:
         const QRect normal = w.frm->geometry();
         const QRect screen = w.frm->screen()->availableGeometry();
 
-        QTest::mouseClick(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleHelp")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(w.chrome(), QStringLiteral("imgTitleHelp")), Qt::LeftButton);
         QVERIFY(w.chrome()->isMaximised());
         QCOMPARE(w.frm->geometry(), screen);
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), screen.width() - 37);
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleHelp"))->pixmap().toImage(),
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), screen.width() - 37);
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleHelp"))->pixmap().toImage(),
                  w.chrome()->imgHelpNormal.toImage());
 
         dragPiece(child<QLabel>(w.chrome(), QStringLiteral("imgWindowBottom")), QPoint(400, 20), QPoint(400, -100));
@@ -214,7 +214,7 @@ private Q_SLOTS:
                            QPoint(40, 10));
         QVERIFY(!w.chrome()->isMaximised());
         QCOMPARE(w.frm->geometry(), normal);
-        QCOMPARE(child<ClickLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), 700 - 37);
+        QCOMPARE(child<QLabel>(w.chrome(), QStringLiteral("imgTitleClose"))->x(), 700 - 37);
     }
 
     void titleBarMovesTheWindow()
@@ -235,15 +235,15 @@ private Q_SLOTS:
         SkinWindow w(installDefault);
         QVERIFY2(w.loaded, qPrintable(w.error));
         MainChrome *c = w.chrome();
-        QTest::mousePress(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
-        QTest::mouseRelease(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
+        QTest::mousePress(child<QLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
+        QTest::mouseRelease(child<QLabel>(c, QStringLiteral("imgTitleMinimize")), Qt::LeftButton);
         QVERIFY(w.frm->isMinimized());
         // The pressed look stays until the pointer crosses the title bar.
-        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
+        QCOMPARE(child<QLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(), c->imgMinDown.toImage());
         w.frm->showNormal();
         QTest::mouseMove(child<QLabel>(c, QStringLiteral("imgTitleMain")), QPoint(20, 10));
-        QCOMPARE(child<ClickLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(),
+        QCOMPARE(child<QLabel>(c, QStringLiteral("imgTitleMinimize"))->pixmap().toImage(),
                  c->imgMinNormal.toImage());
     }
 };

@@ -133,7 +133,7 @@ private:
             click(QString::fromLatin1(partsOf(section).label));
             break;
         case Trigger::TitleClose:
-            QTest::mouseClick(child<ClickLabel>(frm->appearance()->chrome(), QStringLiteral("imgTitleClose")),
+            QTest::mouseClick(child<QLabel>(frm->appearance()->chrome(), QStringLiteral("imgTitleClose")),
                               Qt::LeftButton);
             break;
         case Trigger::MenuExit:

@@ -258,7 +258,7 @@ private:
         QVERIFY(s->editorOpen());
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(name);
         child<RichTextBox>(s, QStringLiteral("rtfDifference"))->setTextRTF(rtf);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
     }
     void select(const QString &name)
     {
@@ -525,7 +525,7 @@ private Q_SLOTS:
             QVERIFY(w->frm->mode() == EditMode::Adding);
         }
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(name);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("picDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(message, title));
 
         // The editor stays as it was, and the file is untouched.
@@ -579,7 +579,7 @@ private Q_SLOTS:
             QStringLiteral("'extra'") + name.mid(name.indexOf(QRegularExpression(QStringLiteral("[,，]"))));
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(renamed);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         QCOMPARE(s->selectedName(), renamed);
         expected.clear();
@@ -614,7 +614,7 @@ private Q_SLOTS:
             ->setTextRTF(
                 rtfExplanation(QStringLiteral("zoo"), QStringLiteral("\\'bd\\'e8"), QStringLiteral("0,128,64")));
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("zoo, borrow, lend"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
 
         // The item keeps its place (the list is not sorted again) and stays selected.
@@ -634,7 +634,7 @@ private Q_SLOTS:
         // Only the case of its own name changes: allowed.
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("Zoo, Borrow, Lend"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         QCOMPARE(s->selectedName(), QStringLiteral("Zoo, Borrow, Lend"));
         QCOMPARE(storedKeywords().size(), 8);
@@ -653,7 +653,7 @@ private Q_SLOTS:
         }
         const QStringList keywords = storedKeywords();
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("borrow, lend, loan"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("保存失败：“borrow, lend”已被删除或改名，数据库未作改动。"),
                               QStringLiteral("保存出错")));
         QCOMPARE(storedKeywords(), keywords);
@@ -668,7 +668,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->tool(1), Qt::LeftButton);
         child<RichTextBox>(s, QStringLiteral("rtfDifference"))->setText(QStringLiteral("scribbled over"));
         child<QLineEdit>(s, QStringLiteral("txtDName"))->setText(QStringLiteral("x, y"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
         QVERIFY(w->frm->mode() != EditMode::Editing && !s->editorOpen() && !w->editBarShown());
         QCOMPARE(child<NameList>(s, QStringLiteral("lstDiffer"))->currentRow(), 2);
         QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->Text().trimmed(), QStringLiteral("look 看"));
@@ -804,7 +804,7 @@ private Q_SLOTS:
         QCOMPARE(box->SelFontSize(), 16.0);
         QVERIFY(!box->SelBold() && box->SelItalic() && box->SelUnderline() && box->SelStrikeThru());
         QCOMPARE(box->SelColor(), QColor(128, 0, 128));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
 
         const RtfDocument stored = RtfReader::read(storedExplanation(QStringLiteral("affect, effect")));
@@ -893,7 +893,7 @@ private Q_SLOTS:
         QCOMPARE(showsRun(box, QStringLiteral("bring"), QColor(192, 0, 0), true), coloured);
         if (!editing)
             return;
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
         QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
         bool storedColour = false;
         for (const RtfDocument::Run &run :
@@ -1088,26 +1088,26 @@ private Q_SLOTS:
         const QRect editor = child<QFrame>(s, QStringLiteral("fraDEdit"))->rect();
         for (QWidget *control : {static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("Label3"))),
                                  static_cast<QWidget *>(child<QLineEdit>(s, QStringLiteral("txtDName"))),
-                                 static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picDSave"))),
-                                 static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picDCancel")))})
+                                 static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("picDSave"))),
+                                 static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("picDCancel")))})
             QVERIFY2(editor.contains(control->geometry()), qPrintable(control->objectName()));
         QVERIFY(child<QLineEdit>(s, QStringLiteral("txtDName"))->width() >= 200);
         QVERIFY(child<QLineEdit>(s, QStringLiteral("txtDName"))->geometry().right() <
-                child<ClickLabel>(s, QStringLiteral("picDCancel"))->x());
-        QVERIFY(child<ClickLabel>(s, QStringLiteral("picDCancel"))->geometry().right() <
-                child<ClickLabel>(s, QStringLiteral("picDSave"))->x());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDSave"))->pixmap().size(),
+                child<QLabel>(s, QStringLiteral("picDCancel"))->x());
+        QVERIFY(child<QLabel>(s, QStringLiteral("picDCancel"))->geometry().right() <
+                child<QLabel>(s, QStringLiteral("picDSave"))->x());
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picDSave"))->pixmap().size(),
                  w->frm->look().button3Normal.size());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("lblDSave"))->geometry(),
-                 child<ClickLabel>(s, QStringLiteral("picDSave"))->rect());
+        QCOMPARE(child<QLabel>(s, QStringLiteral("lblDSave"))->geometry(),
+                 child<QLabel>(s, QStringLiteral("picDSave"))->rect());
 
         // A pressed button shows the pressed face until it is released.
-        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
+        QTest::mousePress(child<QLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
                  w->frm->look().button3Down.toImage());
-        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
+        QTest::mouseRelease(child<QLabel>(s, QStringLiteral("lblDCancel")), Qt::LeftButton);
         QVERIFY(!s->editorOpen());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picDCancel"))->pixmap().toImage(),
                  w->frm->look().button3Normal.toImage());
     }
 };

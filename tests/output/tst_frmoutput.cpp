@@ -268,7 +268,7 @@ void TestFrmOutput::insertAtEndKeepsFormatting()
 
 void TestFrmOutput::toolPicturesFollowTheMouse()
 {
-    auto *tool = child<ClickLabel>(QStringLiteral("imgOutTool(2)"));
+    auto *tool = child<QLabel>(QStringLiteral("imgOutTool(2)"));
     auto *box = child<QWidget>(QStringLiteral("picToolBox2"));
     hover(tool, tool->rect().center());
     QCOMPARE(tool->y(), 3); // 50 twips: raised

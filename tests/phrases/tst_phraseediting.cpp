@@ -79,7 +79,7 @@ private:
         QVERIFY(frm->mode() == EditMode::Adding);
         child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(phrase);
         child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(explanation);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
     }
     void modifyRow(const QString &phrase, const QString &newPhrase, const QString &explanation)
     {
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->viewport(), Qt::LeftButton);
         QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))));
 
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
         QVERIFY(child<QFrame>(s, QStringLiteral("fraEdit"))->isHidden());
         QCOMPARE(grid->height(), paneHeight);
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible() &&
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, explanation);
         QFETCH(bool, groupA);
         if (groupA)
-            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(phrase, explanation);
         expectMessage(QStringLiteral("填写不完整，请补充。"));
         QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
@@ -191,8 +191,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, phrase);
         QFETCH(bool, groupA);
-        QTest::mouseClick(groupA ? child<ClickLabel>(s, QStringLiteral("imgVerbA"))
-                                 : child<ClickLabel>(s, QStringLiteral("imgVerbB")),
+        QTest::mouseClick(groupA ? child<QLabel>(s, QStringLiteral("imgVerbA"))
+                                 : child<QLabel>(s, QStringLiteral("imgVerbB")),
                           Qt::LeftButton);
         add(phrase, QStringLiteral("解释"));
         expectMessage(QStringLiteral("结尾不是介词，不应归为此类。"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
 
     void groupASaveCopiesIntoB()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("Look into"), QStringLiteral("调查；研究"));
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(added(), 2);
@@ -225,12 +225,12 @@ private Q_SLOTS:
 
     void groupASaveWithoutTheCopy()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
         child<QCheckBox>(s, QStringLiteral("chkAddB"))->setChecked(false);
         child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(QStringLiteral("depend on"));
         child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->setText(QStringLiteral("释").repeated(25));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSavePhrase")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("picSavePhrase")), Qt::LeftButton);
         QCOMPARE(added(), 1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last().at(0), QStringLiteral("depend"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
@@ -245,7 +245,7 @@ private Q_SLOTS:
 
     void groupBSaveOverAnExistingARecord()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         add(QStringLiteral("look after"), QStringLiteral("照看；照料"));
         QCOMPARE(added(), 1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("after", "look after", "照看；照料"));
@@ -260,7 +260,7 @@ private Q_SLOTS:
 
     void groupBSaveAddsToA()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         add(QStringLiteral("Carry On with"), QStringLiteral("继续"));
         QCOMPARE(added(), 2);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("with", "Carry On with", "继续"));
@@ -285,9 +285,9 @@ private Q_SLOTS:
         QFETCH(QString, phrase);
         QFETCH(QStringList, listed);
         if (part == 1)
-            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         else if (part == 2)
-            QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+            QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         const QList<QStringList> before = storedPhraseRecords(QStringLiteral("VerbA")) +
                                           storedPhraseRecords(QStringLiteral("VerbB")) +
                                           storedPhraseRecords(QStringLiteral("EnPhrases"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
 
     void collectionSaveAppendsAndClasses()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
         QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident"}));
         add(QStringLiteral("apple pie"), QStringLiteral("苹果派"));
         QCOMPARE(added(), 1);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"apple", "apple pie", "at first"}));
     }
 
@@ -325,13 +325,13 @@ private Q_SLOTS:
         QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
         QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
         QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Editing);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
         QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
     }
 
     void editingAGroupRecordKeepsItsClass()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(1)), Qt::LeftButton);
         // With editing on, a click on a row picks the row to change.
         clickRow(grid, rowOf(grid, QStringLiteral("look after")));
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfMeaning"))->Text(), QStringLiteral("照顾"));
         child<QCheckBox>(s, QStringLiteral("chkAddB"))->setChecked(false);
         child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->setText(QStringLiteral("bring after"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblSavePhrase")), Qt::LeftButton);
         QCOMPARE(added(), 0);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).first(), record("look", "bring after", "照顾"));
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
@@ -393,7 +393,7 @@ private Q_SLOTS:
 
     void classPickAsksBeforeTypedTextGoes()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         const QStringList listed = gridColumn(grid, 2);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
         QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfPhrase")), QStringLiteral("look into"));
@@ -460,13 +460,13 @@ private Q_SLOTS:
 
     void apostrophesSaveChangeAndDelete()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("make one's way to"), QStringLiteral("前往"));
         QCOMPARE(added(), 2);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way to", "前往"));
         add(QStringLiteral("Make One's Way to"), QStringLiteral("前往"));
         expectMessage(QStringLiteral("题库中已有此记录。"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblCancelPhrase")), Qt::LeftButton);
 
         modifyRow(QStringLiteral("make one's way to"), QStringLiteral("make one's way back"), QStringLiteral("返回"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("make", "make one's way back", "返回"));
@@ -479,7 +479,7 @@ private Q_SLOTS:
 
     void deleteRelistsAndScrolls()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
                  QStringList({"=全部显示=", "give", "look", "take"}));
         child<NameList>(s, QStringLiteral("lstVerbA"))->setCurrentRow(2); // look
@@ -497,7 +497,7 @@ private Q_SLOTS:
 
     void deleteTheLastPhraseOfALetter()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z
         QCOMPARE(gridColumn(grid, 2), QStringList({"zero in on"}));
         deleteRow(QStringLiteral("zero in on"));
         QCOMPARE(grid->Rows(), 1);
@@ -558,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QString::number(phrases.size()));
 
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(phrases, gridColumn(grid, 2));
         QCOMPARE(numbers, gridColumn(grid, 0));
     }
@@ -582,7 +582,7 @@ private Q_SLOTS:
             QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VerbB "
                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         }
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         add(QStringLiteral("look into"), QStringLiteral("调查"));
         QVERIFY(shownMessage().startsWith(QStringLiteral("保存失败")));
         answerMessageOk();

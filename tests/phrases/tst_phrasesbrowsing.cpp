@@ -110,7 +110,7 @@ private Q_SLOTS:
         // Entering the section counts the grid's rows; a listing counts the records,
         // the one without a phrase included.
         QCOMPARE(recordLabel(), QStringLiteral("7"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(recordLabel(), QStringLiteral("8"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
                                                    "by accident", "一举两得"}));
@@ -130,53 +130,53 @@ private Q_SLOTS:
 
     void letterPickListsOneClass()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
         QCOMPARE(gridColumn(grid, 2), QStringList({"Be fond of", "by accident"}));
         QCOMPARE(gridColumn(grid, 0), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->phraseClassIndex, 2);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
                  frm->look().letters[1][2].cacheKey());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
                  frm->look().all[0].cacheKey());
 
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(grid->Rows() - 1, 7);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
                  frm->look().letters[1][0].cacheKey());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
                  frm->look().all[2].cacheKey());
     }
 
     void emptyLetterKeepsThePreviousListing()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton); // A
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton); // A
         QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z: nothing
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z: nothing
         QCOMPARE(shownMessage(), QStringLiteral("暂无记录！"));
         QVERIFY(!frm->isEnabled());
         answerMessageOk();
         QVERIFY(frm->isEnabled());
         QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
         QCOMPARE(s->phraseClassIndex, 1);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(1)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(1)"))->pixmap().cacheKey(),
                  frm->look().letters[0][2].cacheKey());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(26)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(26)"))->pixmap().cacheKey(),
                  frm->look().letters[25][0].cacheKey());
     }
 
     void groupAOpensItsListAndOptions()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QVERIFY(child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible());
         QVERIFY(!child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible() &&
                 !child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 1);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbA"))) + 1);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbB"))->y(),
                  bottom(child<NameList>(s, QStringLiteral("lstVerbA"))) + 3);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbB"))) + 3);
         QVERIFY(
             child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isVisibleTo(child<QFrame>(s, QStringLiteral("fraEdit"))));
         QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddA"))->isChecked() &&
@@ -196,15 +196,15 @@ private Q_SLOTS:
 
     void groupBListsExactClassesButNoBlankOne()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         QVERIFY(child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible() &&
                 !child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
                 !child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 3);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbA"))) + 3);
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbB"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbC"))->y(),
                  bottom(child<NameList>(s, QStringLiteral("lstVerbB"))) + 3);
         QVERIFY(child<QCheckBox>(s, QStringLiteral("chkAddA"))->isChecked() &&
                 child<QCheckBox>(s, QStringLiteral("chkAddA"))->isEnabled());
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     void classPickListsTheClassAndKeepsTheList()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
         // A second click on the open header does nothing.
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         QCOMPARE(s->groupClassFilter, QStringLiteral("Give"));
         QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
     // save relists the saved phrase's class) left list and grid apart.
     void clickOnTheHighlightedClassListsItAgain()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         s->groupClassFilter = QStringLiteral("take");
         s->VerbALoad();
@@ -291,8 +291,8 @@ private Q_SLOTS:
 
         NameList *list =
             groupB ? child<NameList>(s, QStringLiteral("lstVerbB")) : child<NameList>(s, QStringLiteral("lstVerbA"));
-        QTest::mouseClick(groupB ? child<ClickLabel>(s, QStringLiteral("imgVerbB"))
-                                 : child<ClickLabel>(s, QStringLiteral("imgVerbA")),
+        QTest::mouseClick(groupB ? child<QLabel>(s, QStringLiteral("imgVerbB"))
+                                 : child<QLabel>(s, QStringLiteral("imgVerbA")),
                           Qt::LeftButton);
         clickItem(list, first);
         QCOMPARE(s->groupClassFilter, first);
@@ -313,24 +313,24 @@ private Q_SLOTS:
 
     void openingTheCollectionResetsTheTiles()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         QVERIFY(!child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isHidden());
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
         QVERIFY(child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible() &&
                 !child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
                 !child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible());
         QVERIFY(child<QGroupBox>(s, QStringLiteral("fraAddAB"))->isHidden());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbB"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbA"))) + 3);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgVerbC"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbB"))) + 3);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbB"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbA"))) + 3);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgVerbC"))->y(),
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbB"))) + 3);
         QCOMPARE(child<QWidget>(s, QStringLiteral("picPhrase"))->y(),
-                 bottom(child<ClickLabel>(s, QStringLiteral("imgVerbC"))) + 3);
+                 bottom(child<QLabel>(s, QStringLiteral("imgVerbC"))) + 3);
         QCOMPARE(s->phraseClassIndex, 0);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
                  frm->look().all[2].cacheKey());
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
                  frm->look().letters[1][0].cacheKey());
         QCOMPARE(grid->Rows() - 1, 7);
     }
@@ -338,22 +338,22 @@ private Q_SLOTS:
     void tilesStandInRowsOfThree()
     {
         for (int k = 1; k < PhrasesSection::kTileCount; ++k) {
-            ClickLabel *tile = child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k));
+            QLabel *tile = child<QLabel>(s, QStringLiteral("imgClass(%1)").arg(k));
             QCOMPARE(tile->objectName(), QStringLiteral("imgClass(%1)").arg(k));
             const int column = (k - 1) % 3;
             if (column == 0)
                 QCOMPARE(tile->x(), 2); // 30 twips
             else
-                QCOMPARE(tile->x(), child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->x() +
-                                        child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->width() + 1);
+                QCOMPARE(tile->x(), child<QLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->x() +
+                                        child<QLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 1))->width() + 1);
             if (k > 3)
-                QCOMPARE(tile->y(), bottom(child<ClickLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 3))) + 1);
+                QCOMPARE(tile->y(), bottom(child<QLabel>(s, QStringLiteral("imgClass(%1)").arg(k - 3))) + 1);
         }
     }
 
     void reenteringTheSectionDoesNotQuery()
     {
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblWords")), Qt::LeftButton);
         QVERIFY(!frm->findChild<QWidget *>(QStringLiteral("picPhrases"))->isVisible());
@@ -406,7 +406,7 @@ private Q_SLOTS:
         });
         QVERIFY2(fx.loaded(), qPrintable(fx.error()));
         PhrasesSection *s = fx.section();
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         FlexGrid *grid = child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"));
         QCOMPARE(grid->Rows() - 1, 5);
         QCOMPARE(grid->RowHeight(1), 400);
@@ -424,10 +424,10 @@ private Q_SLOTS:
         PhrasesSection *s = fx.section();
         QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
         QCOMPARE(fx.frm()->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("0"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbB")), Qt::LeftButton);
         QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))), QStringList({"=全部显示="}));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbC")), Qt::LeftButton);
         QCOMPARE(shownMessage(), QString());
         QCOMPARE(child<FlexGrid>(s, QStringLiteral("MSFlexGrid1"))->Rows(), 1);
     }

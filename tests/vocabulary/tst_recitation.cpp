@@ -111,7 +111,7 @@ private:
         child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(index);
         s->cmbSenior_Click();
     }
-    void openOptions() { QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("imgMWords")), Qt::LeftButton); }
+    void openOptions() { QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgMWords")), Qt::LeftButton); }
     // Picks a unit number in a box as a teacher does (the box's own signal).
     static void pick(QComboBox *box, const QString &number)
     {
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
         // Cancel, then open again: the numbers are offered once, the frequency starts at 3.
         child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral("7"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblMCancel")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblMCancel")), Qt::LeftButton);
         QVERIFY(!pane->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isEnabled());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isEnabled());
@@ -181,14 +181,14 @@ private Q_SLOTS:
 
         // The pressed pictures of the buttons.
         const SkinLook &look = frm->look();
-        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton, {},
+        QTest::mousePress(child<QLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QTest::mouseRelease(child<QLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton, {},
                             QPoint(-5, -5)); // released outside
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picMCancel"))->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picStart"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QTest::mousePress(child<QLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picMCancel"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QTest::mouseRelease(child<QLabel>(s, QStringLiteral("picMCancel")), Qt::LeftButton, {}, QPoint(-5, -5));
 
         // Another grade picked while the pane is open is the grade recited, with its units.
         pickGrade(0);
@@ -303,13 +303,13 @@ private Q_SLOTS:
         });
         pickGrade(0);
         openOptions();
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
         // A cancelled dialog keeps the colour.
         chosen = QColor();
         VocabularySection::setColourChooser([&](QWidget *, const QColor &) { return chosen; });
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
         child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral("1"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
 
         FrmMemory *bar = s->frmMemory();
         QVERIFY(bar);
@@ -441,7 +441,7 @@ private Q_SLOTS:
         openOptions();
         QCOMPARE(child<QComboBox>(s, QStringLiteral("cmbUnit1"))->currentText(), unit);
         child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(frequency);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);
         QVERIFY2(shownMessage().startsWith(message), qPrintable(shownMessage()));
         answerMessageOk();
         QVERIFY(s->frmMemory() == nullptr);

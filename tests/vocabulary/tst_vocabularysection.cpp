@@ -171,7 +171,7 @@ private:
         child<QCheckBox>(s, QStringLiteral("chkLevel"))->setChecked(level);
         child<QCheckBox>(s, QStringLiteral("chkSignal"))->setChecked(marked);
     }
-    void save() { QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSoundSave")), Qt::LeftButton); }
+    void save() { QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblSoundSave")), Qt::LeftButton); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -311,7 +311,7 @@ private Q_SLOTS:
         child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
         child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
         QCOMPARE(grid->ColWidth(2), 0);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
         QCOMPARE(grid->ColWidth(2), 2000);
         QCOMPARE(grid->ColWidth(3), 1000);
         QCOMPARE(column(grid, 3), QStringList({"Unit 1", "Unit 1", "Unit 2"}));
@@ -322,13 +322,13 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
         enterSection();
         const SkinLook &look = frm->look();
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QTest::mousePress(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Down.cacheKey());
-        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonDown.name());
-        QTest::mouseRelease(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
-        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QTest::mousePress(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Down.cacheKey());
+        QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), look.buttonDown.name());
+        QTest::mouseRelease(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picFresh"))->pixmap().cacheKey(), look.button3Normal.cacheKey());
+        QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
 
         // A skin's faces, colours and grid bars.
         SkinLook skin = look;
@@ -340,9 +340,9 @@ private Q_SLOTS:
         skin.buttonFore = QColor(1, 2, 3);
         skin.buttonDisabled = QColor(4, 5, 6);
         s->applySkin(skin);
-        QCOMPARE(child<ClickLabel>(s, QStringLiteral("picSoundSave"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picSoundSave"))->pixmap().cacheKey(),
                  skin.button3Normal.cacheKey());
-        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), QStringLiteral("#010203"));
+        QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), QStringLiteral("#010203"));
     }
 
     void unitListOrderAndTrimming()
@@ -381,7 +381,7 @@ private Q_SLOTS:
         enterSection();
         child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
         child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
         QCOMPARE(grid->ColWidth(2), 2000);
 
         clickUnit(QStringLiteral("Unit 1"));
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(recordLabel(), QStringLiteral("2"));
 
         // Refresh queries again.
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picFresh")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("picFresh")), Qt::LeftButton);
         QCOMPARE(column(grid, 4), QStringList({"a", "b", "zz"}));
     }
 
@@ -680,7 +680,7 @@ private Q_SLOTS:
         clickRow(4);
         QTest::mouseClick(tool(1), Qt::LeftButton);
         child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("glossy"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSoundSave")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("picSoundSave")), Qt::LeftButton);
         after = storedRecords(kSeniorI);
         QCOMPARE(after.at(2), before.at(2));
         QCOMPARE(after.at(3), QStringLiteral("4|人教版（必修）|Unit 3||glossy|0||adj. 明亮的"));
@@ -784,7 +784,7 @@ private Q_SLOTS:
         const SkinLook &look = frm->look();
         const QList<QWidget *> browser{
             child<QListWidget>(s, QStringLiteral("lstUnit")), child<QComboBox>(s, QStringLiteral("cmbSenior")),
-            child<ClickLabel>(s, QStringLiteral("picFresh")), child<QCheckBox>(s, QStringLiteral("chkEdition")),
+            child<QLabel>(s, QStringLiteral("picFresh")), child<QCheckBox>(s, QStringLiteral("chkEdition")),
             child<QCheckBox>(s, QStringLiteral("chkUnit"))};
 
         // Adding leaves them usable.
@@ -792,14 +792,14 @@ private Q_SLOTS:
         for (QWidget *w : browser)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("lblSoundCancel")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblSoundCancel")), Qt::LeftButton);
         QVERIFY(frm->mode() != EditMode::Adding);
         QCOMPARE(storedRecords(kSeniorI).size(), 1);
 
         QTest::mouseClick(tool(1), Qt::LeftButton);
         for (QWidget *w : browser)
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonDisabled.name());
+        QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), look.buttonDisabled.name());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar2"))->isVisible());
         QVERIFY(!control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         // Refresh does nothing while disabled.
@@ -809,7 +809,7 @@ private Q_SLOTS:
         frm->ToolbarCommand(ToolCommand::Return);
         for (QWidget *w : browser)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(captionColour(child<ClickLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
+        QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), look.buttonFore.name());
         QVERIFY(!child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("cmbSearch"))->isVisible());
         QVERIFY(control<QWidget>(QStringLiteral("picToolBar"))->isVisible());
@@ -833,7 +833,7 @@ private Q_SLOTS:
         s->MSFlexGrid2_DblClick();
         QVERIFY(frm->mode() == EditMode::Adding);
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("typed"));
-        QTest::mouseClick(child<ClickLabel>(s, QStringLiteral("picSoundCancel")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("picSoundCancel")), Qt::LeftButton);
 
         clickRow(1);
         s->MSFlexGrid2_DblClick();
@@ -1231,15 +1231,15 @@ private Q_SLOTS:
                            static_cast<QWidget *>(child<FlexGrid>(s, QStringLiteral("MSFlexGrid2"))),
                            static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkEdition"))),
                            static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkUnit"))),
-                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picFresh")))})
+                           static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("picFresh")))})
             QVERIFY2(inside(w, pane), qPrintable(w->objectName()));
         QVERIFY(child<QListWidget>(s, QStringLiteral("lstUnit"))->geometry().bottom() <
                 child<QFrame>(s, QStringLiteral("fraWords"))->y());
         QVERIFY(child<QListWidget>(s, QStringLiteral("lstUnit"))->height() >= 60);
         QVERIFY(inside(child<QCheckBox>(s, QStringLiteral("chkUnit")), child<QFrame>(s, QStringLiteral("fraWords"))) &&
-                inside(child<ClickLabel>(s, QStringLiteral("picFresh")), child<QFrame>(s, QStringLiteral("fraWords"))));
+                inside(child<QLabel>(s, QStringLiteral("picFresh")), child<QFrame>(s, QStringLiteral("fraWords"))));
         QVERIFY(child<QCheckBox>(s, QStringLiteral("chkUnit"))->geometry().bottom() <
-                child<ClickLabel>(s, QStringLiteral("picFresh"))->y());
+                child<QLabel>(s, QStringLiteral("picFresh"))->y());
 
         QTest::mouseClick(tool(0), Qt::LeftButton);
         QCOMPARE(child<QFrame>(s, QStringLiteral("picEditSound"))->geometry(),
@@ -1252,8 +1252,8 @@ private Q_SLOTS:
                            static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkLevel"))),
                            static_cast<QWidget *>(child<QCheckBox>(s, QStringLiteral("chkSignal"))),
                            static_cast<QWidget *>(child<PhoneticPalette>(s, QStringLiteral("phoneticPalette"))),
-                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picSoundSave"))),
-                           static_cast<QWidget *>(child<ClickLabel>(s, QStringLiteral("picSoundCancel")))}) {
+                           static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("picSoundSave"))),
+                           static_cast<QWidget *>(child<QLabel>(s, QStringLiteral("picSoundCancel")))}) {
             QVERIFY2(inside(w, child<QFrame>(s, QStringLiteral("picEditSound"))), qPrintable(w->objectName()));
             QVERIFY2(w->width() >= qMin(60, w->sizeHint().width()), qPrintable(w->objectName()));
         }
@@ -1266,8 +1266,8 @@ private Q_SLOTS:
                                      child<QCheckBox>(s, QStringLiteral("chkLevel")),
                                      child<QCheckBox>(s, QStringLiteral("chkSignal")),
                                      child<PhoneticPalette>(s, QStringLiteral("phoneticPalette")),
-                                     child<ClickLabel>(s, QStringLiteral("picSoundSave")),
-                                     child<ClickLabel>(s, QStringLiteral("picSoundCancel"))};
+                                     child<QLabel>(s, QStringLiteral("picSoundSave")),
+                                     child<QLabel>(s, QStringLiteral("picSoundCancel"))};
         for (QWidget *a : parts) {
             for (QWidget *b : parts) {
                 if (a != b)

@@ -289,7 +289,7 @@ private Q_SLOTS:
 
     void modifyWithoutAnEntryIsRefused()
     {
-        QTest::mouseClick(child<ClickLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton); // C is empty
+        QTest::mouseClick(child<QLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton); // C is empty
         answerMessageOk();
         frm->ToolbarCommand(1);
         QVERIFY(frm->mode() == EditMode::Browsing);
@@ -327,7 +327,7 @@ private Q_SLOTS:
 
     void deleteOnAnEmptyTableDoesNothing()
     {
-        QTest::mouseClick(child<ClickLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(words, QStringLiteral("imgClass1(3)")), Qt::LeftButton);
         answerMessageOk();
         frm->ToolbarCommand(2);
         QVERIFY(shownMessage().isEmpty());

@@ -136,9 +136,9 @@ private Q_SLOTS:
         QCOMPARE(mask->text(), QStringLiteral("← 输入搜索内容 "));
         WordsSection *words = frm->section<WordsSection>();
         QCOMPARE(words->currentWordTab, 1);
-        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
                  words->tabPicture(1, 2).cacheKey());
-        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(0)"))->pixmap().cacheKey(),
                  words->tabPicture(0, 0).cacheKey());
     }
 
@@ -146,18 +146,18 @@ private Q_SLOTS:
     {
         WordsSection *words = frm->section<WordsSection>();
         for (int k = 1; k < 26; k += 2) {
-            QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y(),
-                     child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->y());
-            QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->x() <
-                    child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->x());
+            QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y(),
+                     child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->y());
+            QVERIFY(child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->x() <
+                    child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k + 1))->x());
             if (k > 1)
-                QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y() >
-                        child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(k - 2))->geometry().bottom());
+                QVERIFY(child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k))->y() >
+                        child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(k - 2))->geometry().bottom());
         }
-        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->x(),
-                 child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->x());
-        QVERIFY(child<ClickLabel>(words, QStringLiteral("imgClass1(0)"))->y() >
-                child<ClickLabel>(words, QStringLiteral("imgClass1(25)"))->geometry().bottom());
+        QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(0)"))->x(),
+                 child<QLabel>(words, QStringLiteral("imgClass1(1)"))->x());
+        QVERIFY(child<QLabel>(words, QStringLiteral("imgClass1(0)"))->y() >
+                child<QLabel>(words, QStringLiteral("imgClass1(25)"))->geometry().bottom());
     }
 
     void tabClickListsItsTable_data()
@@ -180,9 +180,9 @@ private Q_SLOTS:
         QCOMPARE(words->currentWordTab, tab);
         QCOMPARE(words->lastWordTab, tab);
         QCOMPARE(lstWords->visualRowRect(0).height(), itemHeight);
-        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(%1)").arg(tab))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(%1)").arg(tab))->pixmap().cacheKey(),
                  words->tabPicture(tab, 2).cacheKey());
-        QCOMPARE(child<ClickLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
+        QCOMPARE(child<QLabel>(words, QStringLiteral("imgClass1(1)"))->pixmap().cacheKey(),
                  words->tabPicture(1, 0).cacheKey());
         QCOMPARE(lstWords->currentRow(), 0);
         QVERIFY(!rtfExplain->Text().isEmpty());
