@@ -54,13 +54,9 @@ void DifferenceTextBox::insertFromMimeData(const QMimeData *source)
     if (!acceptsPasteOf(rtf.size()))
         return;
     // Through the codec, so the box shows exactly what a save keeps.
-    QTextDocument pasted;
-    pasted.setDefaultFont(font());
-    RtfTextDocument::fill(&pasted, RtfReader::read(rtf));
-    if (pasted.isEmpty())
-        return;
     QTextCursor cursor = textCursor();
-    cursor.insertFragment(QTextDocumentFragment(&pasted));
+    if (!RtfTextDocument::insert(cursor, RtfReader::read(rtf), font()))
+        return;
     setTextCursor(cursor);
     ensureCursorVisible();
 }

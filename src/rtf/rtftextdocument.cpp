@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 #include <QUrl>
 #include <QTextCursor>
@@ -397,6 +398,28 @@ private:
 void RtfTextDocument::fill(QTextDocument *target, const RtfDocument &document)
 {
     Filler(target).fill(document);
+}
+
+bool RtfTextDocument::insert(QTextCursor &cursor, const RtfDocument &document, const QFont &font)
+{
+    QTextDocument part;
+    part.setDefaultFont(font);
+    fill(&part, document);
+    if (part.isEmpty() || !cursor.document())
+        return false;
+    // A picture's image lives in the text it is shown in: it moves over with the picture.
+    for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            cursor.document()->addResource(QTextDocument::ImageResource, name,
+                                           part.resource(QTextDocument::ImageResource, name));
+        }
+    }
+    cursor.insertFragment(QTextDocumentFragment(&part));
+    return true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+class QTextCursor;
 class QTextDocument;
 
 // Between RtfDocument and QTextDocument (what a QTextEdit shows and edits):
@@ -18,6 +19,9 @@ public:
 
     // Replaces the whole content of `target` by `document`, as one edit.
     static void fill(QTextDocument *target, const RtfDocument &document);
+    // Inserts `document` at the cursor, its pictures' images with it; its text takes
+    // `font` where the document names none. False when there is nothing to insert.
+    static bool insert(QTextCursor &cursor, const RtfDocument &document, const QFont &font);
     // The content of `source`; what its formats leave unset comes from
     // `baseFont`, the font of the box that shows it.
     static RtfDocument capture(const QTextDocument *source, const QFont &baseFont);

@@ -37,6 +37,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QBuffer>
+#include <QImage>
 
 #include <memory>
 
@@ -900,6 +905,82 @@ private Q_SLOTS:
              RtfReader::read(storedExplanation(QStringLiteral("look, see, watch"))).paragraphs.value(0))
             storedColour |= run.text == QStringLiteral("bring") && run.format.color == QColor(192, 0, 0);
         QCOMPARE(storedColour, coloured);
+    }
+
+    // What a word processor puts on the clipboard: a centred title, a bulleted list, a table
+    // and a picture. All of it shows in the box, is stored, comes back when the entry is shown
+    // again, and the export writes it as text.
+    void pastedStructureIsShownStoredAndExported()
+    {
+        QVERIFY(open(threeEntries()));
+        select(QStringLiteral("look, see, watch"));
+        QTest::mouseClick(w->tool(1), Qt::LeftButton);
+        RichTextBox *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        box->moveCursor(QTextCursor::End);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
+                               // The first paragraph joins the one the caret is in, as in a word processor.
+                               "see also:\\par\\pard\\qc Title\\par"
+                               "\\pard{\\listtext\\f1 \\'b7\\tab}\\li720\\fi-360 item\\par\\pard"
+                               "\\trowd\\cellx1500\\cellx3000\\pard\\intbl one\\cell two\\cell\\row"
+                               "\\pard x{\\super 2} {\\pict\\pngblip\\picwgoal600\\pichgoal600 " +
+                               png.toHex() + "}\\par}";
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("plain"));
+        data->setData(QStringLiteral("text/rtf"), rtf);
+        QGuiApplication::clipboard()->setMimeData(data);
+        w->frm->ToolbarCommand(ToolCommand::Paste);
+        QTextDocument *shown = box->document();
+        QVERIFY(std::any_of(shown->rootFrame()->childFrames().cbegin(), shown->rootFrame()->childFrames().cend(),
+                            [](QTextFrame *frame) { return qobject_cast<QTextTable *>(frame) != nullptr; }));
+        QVERIFY(box->toPlainText().contains(QChar::ObjectReplacementCharacter));
+        // The picture is drawn from its own image, not as a missing one.
+        QImage drawn;
+        for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isImageFormat())
+                    drawn = shown->resource(QTextDocument::ImageResource,
+                                            QUrl(it.fragment().charFormat().toImageFormat().name()))
+                                .value<QImage>();
+            }
+        }
+        QCOMPARE(drawn.size(), QSize(8, 8));
+        QCOMPARE(drawn.pixelColor(4, 4), QColor(200, 40, 40));
+
+        QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblDSave")), Qt::LeftButton);
+        QVERIFY(expectMessage(QStringLiteral("数据保存完成"), QStringLiteral("提示")));
+        const RtfDocument stored = RtfReader::read(storedExplanation(QStringLiteral("look, see, watch")));
+        QStringList kept;
+        for (const RtfDocument::Paragraph &paragraph : stored.paragraphs) {
+            for (const RtfDocument::Run &run : paragraph) {
+                if (!run.picture.isNull())
+                    kept << QStringLiteral("picture ") + QString::fromLatin1(run.picture.type);
+                else if (run.format.script == RtfCharFormat::Script::Super)
+                    kept << QStringLiteral("raised ") + run.text;
+            }
+            if (paragraph.format.alignment == RtfDocument::ParagraphFormat::Alignment::Centre)
+                kept << QStringLiteral("centred");
+            if (paragraph.cell.inTable())
+                kept << QStringLiteral("cell %1").arg(paragraph.cell.column);
+        }
+        QCOMPARE(kept, (QStringList{"centred", "cell 0", "cell 1", "raised 2", "picture pngblip"}));
+        QVERIFY(stored.plainText().contains(QStringLiteral("\u2022\titem\none\ttwo\nx2 [图片]")));
+
+        // Shown again from the library, then exported.
+        select(QStringLiteral("borrow, lend"));
+        select(QStringLiteral("look, see, watch"));
+        QVERIFY(box->toPlainText().contains(QChar::ObjectReplacementCharacter));
+        QTest::mouseClick(child<QRadioButton>(w->frm.get(), QStringLiteral("optNow")), Qt::LeftButton);
+        QTest::mouseClick(w->tool(8), Qt::LeftButton);
+        FrmOutput *out = FrmOutput::existing();
+        QVERIFY(out && out->isVisible());
+        QVERIFY2(out->bufferText().contains(QStringLiteral("\u2022\titem\r\none\ttwo\r\nx2 [图片]")),
+                 qPrintable(out->bufferText()));
     }
 
     void copyCarriesTheLookToAnotherEntry()
