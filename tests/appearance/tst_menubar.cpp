@@ -160,16 +160,16 @@ private Q_SLOTS:
         QVERIFY(about);
         QVERIFY(about->isVisible());
         QVERIFY(w.frm->isEnabled());
-        QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText),
+        QCOMPARE(child<QLabel>(about, QStringLiteral("lblTitle"))->palette().color(QPalette::WindowText),
                  child<QLabel>(w.chrome(), QStringLiteral("lblTitle"))->palette().color(QPalette::WindowText));
-        QCOMPARE(about->imgTitleClose->x(), about->width() - 37);
-        QCOMPARE(about->imgTL->pixmap().size(), QSize(40, 28));
-        QTest::mouseClick(about->picOk, Qt::LeftButton);
+        QCOMPARE(child<QLabel>(about, QStringLiteral("imgTitleClose"))->x(), about->width() - 37);
+        QCOMPARE(child<QLabel>(about, QStringLiteral("imgTL"))->pixmap().size(), QSize(40, 28));
+        QTest::mouseClick(child<QLabel>(about, QStringLiteral("picOk")), Qt::LeftButton);
         QTRY_VERIFY(about.isNull());
 
         w.look()->showAbout();
         about = w.look()->about();
-        QTest::mouseClick(about->imgTitleClose, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(about, QStringLiteral("imgTitleClose")), Qt::LeftButton);
         QTRY_VERIFY(about.isNull());
 
         // The tools items run the action set for them and close the menu.

@@ -127,9 +127,9 @@ private Q_SLOTS:
         FrmMsg *box = FrmMsg::existing();
         QVERIFY(box);
         const QPixmap tl(QDir(w.skins()->skinFolder()).filePath(QStringLiteral("TL.bmp")));
-        QCOMPARE(box->imgTL->pixmap().toImage(), tl.toImage());
+        QCOMPARE(child<QLabel>(box, QStringLiteral("imgTL"))->pixmap().toImage(), tl.toImage());
         QCOMPARE(box->chrome.cornerEllipse, QSize(10, 10));
-        QCOMPARE(box->imgTitleClose->x(), box->width() - 37);
+        QCOMPARE(child<QLabel>(box, QStringLiteral("imgTitleClose"))->x(), box->width() - 37);
         answerMessageOk();
     }
 

@@ -2,6 +2,7 @@
 #include "core/richtextbox.h"
 #include "data/schema.h"
 #include "rtf/rtfreader.h"
+#include "child.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -391,8 +392,8 @@ void TestRichTextBox::pasteOverTheValueLimitIsRefused()
     QCOMPARE(m_box->Text(), QStringLiteral("kept"));
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box && box->isVisible());
-    QVERIFY2(box->lblMsg->text().startsWith(QStringLiteral("要粘贴的内容太大（超过 16 MB），没有粘贴。")),
-             qPrintable(box->lblMsg->text()));
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().startsWith(QStringLiteral("要粘贴的内容太大（超过 16 MB），没有粘贴。")),
+             qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
     FrmMsg::unload();
     QApplication::clipboard()->clear();
 }

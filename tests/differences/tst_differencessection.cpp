@@ -184,7 +184,7 @@ void commitTyped(QWidget *box, const QString &text)
 QString shownTitle()
 {
     FrmMsg *box = FrmMsg::existing();
-    return box && box->isVisible() ? box->lblTitle->text() : QString();
+    return box && box->isVisible() ? child<QLabel>(box, QStringLiteral("lblTitle"))->text() : QString();
 }
 
 // A loaded window on its own application folder, switched to 词语辨析.
@@ -719,7 +719,7 @@ private Q_SLOTS:
         QCOMPARE(shownMessage(), QStringLiteral("将彻底删除记录，是否进行？"));
         QCOMPARE(shownTitle(), QStringLiteral("提示"));
         QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("24"));
-        QVERIFY(FrmMsg::existing()->imgQuestion->isVisible() && FrmMsg::existing()->picCancel->isVisible());
+        QVERIFY(child<QLabel>(FrmMsg::existing(), QStringLiteral("imgQuestion"))->isVisible() && child<QLabel>(FrmMsg::existing(), QStringLiteral("picCancel"))->isVisible());
         QVERIFY(!w->frm->isEnabled());
         answerMessageOk();
 

@@ -10,7 +10,9 @@
 #include "exchange/exchangedialogs.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmrestore.h"
+#include "child.h"
 
+#include <QPlainTextEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -174,11 +176,11 @@ void TestDataExchange::answer(const QString &how)
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
     if (how == QLatin1String("ok"))
-        QTest::mouseClick(box->picOk, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(box, QStringLiteral("picOk")), Qt::LeftButton);
     else if (how == QLatin1String("cancel"))
-        QTest::mouseClick(box->picCancel, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(box, QStringLiteral("picCancel")), Qt::LeftButton);
     else if (how == QLatin1String("close button"))
-        QTest::mouseClick(box->imgTitleClose, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(child<QLabel>(box, QStringLiteral("imgTitleClose")), Qt::LeftButton, {}, QPoint(4, 4));
     else
         box->close(); // the window system's close (Alt+F4)
     QTest::qWait(0);
@@ -192,10 +194,10 @@ void TestDataExchange::exportThroughTheFolderPicker()
     QCOMPARE(m_folderPrompt, QStringLiteral("请选择需要导出的文件夹："));
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QCOMPARE(box->lblMsg->text(), QStringLiteral("文件导出成功！"));
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("Lexmira"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblMsg"))->text(), QStringLiteral("文件导出成功！"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("Lexmira"));
     QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
-    QVERIFY(box->imgInformation->isVisible());
+    QVERIFY(child<QLabel>(box, QStringLiteral("imgInformation"))->isVisible());
     QVERIFY(!m_host->window.isEnabled());
     QCOMPARE(m_host->closes, 0); // the live connection stays open
     const QString package = QDir(m_chosenFolder).filePath(QStringLiteral("WordOut.VQD"));
@@ -238,7 +240,7 @@ void TestDataExchange::exportFailureIsNeverSuccess()
     m_exchange->ExportPackage();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QCOMPARE(box->lblMsg->text(), QStringLiteral("文件导出失败！\r\n%1。").arg(reason));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblMsg"))->text(), QStringLiteral("文件导出失败！\r\n%1。").arg(reason));
     QVERIFY(!QFileInfo::exists(QDir(m_chosenFolder).filePath(QStringLiteral("WordOut.VQD"))));
     answer(QStringLiteral("ok"));
     QVERIFY(m_host->window.isEnabled());
@@ -251,10 +253,10 @@ void TestDataExchange::importWrongName()
     QCOMPARE(m_fileFilter, QStringLiteral("*.vqd (导入文件) (*.vqd *.VQD)"));
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QCOMPARE(box->lblMsg->text(), QStringLiteral("文件不匹配！"));
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("导入提示"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblMsg"))->text(), QStringLiteral("文件不匹配！"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("导入提示"));
     QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
-    QVERIFY(box->imgCritical->isVisible());
+    QVERIFY(child<QLabel>(box, QStringLiteral("imgCritical"))->isVisible());
     QVERIFY(m_exchange->packagePath().isEmpty());
 }
 
@@ -292,10 +294,10 @@ void TestDataExchange::importBadPackage()
     m_exchange->ImportPackage();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QVERIFY2(box->lblMsg->text().contains(reason), qPrintable(box->lblMsg->text()));
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().contains(reason), qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
     QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("导入提示"));
-    QVERIFY(box->imgCritical->isVisible());
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("导入提示"));
+    QVERIFY(child<QLabel>(box, QStringLiteral("imgCritical"))->isVisible());
     QVERIFY(m_exchange->packagePath().isEmpty());
     QCOMPARE(HandOver::read(), QString());
 }
@@ -321,10 +323,10 @@ void TestDataExchange::importConfirmation()
     QCOMPARE(DataExchange::importConfirmationText(QStringLiteral("2024-03-01 08:00:00"), 33000,
                                                   QStringLiteral("2024-05-04 10:20:30"), 25),
              expected);
-    QCOMPARE(box->txtMsg->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")), expected);
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("提示"));
+    QCOMPARE(child<QPlainTextEdit>(box, QStringLiteral("txtMsg"))->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")), expected);
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("提示"));
     QCOMPARE(box->pendingCode(), QStringLiteral("22"));
-    QVERIFY(box->imgQuestion->isVisible() && box->picCancel->isVisible());
+    QVERIFY(child<QLabel>(box, QStringLiteral("imgQuestion"))->isVisible() && child<QLabel>(box, QStringLiteral("picCancel"))->isVisible());
     QCOMPARE(m_exchange->packagePath(), m_chosenFile);
     QCOMPARE(m_host->closes, 0);
 }
@@ -342,7 +344,7 @@ void TestDataExchange::importConfirmationSaysWhenTotalsDisagree()
     m_exchange->ImportPackage();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    const QStringList lines = box->txtMsg->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = child<QPlainTextEdit>(box, QStringLiteral("txtMsg"))->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines[1].endsWith(QStringLiteral("记录总数为： %1").arg(sampleTotal())));
     QCOMPARE(lines[2], QStringLiteral("（导入文件记下的记录总数为 7，与实际不符，以上是实际的记录数）"));
@@ -386,7 +388,7 @@ void TestDataExchange::importPathTheSettingsCannotHold()
     m_exchange->ImportPackage();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QVERIFY2(box->lblMsg->text().contains(reason), qPrintable(box->lblMsg->text()));
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().contains(reason), qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
     QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
     QCOMPARE(HandOver::read(), QString());
 }
@@ -428,8 +430,8 @@ void TestDataExchange::fileInWithoutSyncoraKeepsTheProgram()
     QCOMPARE(HandOver::read(), QString());
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box && box->isVisible());
-    QVERIFY2(box->lblMsg->text().startsWith(QStringLiteral("文件导入失败！\r\n找不到数据同步程序 Syncora")),
-             qPrintable(box->lblMsg->text()));
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().startsWith(QStringLiteral("文件导入失败！\r\n找不到数据同步程序 Syncora")),
+             qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
     QCOMPARE(bytesOf(AppPaths::databaseFile()), library);
     answer(QStringLiteral("ok"));
     QVERIFY(m_host->window.isEnabled());
@@ -465,8 +467,8 @@ void TestDataExchange::compactionEveryCloseRunsSaveCertain()
     QCOMPARE(materialOf(AppPaths::databaseFile()), sampleTotal());
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QCOMPARE(box->lblMsg->text(), QStringLiteral("压缩成功！"));
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("压缩文件"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblMsg"))->text(), QStringLiteral("压缩成功！"));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("压缩文件"));
     QCOMPARE(box->pendingCode(), QStringLiteral("7"));
     QVERIFY(!m_host->window.isEnabled());
     answer(how);
@@ -483,11 +485,11 @@ void TestDataExchange::compactionFailureLeavesTheLibrary()
     m_exchange->CompactData();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QVERIFY2(box->lblMsg->text().startsWith(QStringLiteral("压缩失败：")), qPrintable(box->lblMsg->text()));
-    QCOMPARE(box->lblTitle->text(), QStringLiteral("压缩错误"));
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().startsWith(QStringLiteral("压缩失败：")), qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
+    QCOMPARE(child<QLabel>(box, QStringLiteral("lblTitle"))->text(), QStringLiteral("压缩错误"));
     // Nothing changed, so nothing is read again.
     QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
-    QVERIFY(box->imgCritical->isVisible());
+    QVERIFY(child<QLabel>(box, QStringLiteral("imgCritical"))->isVisible());
     QCOMPARE(bytesOf(AppPaths::databaseFile()), bytes);
     QVERIFY(QDir(m_app->filePath(QStringLiteral("VQD"))).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
     answer(QStringLiteral("window"));
@@ -526,7 +528,7 @@ void TestDataExchange::refusedMaintenanceLeavesTheWindowAlone()
             m_exchange->restoreBackup(backup);
         FrmMsg *box = FrmMsg::existing();
         QVERIFY(box && box->isVisible());
-        QCOMPARE(box->lblMsg->text(), message);
+        QCOMPARE(child<QLabel>(box, QStringLiteral("lblMsg"))->text(), message);
         QCOMPARE(box->pendingCode(), QStringLiteral("-1"));
         answer(QStringLiteral("ok"));
         QVERIFY2(writer.finish(), qPrintable(writer.errors()));
@@ -570,7 +572,7 @@ void TestDataExchange::restoreDialogListsAndRestores()
     QCOMPARE(materialOf(AppPaths::databaseFile()), sampleTotal());
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box);
-    QVERIFY(box->lblMsg->text().startsWith(QStringLiteral("恢复成功！")));
+    QVERIFY(child<QLabel>(box, QStringLiteral("lblMsg"))->text().startsWith(QStringLiteral("恢复成功！")));
     // The state before the restore was already the newest backup: it is kept as the
     // backup from before this restore, not copied again, and the dialog says so.
     const QList<BackupEntry> backups = BackupStore::list(AppPaths::databaseFile(), testDatabaseKey(), true);
@@ -602,9 +604,9 @@ void TestDataExchange::importConfirmationNamesForeignTables()
     m_exchange->ImportPackage();
     FrmMsg *box = FrmMsg::existing();
     QVERIFY(box && box->isVisible());
-    QVERIFY2(box->lblMsg->text().contains(
+    QVERIFY2(child<QLabel>(box, QStringLiteral("lblMsg"))->text().contains(
                  QStringLiteral("（导入文件中另有不属于本程序的数据表 Notes、%1…，不会导入）").arg(QString(24, 'n'))),
-             qPrintable(box->lblMsg->text()));
+             qPrintable(child<QLabel>(box, QStringLiteral("lblMsg"))->text()));
     QCOMPARE(box->pendingCode(), QStringLiteral("22"));
     answer(QStringLiteral("cancel"));
 }

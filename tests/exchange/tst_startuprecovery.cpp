@@ -222,7 +222,7 @@ void TestStartupRecovery::windowLoadsAfterARecovery()
     QVERIFY(words);
     QCOMPARE(words->count(), 6);
     QTRY_VERIFY(FrmMsg::existing() && FrmMsg::existing()->isVisible());
-    QVERIFY(FrmMsg::existing()->lblMsg->text().startsWith(QStringLiteral("资料库已从备份恢复")));
+    QVERIFY(child<QLabel>(FrmMsg::existing(), QStringLiteral("lblMsg"))->text().startsWith(QStringLiteral("资料库已从备份恢复")));
     FrmMsg::unload();
 }
 

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "shell/frmmain.h"
+#include "child.h"
 
 QList<TestRow> wordRecords(const QList<WordRow> &words)
 {
@@ -94,7 +95,7 @@ QString shownMessage()
     FrmMsg *box = FrmMsg::existing();
     if (!box || !box->isVisible())
         return QString();
-    return box->lblMsg->text();
+    return child<QLabel>(box, QStringLiteral("lblMsg"))->text();
 }
 
 void answerMessageOk()
