@@ -58,6 +58,9 @@ constexpr int kTileGap = 20;
 constexpr int kEditorHeight = 1650;
 constexpr int kButtonRight = 300;
 
+// The phrase grid's columns.
+enum PhraseColumn : int { ColNumber = 0, ColHidden = 1, ColPhrase = 2, ColExplanation = 3, kColumns = 4 };
+
 // Grid rows and the explanation column, in twips.
 constexpr int kHeaderRowHeight = 350;
 constexpr int kRowHeight = 400;
@@ -160,7 +163,7 @@ PhrasesSection::PhrasesSection(Shell *host)
 
     MSFlexGrid1 = new FlexGrid(pane);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setCols(4);
+    MSFlexGrid1->setCols(kColumns);
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this] { shell()->closeMenus(); });
     connect(MSFlexGrid1, &FlexGrid::MouseMove, this, [this] { restoreHover(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -430,7 +433,7 @@ ExportContent PhrasesSection::exportContent(ExportScope scope) const
     }
     // Row 0 is the header, never material.
     for (int row = qMax(first, 1); row <= last; ++row)
-        content.lines << g->TextMatrix(row, 2) + QLatin1Char(' ') + g->TextMatrix(row, 3);
+        content.lines << g->TextMatrix(row, ColPhrase) + QLatin1Char(' ') + g->TextMatrix(row, ColExplanation);
     return content;
 }
 
@@ -461,11 +464,11 @@ void PhrasesSection::refreshGridPictures()
     const int col = g->Col();
     g->setRedraw(false);
     g->setRow(0);
-    for (int c : {0, 2, 3}) {
+    for (int c : {ColNumber, ColPhrase, ColExplanation}) {
         g->setCol(c);
         g->setCellPicture(shell()->look().hengBar);
     }
-    g->setCol(0);
+    g->setCol(ColNumber);
     for (int r = 1; r < g->Rows(); ++r) {
         g->setRow(r);
         g->setCellPicture(shell()->look().shuBar);
@@ -482,23 +485,24 @@ void PhrasesSection::prepareGrid()
     FlexGrid *g = MSFlexGrid1;
     g->setRows(1);
     g->setRowHeight(0, kHeaderRowHeight);
-    const int widths[] = {600, 0, 4000, 6000};
-    for (int c = 0; c < 4; ++c)
+    // Column 1 is not shown.
+    const int widths[kColumns] = {600, 0, 4000, 6000};
+    for (int c = 0; c < kColumns; ++c)
         g->setColWidth(c, widths[c]);
-    g->setStretchColumn(3, kLeastExplanationWidth);
-    for (int c : {0, 2, 3})
+    g->setStretchColumn(ColExplanation, kLeastExplanationWidth);
+    for (int c : {ColNumber, ColPhrase, ColExplanation})
         g->setColAlignment(c, kCentre);
-    g->setTextMatrix(0, 0, QStringLiteral("序号"));
-    g->setTextMatrix(0, 2, QStringLiteral("词条"));
-    g->setTextMatrix(0, 3, QStringLiteral("解释"));
+    g->setTextMatrix(0, ColNumber, QStringLiteral("序号"));
+    g->setTextMatrix(0, ColPhrase, QStringLiteral("词条"));
+    g->setTextMatrix(0, ColExplanation, QStringLiteral("解释"));
     g->setRow(0);
-    g->setCol(0);
+    g->setCol(ColNumber);
     g->setCellPicture(shell()->look().shuBar);
-    for (int c : {2, 3}) {
+    for (int c : {ColPhrase, ColExplanation}) {
         g->setCol(c);
         g->setCellPicture(shell()->look().hengBar);
     }
-    g->setCol(2);
+    g->setCol(ColPhrase);
 }
 
 const QPixmap &PhrasesSection::tilePicture(int index, int look) const
@@ -653,11 +657,11 @@ void PhrasesSection::setRowLook(int row)
 {
     FlexGrid *g = MSFlexGrid1;
     g->setRow(row);
-    g->setCol(0);
+    g->setCol(ColNumber);
     g->setCellPicture(shell()->look().shuBar);
-    g->setCol(2);
+    g->setCol(ColPhrase);
     g->setCellAlignment(kLeftCentre);
-    g->setCol(3);
+    g->setCol(ColExplanation);
     g->setCellAlignment(kLeftCentre);
 }
 
@@ -712,19 +716,19 @@ void PhrasesSection::fillCollection(CollectionListing &listing)
         g->copyRowLook(1, 2, listed);
     }
     for (int i = 0; i < listed; ++i) {
-        g->setTextMatrix(i + 1, 2, std::move(listing.phrases[std::size_t(i)]));
+        g->setTextMatrix(i + 1, ColPhrase, std::move(listing.phrases[std::size_t(i)]));
         g->setRowData(i + 1, listing.rowids[std::size_t(i)]);
     }
     // The explanations are converted as the grid shows them.
     g->setColumnUtf8(3, 1, std::move(listing.explanationText), listing.explanations);
-    g->setCol(2);
+    g->setCol(ColPhrase);
     g->Sort();
     for (int r = 1; r <= listed; ++r)
-        g->setTextMatrix(r, 0, FlexGrid::rowNumber(r));
+        g->setTextMatrix(r, ColNumber, FlexGrid::rowNumber(r));
     if (listed > 0)
         g->setRow(1);
     g->setTopRow(1);
-    g->setCol(2);
+    g->setCol(ColPhrase);
     g->setRedraw(true);
     showListedCount(listing.records);
 }
@@ -837,9 +841,9 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
         }
         ++row;
         g->setRowHeight(row, listedRowHeight(r.explanation));
-        g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
-        g->setTextMatrix(row, 2, r.phrase.toString());
-        g->setTextMatrix(row, 3, r.explanation);
+        g->setTextMatrix(row, ColNumber, FlexGrid::rowNumber(row));
+        g->setTextMatrix(row, ColPhrase, r.phrase.toString());
+        g->setTextMatrix(row, ColExplanation, r.explanation);
         g->setRowData(row, r.rowid);
     }
     if (whole)
@@ -847,7 +851,7 @@ void PhrasesSection::fillGroup(Group group, const std::vector<PhraseRow> &rows)
     if (row > 0)
         g->setRow(1);
     g->setTopRow(1);
-    g->setCol(2);
+    g->setCol(ColPhrase);
     g->setRedraw(true);
     showListedCount(count);
 }
@@ -995,8 +999,8 @@ void PhrasesSection::MSFlexGrid1_Click()
         });
         return;
     }
-    rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, 2));
-    rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, 3));
+    rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, ColPhrase));
+    rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, ColExplanation));
     m_editorRow = row;
     m_editorSnapshot = editorState();
 }
@@ -1026,8 +1030,8 @@ void PhrasesSection::PhraseEditOpen(bool withCurrentRow)
 {
     const int row = MSFlexGrid1->Row();
     if (withCurrentRow && row >= 1) {
-        rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, 2));
-        rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, 3));
+        rtfPhrase->setText(MSFlexGrid1->TextMatrix(row, ColPhrase));
+        rtfMeaning->setText(MSFlexGrid1->TextMatrix(row, ColExplanation));
     } else {
         clearEditor();
     }
@@ -1093,9 +1097,9 @@ void PhrasesSection::appendSavedRow(const QString &phrase, const QString &explan
     const int row = g->Rows();
     g->setRows(row + 1);
     g->setRowHeight(row, kRowHeight);
-    g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
-    g->setTextMatrix(row, 2, phrase);
-    g->setTextMatrix(row, 3, explanation);
+    g->setTextMatrix(row, ColNumber, FlexGrid::rowNumber(row));
+    g->setTextMatrix(row, ColPhrase, phrase);
+    g->setTextMatrix(row, ColExplanation, explanation);
     g->setRowData(row, rowid);
     setRowLook(row);
     raiseSavedRow(row, explanation);
@@ -1156,7 +1160,7 @@ qint64 PhrasesSection::editedRecord() const
         return g->RowData(row);
     PhraseStore store(shell()->db());
     qint64 rowid = 0;
-    store.find(openTable(), g->TextMatrix(row, 2).trimmed(), &rowid);
+    store.find(openTable(), g->TextMatrix(row, ColPhrase).trimmed(), &rowid);
     return rowid;
 }
 
@@ -1187,9 +1191,9 @@ void PhrasesSection::search(const QString &text)
         for (int row = 1; row <= count; ++row) {
             const PhraseMatch &m = result.rows[std::size_t(row - 1)];
             g->setRowHeight(row, listedRowHeight(m.explanation));
-            g->setTextMatrix(row, 0, FlexGrid::rowNumber(row));
-            g->setTextMatrix(row, 2, m.phrase);
-            g->setTextMatrix(row, 3, m.explanation);
+            g->setTextMatrix(row, ColNumber, FlexGrid::rowNumber(row));
+            g->setTextMatrix(row, ColPhrase, m.phrase);
+            g->setTextMatrix(row, ColExplanation, m.explanation);
             g->setRowData(row, m.rowid);
             setRowLook(row);
         }
@@ -1227,7 +1231,7 @@ void PhrasesSection::PhraseSave()
     const PhraseStore::Outcome outcome = store.saveCollection(adding, rowid, phrase, explanation, &written);
     if (outcome == PhraseStore::Outcome::Duplicate) {
         for (int r = 1; r < g->Rows(); ++r) {
-            if (g->TextMatrix(r, 2).trimmed() == phrase) {
+            if (g->TextMatrix(r, ColPhrase).trimmed() == phrase) {
                 g->setTopRow(r);
                 break;
             }
@@ -1240,8 +1244,8 @@ void PhrasesSection::PhraseSave()
         shell()->setLiveTotal(shell()->liveTotal() + 1);
         shell()->showRecordNumber(gridRecordCount());
     } else {
-        g->setTextMatrix(row, 2, phrase);
-        g->setTextMatrix(row, 3, explanation);
+        g->setTextMatrix(row, ColPhrase, phrase);
+        g->setTextMatrix(row, ColExplanation, explanation);
         raiseSavedRow(row, explanation);
     }
     clearEditor();
@@ -1321,8 +1325,8 @@ void PhrasesSection::saveGroup(Group group)
         appendSavedRow(phrase, explanation, result.rowid);
         ++total;
     } else {
-        g->setTextMatrix(row, 2, phrase);
-        g->setTextMatrix(row, 3, explanation);
+        g->setTextMatrix(row, ColPhrase, phrase);
+        g->setTextMatrix(row, ColExplanation, explanation);
         raiseSavedRow(row, explanation);
     }
     addClassItem(ownList, classIn(group));
@@ -1361,7 +1365,7 @@ void PhrasesSection::renumberRows(int from)
     FlexGrid *g = MSFlexGrid1;
     g->setRedraw(false);
     for (int r = qMax(from, 1); r < g->Rows(); ++r)
-        g->setTextMatrix(r, 0, FlexGrid::rowNumber(r));
+        g->setTextMatrix(r, ColNumber, FlexGrid::rowNumber(r));
     g->setRedraw(true);
 }
 
