@@ -177,33 +177,33 @@ int main(int argc, char **argv)
     frm.sectionClick(SectionId::Vocabulary);
     std::printf("%-*s %9lld ms\n", kStepWidth, "first entry (lists the grade)", entry.elapsed());
     VocabularySection *s = frm.section<VocabularySection>();
+    auto *grid = frm.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"));
+    auto *unitList = frm.findChild<QListWidget *>(QStringLiteral("lstUnit"));
     sqlite3 *live = frm.db().handle();
     const auto liveBare = [live](const QByteArray &sql) { return [live, sql] { bareRead(live, sql); }; };
     const QByteArray sevenFields = "Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, Vo_Sound, Vo_Meaning";
     step(
-        QStringLiteral("grade in the grid (%1 rows, %2 units)")
-            .arg(s->MSFlexGrid2->Rows() - 1)
-            .arg(s->lstUnit->count() - 1),
+        QStringLiteral("grade in the grid (%1 rows, %2 units)").arg(grid->Rows() - 1).arg(unitList->count() - 1),
         [&] {
-            s->vocabularyLoaded = false;
+            s->invalidate();
             s->VocabularyLoad();
-            paintNow(s->MSFlexGrid2);
+            paintNow(grid);
         },
         liveBare("SELECT " + sevenFields + " FROM SeniorI"));
 
-    QListWidgetItem *unitItem = s->lstUnit->findItems(unit, Qt::MatchExactly).value(0);
+    QListWidgetItem *unitItem = unitList->findItems(unit, Qt::MatchExactly).value(0);
     if (!unitItem) {
         std::fprintf(stderr, "unit %s not listed\n", qPrintable(unit));
         return 1;
     }
-    s->lstUnit->setCurrentItem(unitItem);
+    unitList->setCurrentItem(unitItem);
     s->lstUnit_Click();
     const auto unitClick = [&] {
         s->lstUnit_Click();
-        paintNow(s->MSFlexGrid2);
+        paintNow(grid);
     };
     const double unitMs = timeMs(unitClick, kRuns);
-    step(QStringLiteral("unit in the grid (%1 rows)").arg(s->MSFlexGrid2->Rows() - 1), unitClick,
+    step(QStringLiteral("unit in the grid (%1 rows)").arg(grid->Rows() - 1), unitClick,
          liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "'"));
     std::printf("%-*s %9.2f ms (bar: well under 100 ms)\n", kStepWidth, "  unit click, wall clock", unitMs);
     sink += s->recordCount();

@@ -13,11 +13,9 @@
 #include "lists/frmprintlist.h"
 #include "vocabulary/vocabularysection.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -149,9 +147,10 @@ void VocabularyLists::ImportList()
         return;
     }
     m_import = dialog;
-    dialog->setGrade(m_section->cmbSenior->currentText());
-    if (m_section->view() == VocabularySection::View::Unit && m_section->lstUnit->currentRow() > 0)
-        dialog->setDefaultUnit(m_section->lstUnit->currentItem()->text().trimmed());
+    const VocabularySection::Listing shown = m_section->listing();
+    dialog->setGrade(shown.grade);
+    if (shown.unit)
+        dialog->setDefaultUnit(*shown.unit);
     connect(dialog, &FrmImportList::browseRequested, this, &VocabularyLists::chooseImportFile);
     connect(dialog, &FrmImportList::importRequested, this, &VocabularyLists::runImport);
     dialog->showCentred();
@@ -207,13 +206,7 @@ bool VocabularyLists::runImport()
 
 void VocabularyLists::refreshSection(const QString &table)
 {
-    m_section->vocabularyLoaded = false;
-    if (m_shell->currentSection() != SectionId::Vocabulary)
-        return; // the next entry lists the grade afresh
-    const int i = m_section->cmbSenior->findText(VocabularyRules::gradeName(table));
-    if (i >= 0)
-        m_section->cmbSenior->setCurrentIndex(i);
-    m_section->cmbSenior_Click();
+    m_section->showGrade(table);
 }
 
 // ---- Export ----
@@ -272,23 +265,24 @@ ListSheet VocabularyLists::shownSheet(ListSheet::Kind kind) const
 {
     ListSheet sheet;
     sheet.kind = kind;
+    const VocabularySection::Listing shown = m_section->listing();
     // The indent of second-level words as the grid shows them: narrower in a unit list.
-    sheet.words = ListSheet::wordsOf(m_section->shownRows(), m_section->view() == VocabularySection::View::Unit
+    sheet.words = ListSheet::wordsOf(m_section->shownRows(), shown.view == VocabularySection::View::Unit
                                                                  ? VocabularyRules::ListKind::Unit
                                                                  : VocabularyRules::ListKind::Grade);
-    switch (m_section->view()) {
+    switch (shown.view) {
     case VocabularySection::View::Search:
         sheet.scope = QStringLiteral("搜索结果");
         break;
     case VocabularySection::View::Unit:
-        sheet.grade = m_section->cmbSenior->currentText();
-        if (m_section->lstUnit->currentRow() > 0)
-            sheet.scope = m_section->lstUnit->currentItem()->text().trimmed();
+        sheet.grade = shown.grade;
+        if (shown.unit)
+            sheet.scope = *shown.unit;
         else
             sheet.scope = QStringLiteral("全部单元");
         break;
     case VocabularySection::View::Grade:
-        sheet.grade = m_section->cmbSenior->currentText();
+        sheet.grade = shown.grade;
         sheet.scope = QStringLiteral("全部单元");
         break;
     }

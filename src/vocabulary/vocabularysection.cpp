@@ -42,7 +42,7 @@ namespace {
 
 using ListKind = VocabularyRules::ListKind;
 
-constexpr int kColumns = 7;
+constexpr int kColumns = VocabularyColumnCount;
 // The meaning takes the grid's spare width; a narrow window narrows the wider columns alike,
 // down to this (twips).
 constexpr int kLeastMeaningWidth = 2000;
@@ -179,7 +179,7 @@ void VocabularySection::buildBrowser()
     MSFlexGrid2 = new FlexGrid(pane);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->setCols(kColumns);
-    MSFlexGrid2->setStretchColumn(6, kLeastMeaningWidth);
+    MSFlexGrid2->setStretchColumn(ColMeaning, kLeastMeaningWidth);
     connect(MSFlexGrid2, &FlexGrid::MouseDown, this, [this] { shell()->closeMenus(); });
     connect(MSFlexGrid2, &FlexGrid::DblClick, this, [this] { MSFlexGrid2_DblClick(); });
 
@@ -493,7 +493,8 @@ QString VocabularySection::gridLine(int row) const
     const FlexGrid *g = MSFlexGrid2;
     if (row < 1 || row >= g->Rows())
         return {};
-    return g->TextMatrix(row, 4) + QLatin1Char(' ') + g->TextMatrix(row, 5) + QLatin1Char(' ') + g->TextMatrix(row, 6);
+    return g->TextMatrix(row, ColWord) + QLatin1Char(' ') + g->TextMatrix(row, ColSound) + QLatin1Char(' ') +
+           g->TextMatrix(row, ColMeaning);
 }
 
 bool VocabularySection::tableDamaged(const QString &table)
@@ -573,6 +574,27 @@ void VocabularySection::cmbSenior_Click()
         fillUnitNumbers();
 }
 
+void VocabularySection::showGrade(const QString &table)
+{
+    vocabularyLoaded = false;
+    if (shell()->currentSection() != SectionId::Vocabulary)
+        return; // the next entry lists the grade afresh
+    const int i = cmbSenior->findText(VocabularyRules::gradeName(table));
+    if (i >= 0)
+        cmbSenior->setCurrentIndex(i);
+    cmbSenior_Click();
+}
+
+VocabularySection::Listing VocabularySection::listing() const
+{
+    Listing shown;
+    shown.grade = cmbSenior->currentText();
+    shown.view = m_view;
+    if (m_view == View::Unit && lstUnit->currentRow() > 0)
+        shown.unit = lstUnit->currentItem()->text().trimmed();
+    return shown;
+}
+
 void VocabularySection::lblFresh_Click()
 {
     if (!picFresh->isEnabled())
@@ -620,8 +642,9 @@ ExportContent VocabularySection::exportContent(ExportScope scope) const
     // Transcriptions leave as Unicode IPA: the phonetic font's codes read as stray letters
     // in any other program.
     for (int row = qMax(first, 1); row <= last; ++row)
-        content.lines << g->TextMatrix(row, 4) + QLatin1Char(' ') + PhoneticIpa::toIpa(g->TextMatrix(row, 5)) +
-                             QLatin1Char(' ') + g->TextMatrix(row, 6);
+        content.lines << g->TextMatrix(row, ColWord) + QLatin1Char(' ') +
+                             PhoneticIpa::toIpa(g->TextMatrix(row, ColSound)) + QLatin1Char(' ') +
+                             g->TextMatrix(row, ColMeaning);
     return content;
 }
 
@@ -707,7 +730,7 @@ void VocabularySection::writeHeader(View view)
         widths = VocabularyRules::unitColumnWidths();
         break;
     case View::Search:
-        g->setTextMatrix(0, 1, VocabularyRules::searchGradeHeader());
+        g->setTextMatrix(0, ColLevel, VocabularyRules::searchGradeHeader());
         widths = VocabularyRules::searchColumnWidths();
         break;
     }
@@ -719,7 +742,7 @@ void VocabularySection::writeHeader(View view)
     g->setRow(0);
     for (int c = 0; c < kColumns; ++c) {
         g->setCol(c);
-        g->setCellPicture(c == 0 ? shell()->look().shuBar : shell()->look().hengBar);
+        g->setCellPicture(c == ColNumber ? shell()->look().shuBar : shell()->look().hengBar);
         g->setCellAlignment(kCentre);
     }
 }
@@ -728,10 +751,10 @@ void VocabularySection::setRowLook(int row)
 {
     FlexGrid *g = MSFlexGrid2;
     g->setRow(row);
-    g->setCol(0);
+    g->setCol(ColNumber);
     g->setCellPicture(shell()->look().shuBar);
     g->setCellAlignment(kCentre);
-    g->setCol(5);
+    g->setCol(ColSound);
     g->setCellFontName(VocabularyRules::phoneticFamily());
 }
 
@@ -739,13 +762,13 @@ void VocabularySection::writeRow(int row, const VocabularyRow &entry, int number
 {
     FlexGrid *g = MSFlexGrid2;
     g->setRowHeight(row, VocabularyRules::rowHeight(entry));
-    g->setTextMatrix(row, 0, FlexGrid::rowNumber(number));
-    g->setTextMatrix(row, 1, m_view == View::Search ? VocabularyRules::gradeName(entry.table) : entry.level);
-    g->setTextMatrix(row, 2, entry.edition);
-    g->setTextMatrix(row, 3, entry.unit);
-    g->setTextMatrix(row, 4, VocabularyRules::wordCell(entry, listKind()));
-    g->setTextMatrix(row, 5, entry.sound);
-    g->setTextMatrix(row, 6, entry.meaning);
+    g->setTextMatrix(row, ColNumber, FlexGrid::rowNumber(number));
+    g->setTextMatrix(row, ColLevel, m_view == View::Search ? VocabularyRules::gradeName(entry.table) : entry.level);
+    g->setTextMatrix(row, ColEdition, entry.edition);
+    g->setTextMatrix(row, ColUnit, entry.unit);
+    g->setTextMatrix(row, ColWord, VocabularyRules::wordCell(entry, listKind()));
+    g->setTextMatrix(row, ColSound, entry.sound);
+    g->setTextMatrix(row, ColMeaning, entry.meaning);
     g->setRowData(row, entry.rowid);
 }
 
@@ -766,7 +789,7 @@ void VocabularySection::fillGrid(View view, const QList<int> &numbers)
     }
     // The last data row is the current one; the list shows its top.
     g->setRow(count);
-    g->setCol(4);
+    g->setCol(ColWord);
     if (count > 0)
         g->setTopRow(1);
     g->setRedraw(true);
@@ -784,9 +807,9 @@ void VocabularySection::refreshGridPictures()
     g->setRow(0);
     for (int c = 0; c < kColumns; ++c) {
         g->setCol(c);
-        g->setCellPicture(c == 0 ? shell()->look().shuBar : shell()->look().hengBar);
+        g->setCellPicture(c == ColNumber ? shell()->look().shuBar : shell()->look().hengBar);
     }
-    g->setCol(0);
+    g->setCol(ColNumber);
     for (int r = 1; r < g->Rows(); ++r) {
         g->setRow(r);
         g->setCellPicture(shell()->look().shuBar);
@@ -832,8 +855,8 @@ void VocabularySection::VocabularyNew()
     const FlexGrid *g = MSFlexGrid2;
     const int row = g->Row();
     if (dataRows() > 0 && row >= 1) {
-        txtEdition->setText(g->TextMatrix(row, 2));
-        txtUnit->setText(g->TextMatrix(row, 3));
+        txtEdition->setText(g->TextMatrix(row, ColEdition));
+        txtUnit->setText(g->TextMatrix(row, ColUnit));
     } else {
         // Nothing listed to start from: the defaults.
         txtEdition->setText(VocabularyRules::defaultEdition());
@@ -945,12 +968,12 @@ void VocabularySection::VocabularySaveNew()
     g->setRows(row + 1);
     writeRow(row, stored, row);
     setRowLook(row);
-    for (int c = 1; c < kColumns; ++c) {
+    for (int c = ColLevel; c < kColumns; ++c) {
         g->setCol(c);
         g->setCellAlignment(kLeftTop);
     }
     g->setRow(row);
-    g->setCol(4);
+    g->setCol(ColWord);
     g->setTopRow(qMax(1, row - 4));
     if (table == gradeTable() && m_view != View::Search)
         addUnitItem(stored.unit);
@@ -998,10 +1021,10 @@ void VocabularySection::VocabularySaveEdit()
     if (row > 0) {
         m_rows[std::size_t(row - 1)] = stored;
         FlexGrid *g = MSFlexGrid2;
-        const QString number = g->TextMatrix(row, 0);
+        const QString number = g->TextMatrix(row, ColNumber);
         g->setRedraw(false);
         writeRow(row, stored, 0);
-        g->setTextMatrix(row, 0, number);
+        g->setTextMatrix(row, ColNumber, number);
         g->setRedraw(true);
         g->setRow(row);
     }

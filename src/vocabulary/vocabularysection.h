@@ -28,6 +28,18 @@ class QListWidget;
 class QWidget;
 struct VocabularyMatch;
 
+// The columns of the vocabulary grid. Column 1 holds the level, in search results the grade.
+enum VocabularyColumn : int {
+    ColNumber = 0,
+    ColLevel,
+    ColEdition,
+    ColUnit,
+    ColWord,
+    ColSound,
+    ColMeaning,
+    VocabularyColumnCount
+};
+
 // The Vocabulary section: the vocabulary of the three senior-high grades in one grid,
 // listed by grade or by unit, the vocabulary editor with its phonetic palette, and the
 // phonetic font repair. Its controls lie on the main window's pane picVocabulary.
@@ -44,6 +56,15 @@ public:
     // What the grid lists: a whole grade, one unit (or the grade after "全部显示"), or
     // search results, whose column 1 names each row's grade ("册数").
     enum class View { Grade, Unit, Search };
+
+    // What the grid lists, as the lists and their dialogs name it.
+    struct Listing
+    {
+        QString grade; // the grade box's caption
+        // The listed unit's caption as the list shows it; none when the whole grade is listed.
+        std::optional<QString> unit;
+        View view = View::Grade;
+    };
 
     explicit VocabularySection(Shell *shell);
     ~VocabularySection() override;
@@ -64,9 +85,17 @@ public:
     bool hasUnsavedChanges() const override;
 
     // Listing.
-    // Full-grade load of the grid and the unit list; does nothing while vocabularyLoaded.
+    // Full-grade load of the grid and the unit list; does nothing while the grade is loaded.
     // False when the grade could not be read (reported) or a fill is already running.
     bool VocabularyLoad();
+    // Whether the grade box's grade has been read: the next load then keeps the listing.
+    bool isLoaded() const { return vocabularyLoaded; }
+    // The next load reads the grade again.
+    void invalidate() { vocabularyLoaded = false; }
+    // Lists the grade `table` afresh after its records changed elsewhere: at once when the
+    // section is shown, at its next entry otherwise.
+    void showGrade(const QString &table);
+    Listing listing() const;
     void cmbSenior_Click();
     void lblFresh_Click();
     void lstUnit_Click();
@@ -113,50 +142,8 @@ public:
     const std::vector<VocabularyRow> &shownRows() const { return m_rows; }
     QString gridLine(int row) const;
     bool editorOpen() const;
-
-    // State.
-    bool vocabularyLoaded = false;
-    int vocabularyCount = 0; // data rows of the last listing
-
-    // Controls.
-    QWidget *picVocabulary = nullptr; // the section's pane
-    QComboBox *cmbSenior = nullptr;
-    QListWidget *lstUnit = nullptr;
-    FlexGrid *MSFlexGrid2 = nullptr;
-    QFrame *fraWords = nullptr;
-    QCheckBox *chkEdition = nullptr;
-    QCheckBox *chkUnit = nullptr;
-    SkinButton *picFresh = nullptr;
-    QLabel *lblFresh = nullptr;
-    ClickLabel *imgMWords = nullptr;
-
-    QFrame *picMemory = nullptr;
-    QGroupBox *fraUnits = nullptr;
-    QComboBox *cmbUnit1 = nullptr;
-    QComboBox *cmbUnit2 = nullptr;
-    QCheckBox *chkUnits = nullptr;
-    QComboBox *cmbTime = nullptr;
-    ClickLabel *lblColor = nullptr;
-    SkinButton *picStart = nullptr;
-    QLabel *lblStart = nullptr;
-    SkinButton *picMCancel = nullptr;
-    QLabel *lblMCancel = nullptr;
-
-    QFrame *picEditSound = nullptr;
-    QLineEdit *txtEdition = nullptr;
-    QLineEdit *txtUnit = nullptr;
-    QLineEdit *txtWord = nullptr;
-    QLineEdit *txtSound = nullptr;
-    QLineEdit *txtMeaning = nullptr;
-    QCheckBox *chkLevel = nullptr;
-    QCheckBox *chkSignal = nullptr;
-    PhoneticPalette *phoneticPalette = nullptr;
     // Element i of the palette's label array; nullptr for a missing index.
     ClickLabel *lblSound(int index) const;
-    SkinButton *picSoundSave = nullptr;
-    QLabel *lblSoundSave = nullptr;
-    SkinButton *picSoundCancel = nullptr;
-    QLabel *lblSoundCancel = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -228,4 +215,46 @@ private:
     QColor m_swatch{255, 0, 0};
     std::unique_ptr<FrmMemory> m_memory;
     QLabel *m_editorTitle = nullptr;
+
+    // State.
+    bool vocabularyLoaded = false;
+    int vocabularyCount = 0; // data rows of the last listing
+
+    // Controls.
+    QWidget *picVocabulary = nullptr; // the section's pane
+    QComboBox *cmbSenior = nullptr;
+    QListWidget *lstUnit = nullptr;
+    FlexGrid *MSFlexGrid2 = nullptr;
+    QFrame *fraWords = nullptr;
+    QCheckBox *chkEdition = nullptr;
+    QCheckBox *chkUnit = nullptr;
+    SkinButton *picFresh = nullptr;
+    QLabel *lblFresh = nullptr;
+    ClickLabel *imgMWords = nullptr;
+
+    QFrame *picMemory = nullptr;
+    QGroupBox *fraUnits = nullptr;
+    QComboBox *cmbUnit1 = nullptr;
+    QComboBox *cmbUnit2 = nullptr;
+    QCheckBox *chkUnits = nullptr;
+    QComboBox *cmbTime = nullptr;
+    ClickLabel *lblColor = nullptr;
+    SkinButton *picStart = nullptr;
+    QLabel *lblStart = nullptr;
+    SkinButton *picMCancel = nullptr;
+    QLabel *lblMCancel = nullptr;
+
+    QFrame *picEditSound = nullptr;
+    QLineEdit *txtEdition = nullptr;
+    QLineEdit *txtUnit = nullptr;
+    QLineEdit *txtWord = nullptr;
+    QLineEdit *txtSound = nullptr;
+    QLineEdit *txtMeaning = nullptr;
+    QCheckBox *chkLevel = nullptr;
+    QCheckBox *chkSignal = nullptr;
+    PhoneticPalette *phoneticPalette = nullptr;
+    SkinButton *picSoundSave = nullptr;
+    QLabel *lblSoundSave = nullptr;
+    SkinButton *picSoundCancel = nullptr;
+    QLabel *lblSoundCancel = nullptr;
 };

@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(s->recordCount(), 2);
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(s->view(), VocabularySection::View::Unit);
-        QVERIFY(s->vocabularyLoaded);
+        QVERIFY(s->isLoaded());
 
         // 全部显示 lists the grade with the unit list's rules and leaves the list alone.
         const QStringList units = items(child<QListWidget>(s, QStringLiteral("lstUnit")));
@@ -512,12 +512,12 @@ private Q_SLOTS:
         bool refused = false;
         const QMetaObject::Connection hook = connect(grid->gridModel(), &QAbstractItemModel::modelReset, this, [&] {
             ++nested;
-            s->vocabularyLoaded = false;
+            s->invalidate();
             refused = !s->VocabularyLoad();
             child<QListWidget>(s, QStringLiteral("lstUnit"))->setCurrentRow(2);
             s->lstUnit_Click();
         });
-        s->vocabularyLoaded = false;
+        s->invalidate();
         QVERIFY(s->VocabularyLoad());
         disconnect(hook);
         QVERIFY(nested > 0);
@@ -541,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(frm->isEnabled());
         // Not taken for an empty grade that was loaded: the next entry tries again.
         QCOMPARE(grid->Rows(), 1);
-        QVERIFY(!s->vocabularyLoaded);
+        QVERIFY(!s->isLoaded());
     }
 
     // ---- Editing ----

@@ -248,8 +248,9 @@ int main(int argc, char *argv[])
     auto *vocabulary = frm.section<VocabularySection>();
     frm.sectionClick(SectionId::Vocabulary);
     settle();
-    vocabulary->MSFlexGrid2->setRow(1);
-    vocabulary->MSFlexGrid2->setRowSel(qMin(4, vocabulary->MSFlexGrid2->Rows() - 1));
+    auto *vocabularyGrid = frm.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"));
+    vocabularyGrid->setRow(1);
+    vocabularyGrid->setRowSel(qMin(4, vocabularyGrid->Rows() - 1));
     auto *optSelect = frm.findChild<QRadioButton *>(QStringLiteral("optSelect"));
     auto *optNow = frm.findChild<QRadioButton *>(QStringLiteral("optNow"));
     optSelect->setChecked(true);
@@ -276,10 +277,12 @@ int main(int argc, char *argv[])
     // The recitation pane with two units, and the bar it starts.
     frm.sectionClick(SectionId::Vocabulary);
     vocabulary->imgMWords_Click();
-    vocabulary->chkUnits->setChecked(true);
+    frm.findChild<QCheckBox *>(QStringLiteral("chkUnits"))->setChecked(true);
     vocabulary->chkUnits_Click();
-    shots.save(QStringLiteral("recitation-options"),
-               vocabulary->picMemory->findChild<QWidget *>(QStringLiteral("memoryBody")), &frm);
+    shots.save(
+        QStringLiteral("recitation-options"),
+        frm.findChild<QWidget *>(QStringLiteral("picMemory"))->findChild<QWidget *>(QStringLiteral("memoryBody")),
+        &frm);
     FrmMemory *bar = nullptr;
     if (vocabulary->lblStart_Click()) {
         for (QWidget *w : QApplication::topLevelWidgets())
