@@ -61,6 +61,11 @@ struct RtfDocument
     // a cell holds one or more paragraphs.
     struct TableCell
     {
+        // A cell's width when the document gives none (1¼ inch), and the largest length a
+        // reader keeps (about 55 cm: beyond any page), in twips.
+        static constexpr int kDefaultWidth = 1800;
+        static constexpr int kMaxLength = 31680;
+
         int table = 0; // 0: not in a table; tables count from 1
         int row = 0;
         int column = 0;

@@ -332,7 +332,7 @@ constexpr int kMaxPictureLength = 0x7FFF;
 constexpr int kMaxPictureScale = 10000;
 constexpr qsizetype kMaxCells = 64;
 // Indents and spacing beyond a large page (about 55 cm) are damage, not layout.
-constexpr int kMaxLength = 31680;
+constexpr int kMaxLength = RtfDocument::TableCell::kMaxLength;
 
 int length(bool hasParameter, int parameter)
 {

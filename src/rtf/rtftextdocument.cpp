@@ -246,8 +246,7 @@ namespace {
 constexpr int kSpacerBlockProperty = QTextFormat::UserProperty + 0x57;
 // The cell edges of each row, in twips, as the document gave them.
 constexpr int kTableEdgesProperty = QTextFormat::UserProperty + 0x58;
-// A cell's width when the document gives none, in twips (1¼ inch).
-constexpr int kDefaultCellWidth = 1800;
+constexpr int kDefaultCellWidth = RtfDocument::TableCell::kDefaultWidth;
 
 class Filler
 {

@@ -15,9 +15,8 @@ namespace {
 
 constexpr int kChineseCharset = 134;
 constexpr int kSymbolCharset = 2;
-// A cell's width when the document gives none, in twips (1¼ inch).
-constexpr int kDefaultCellWidth = 1800;
-constexpr int kMaxCellEdge = 31680; // about 55 cm, the reader's bound
+constexpr int kDefaultCellWidth = RtfDocument::TableCell::kDefaultWidth;
+constexpr int kMaxCellEdge = RtfDocument::TableCell::kMaxLength;
 
 // How a run's characters beyond the RTF syntax are written.
 enum class Encoding : quint8 {
