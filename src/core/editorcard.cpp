@@ -14,28 +14,46 @@
 #include <QVBoxLayout>
 
 EditorCard::EditorCard(QWidget *parent, const QString &name, const ButtonNames &buttons)
+    : EditorCard(parent, name, Parts{buttons})
+{
+}
+
+EditorCard::EditorCard(QWidget *parent, const QString &name, const Parts &parts)
     : QFrame(parent)
-    , m_title(new QLabel(this))
-    , m_save(new SkinButton(this, buttons.save, buttons.saveCaption, QStringLiteral("保存")))
-    , m_cancel(new SkinButton(this, buttons.cancel, buttons.cancelCaption, QStringLiteral("取消")))
-    , m_form(new QFormLayout)
 {
     setObjectName(name);
-    setStyleSheet(QStringLiteral("#%1 { background: #ffffff; border: 1px solid #d5dae0; border-radius: 6px; }")
-                      .arg(name));
-    m_title->setObjectName(QStringLiteral("lblEditTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    if (parts.card) {
+        setStyleSheet(QStringLiteral("#%1 { background: #ffffff; border: 1px solid #d5dae0; border-radius: 6px; }")
+                          .arg(name));
+    }
+    if (parts.title) {
+        m_title = new QLabel(this);
+        m_title->setObjectName(QStringLiteral("lblEditTitle"));
+        m_title->setTextFormat(Qt::PlainText);
+        QFont titleFont = m_title->font();
+        titleFont.setBold(true);
+        m_title->setFont(titleFont);
+    }
+    if (parts.buttons) {
+        const ButtonNames &names = *parts.buttons;
+        m_save = new SkinButton(this, names.save, names.saveCaption, QStringLiteral("保存"));
+        m_cancel = new SkinButton(this, names.cancel, names.cancelCaption, QStringLiteral("取消"));
+        connect(m_save, &SkinButton::clicked, this, &EditorCard::saveRequested);
+        connect(m_cancel, &SkinButton::clicked, this, &EditorCard::cancelRequested);
+    }
+    if (!parts.arranged)
+        return;
 
-    connect(m_save, &SkinButton::clicked, this, &EditorCard::saveRequested);
-    connect(m_cancel, &SkinButton::clicked, this, &EditorCard::cancelRequested);
-
+    m_form = new QFormLayout;
     auto *top = new QHBoxLayout;
-    top->addWidget(m_title, 1);
-    top->addWidget(m_save);
-    top->addWidget(m_cancel);
+    if (m_title)
+        top->addWidget(m_title, 1);
+    else
+        top->addStretch(1);
+    if (m_save) {
+        top->addWidget(m_save);
+        top->addWidget(m_cancel);
+    }
     auto *card = new QVBoxLayout(this);
     card->addLayout(top);
     card->addLayout(m_form);
@@ -44,11 +62,14 @@ EditorCard::EditorCard(QWidget *parent, const QString &name, const ButtonNames &
 
 void EditorCard::setTitle(const QString &text)
 {
-    m_title->setText(text);
+    if (m_title)
+        m_title->setText(text);
 }
 
 void EditorCard::setLook(const SkinLook &look)
 {
+    if (!m_save)
+        return;
     for (SkinButton *button : {m_save, m_cancel}) {
         button->setLook(look);
         if (!look.button3Normal.isNull())
@@ -74,6 +95,8 @@ bool EditorCard::hasUnsavedChanges() const
 QStringList EditorCard::fieldValues() const
 {
     QStringList values;
+    if (!m_form)
+        return values;
     for (int row = 0; row < m_form->rowCount(); ++row) {
         const QLayoutItem *item = m_form->itemAt(row, QFormLayout::FieldRole);
         if (!item)

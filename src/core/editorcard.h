@@ -10,10 +10,12 @@ class QLabel;
 class SkinButton;
 struct SkinLook;
 
-// The white card a section edits an entry on: a bold title, Save and Cancel in the skin's
-// button faces on the title line, and the fields in a form below. It knows whether its
-// fields differ from what was last taken as saved, the question Section::hasUnsavedChanges
-// asks of an open editor.
+// What a section edits an entry on. By default the white card: a bold title, Save and
+// Cancel in the skin's button faces on the title line, and the fields in a form below.
+// An editor whose window design places its fields itself, lies on the pane without a card,
+// or leaves saving to the tool bar says so in its Parts. Every editor knows whether its
+// fields differ from what was last taken as saved, the question
+// Section::hasUnsavedChanges asks of an open editor.
 class EditorCard : public QFrame
 {
     Q_OBJECT
@@ -27,8 +29,22 @@ public:
         QString cancel, cancelCaption;
     };
 
-    EditorCard(QWidget *parent, const QString &name, const ButtonNames &buttons);
+    // Which pieces the editor has and who arranges them.
+    struct Parts
+    {
+        // None: the tool bar's Save and Cancel serve.
+        std::optional<ButtonNames> buttons;
+        bool title = true;
+        // The white rounded card; false: the fields lie on the pane's own background.
+        bool card = true;
+        // Title line over a form; false: the editor places its children itself.
+        bool arranged = true;
+    };
 
+    EditorCard(QWidget *parent, const QString &name, const ButtonNames &buttons);
+    EditorCard(QWidget *parent, const QString &name, const Parts &parts);
+
+    // Null for a piece the Parts leave out; form() is null when the editor arranges itself.
     QLabel *title() const { return m_title; }
     SkinButton *saveButton() const { return m_save; }
     SkinButton *cancelButton() const { return m_cancel; }
@@ -55,9 +71,9 @@ protected:
     virtual QStringList fieldValues() const;
 
 private:
-    QLabel *m_title;
-    SkinButton *m_save;
-    SkinButton *m_cancel;
-    QFormLayout *m_form;
+    QLabel *m_title = nullptr;
+    SkinButton *m_save = nullptr;
+    SkinButton *m_cancel = nullptr;
+    QFormLayout *m_form = nullptr;
     std::optional<QStringList> m_saved;
 };

@@ -20,6 +20,22 @@ EditorCard::ButtonNames names()
             QStringLiteral("lblDCancel")};
 }
 
+// An editor that places its own field and leaves saving to the tool bar.
+class BareEditor : public EditorCard
+{
+public:
+    explicit BareEditor(QWidget *parent)
+        : EditorCard(parent, QStringLiteral("wordEditor"), Parts{std::nullopt, false, false, false})
+        , name(new QLineEdit(this))
+    {
+        name->setGeometry(4, 4, 120, 24);
+    }
+    QLineEdit *name;
+
+protected:
+    QStringList fieldValues() const override { return {name->text()}; }
+};
+
 } // namespace
 
 // The editing card: its buttons ask for saving and cancelling, and it tells typed changes
@@ -121,6 +137,29 @@ private Q_SLOTS:
             QCOMPARE(button->pixmap().cacheKey(), look.button3Normal.cacheKey());
             QCOMPARE(button->caption()->palette().color(QPalette::WindowText), look.buttonFore);
         }
+    }
+
+    // An editor without card, title or buttons has none of those pieces, keeps the place
+    // it gives its field, and still tells typed changes through its own field values.
+    void bareEditorHasOnlyItsFields()
+    {
+        BareEditor bare(nullptr);
+        QVERIFY(!bare.title());
+        QVERIFY(!bare.saveButton());
+        QVERIFY(!bare.form());
+        QVERIFY(!bare.layout());
+        QVERIFY(bare.findChildren<QLabel *>().isEmpty());
+        bare.setTitle(QStringLiteral("修改"));
+        bare.setLook(SkinLook{});
+        bare.resize(200, 60);
+        bare.show();
+        QCOMPARE(bare.name->geometry(), QRect(4, 4, 120, 24));
+
+        bare.name->setText(QStringLiteral("apple"));
+        QVERIFY(!bare.hasUnsavedChanges());
+        bare.markSaved();
+        bare.name->setText(QStringLiteral("apples"));
+        QVERIFY(bare.hasUnsavedChanges());
     }
 };
 
