@@ -117,13 +117,13 @@ private Q_SLOTS:
         auto *s = frm.section<VocabularySection>();
         FlexGrid *vocabulary = child<FlexGrid>(s, QStringLiteral("MSFlexGrid2"));
         QCOMPARE(anyRowCutShort(&frm, vocabulary), QString());
-        QVERIFY(lastColumnFillsTheView(vocabulary, 6));
+        QVERIFY(lastColumnFillsTheView(vocabulary, ColMeaning));
         // The editions shown, 人教版（选择性必修） of 高二 wraps in its column and shows whole.
         child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
         child<QComboBox>(s, QStringLiteral("cmbSenior"))
             ->setCurrentIndex(child<QComboBox>(s, QStringLiteral("cmbSenior"))->findText(QStringLiteral("高二")));
         s->cmbSenior_Click();
-        QVERIFY(vocabulary->TextMatrix(1, 2).contains(QStringLiteral("选择性必修")));
+        QVERIFY(vocabulary->TextMatrix(1, ColEdition).contains(QStringLiteral("选择性必修")));
         QCOMPARE(anyRowCutShort(&frm, vocabulary), QString());
 
         // Down to the smallest window of the screen, about ten characters fit in the search box.

@@ -148,14 +148,15 @@ private:
     void clickRow(int row)
     {
         grid->setTopRow(row);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
+        // The model leaves out the number column.
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, ColWord - 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(grid->Row(), row);
     }
     int rowOf(const QString &meaning) const
     {
         for (int r = 1; r < grid->Rows(); ++r) {
-            if (grid->TextMatrix(r, 6) == meaning)
+            if (grid->TextMatrix(r, ColMeaning) == meaning)
                 return r;
         }
         return -1;
@@ -230,13 +231,13 @@ private Q_SLOTS:
         QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("word"), meaning, signal, level)}));
         enterSection();
         QCOMPARE(grid->Rows(), 2);
-        QCOMPARE(grid->TextMatrix(1, 4), gradeCell);
+        QCOMPARE(grid->TextMatrix(1, ColWord), gradeCell);
         QCOMPARE(grid->RowHeight(1), height);
-        QCOMPARE(grid->TextMatrix(1, 1), level);
+        QCOMPARE(grid->TextMatrix(1, ColLevel), level);
 
         clickUnit(QStringLiteral("Unit 1"));
         QCOMPARE(grid->Rows(), 2);
-        QCOMPARE(grid->TextMatrix(1, 4), unitCell);
+        QCOMPARE(grid->TextMatrix(1, ColWord), unitCell);
         QCOMPARE(grid->RowHeight(1), height);
         // The word back from the cell, as the editor shows it.
         clickRow(1);
@@ -263,15 +264,15 @@ private Q_SLOTS:
 
         enterSection();
         QCOMPARE(control<QWidget>(QStringLiteral("picVocabulary"))->isVisible(), true);
-        QCOMPARE(column(grid, 0), QStringList({"1", "2", "3"}));
-        QCOMPARE(column(grid, 4), QStringList({"survey", "debate", "visa"}));
-        QCOMPARE(column(grid, 5), QStringList({"/ 5s\\:veI/", "", ""}));
+        QCOMPARE(column(grid, ColNumber), QStringList({"1", "2", "3"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"survey", "debate", "visa"}));
+        QCOMPARE(column(grid, ColSound), QStringList({"/ 5s\\:veI/", "", ""}));
         QStringList headers;
-        for (int c = 0; c < 7; ++c)
+        for (int c = ColNumber; c < VocabularyColumnCount; ++c)
             headers << grid->TextMatrix(0, c);
         QCOMPARE(headers, QStringList({"序号", "Level", "版本", "单元", "单词", "读音", "意思"}));
         QList<int> widths;
-        for (int c = 0; c < 7; ++c)
+        for (int c = ColNumber; c < VocabularyColumnCount; ++c)
             widths << grid->ColWidth(c);
         QCOMPARE(widths, QList<int>({600, 0, 0, 0, 3600, 2000, 5000}));
         QCOMPARE(grid->RowHeight(0), 320);
@@ -281,19 +282,19 @@ private Q_SLOTS:
         // font in the transcription cells only.
         const SkinLook &look = frm->look();
         grid->setRow(0);
-        grid->setCol(0);
+        grid->setCol(ColNumber);
         QCOMPARE(grid->CellPicture().cacheKey(), look.shuBar.cacheKey());
-        for (int c = 1; c < 7; ++c) {
+        for (int c = ColLevel; c < VocabularyColumnCount; ++c) {
             grid->setCol(c);
             QCOMPARE(grid->CellPicture().cacheKey(), look.hengBar.cacheKey());
         }
-        grid->setCol(5);
+        grid->setCol(ColSound);
         QCOMPARE(grid->CellFontName(), grid->font().family());
         for (int r = 1; r <= 3; ++r) {
             grid->setRow(r);
-            grid->setCol(5);
+            grid->setCol(ColSound);
             QCOMPARE(grid->CellFontName(), QStringLiteral("Tessaly Phonetic"));
-            grid->setCol(0);
+            grid->setCol(ColNumber);
             QCOMPARE(grid->CellPicture().cacheKey(), look.shuBar.cacheKey());
             QCOMPARE(grid->CellAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
             QCOMPARE(grid->RowData(r), qint64(r));
@@ -310,11 +311,11 @@ private Q_SLOTS:
         // The switches take effect at the next full load.
         child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
         child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
-        QCOMPARE(grid->ColWidth(2), 0);
+        QCOMPARE(grid->ColWidth(ColEdition), 0);
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
-        QCOMPARE(grid->ColWidth(2), 2000);
-        QCOMPARE(grid->ColWidth(3), 1000);
-        QCOMPARE(column(grid, 3), QStringList({"Unit 1", "Unit 1", "Unit 2"}));
+        QCOMPARE(grid->ColWidth(ColEdition), 2000);
+        QCOMPARE(grid->ColWidth(ColUnit), 1000);
+        QCOMPARE(column(grid, ColUnit), QStringList({"Unit 1", "Unit 1", "Unit 2"}));
     }
 
     void refreshButtonLooksPressed()
@@ -362,11 +363,11 @@ private Q_SLOTS:
                  QStringList({"全部显示", "Unit 2", "Unit 1", "unit 2", "（无单元）"}));
         // A unit is every entry whose label reads so once its outer spaces are gone.
         clickUnit(QStringLiteral("Unit 2"));
-        QCOMPARE(column(grid, 4), QStringList({"a", "c"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"a", "c"}));
         clickUnit(QStringLiteral("Unit 1"));
-        QCOMPARE(column(grid, 4), QStringList({"b", "f"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"b", "f"}));
         clickUnit(QStringLiteral("（无单元）"));
-        QCOMPARE(column(grid, 4), QStringList({"e"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"e"}));
         QCOMPARE(recordLabel(), QStringLiteral("1"));
     }
 
@@ -382,14 +383,14 @@ private Q_SLOTS:
         child<QCheckBox>(s, QStringLiteral("chkEdition"))->setChecked(true);
         child<QCheckBox>(s, QStringLiteral("chkUnit"))->setChecked(true);
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblFresh")), Qt::LeftButton);
-        QCOMPARE(grid->ColWidth(2), 2000);
+        QCOMPARE(grid->ColWidth(ColEdition), 2000);
 
         clickUnit(QStringLiteral("Unit 1"));
-        QCOMPARE(column(grid, 4), QStringList({"  △ survey", "debate"}));
-        QCOMPARE(column(grid, 0), QStringList({"1", "2"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"  △ survey", "debate"}));
+        QCOMPARE(column(grid, ColNumber), QStringList({"1", "2"}));
         QVERIFY(!child<QCheckBox>(s, QStringLiteral("chkEdition"))->isChecked() &&
                 !child<QCheckBox>(s, QStringLiteral("chkUnit"))->isChecked());
-        for (int c = 1; c <= 3; ++c)
+        for (int c = ColLevel; c <= ColUnit; ++c)
             QCOMPARE(grid->ColWidth(c), 0);
         QCOMPARE(s->recordCount(), 2);
         QCOMPARE(recordLabel(), QStringLiteral("2"));
@@ -399,8 +400,8 @@ private Q_SLOTS:
         // 全部显示 lists the grade with the unit list's rules and leaves the list alone.
         const QStringList units = items(child<QListWidget>(s, QStringLiteral("lstUnit")));
         clickUnit(QStringLiteral("全部显示"));
-        QCOMPARE(column(grid, 4), QStringList({"  △ survey", "visa", "debate"}));
-        QCOMPARE(grid->ColWidth(2), 0);
+        QCOMPARE(column(grid, ColWord), QStringList({"  △ survey", "visa", "debate"}));
+        QCOMPARE(grid->ColWidth(ColEdition), 0);
         QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))), units);
         QCOMPARE(recordLabel(), QStringLiteral("3"));
     }
@@ -417,14 +418,14 @@ private Q_SLOTS:
         std::vector<VocabularyMatch> matches;
         QVERIFY(SearchService(frm->db()).vocabularySearch(QStringLiteral("a"), &matches));
         s->showSearchRows(matches);
-        QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("册数"));
+        QCOMPARE(grid->TextMatrix(0, ColLevel), QStringLiteral("册数"));
 
         child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(1);
         s->cmbSenior_Click();
-        QCOMPARE(column(grid, 4), QStringList({"b", "c"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"b", "c"}));
         QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))),
                  QStringList({"全部显示", "Unit 3", "Unit 4"}));
-        QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("Level"));
+        QCOMPARE(grid->TextMatrix(0, ColLevel), QStringLiteral("Level"));
 
         clickUnit(QStringLiteral("Unit 4"));
         child<QComboBox>(s, QStringLiteral("cmbSenior"))->setCurrentIndex(2);
@@ -434,8 +435,8 @@ private Q_SLOTS:
         QCOMPARE(recordLabel(), QStringLiteral("0"));
         QCOMPARE(s->recordCount(), 0);
         QCOMPARE(s->view(), VocabularySection::View::Grade);
-        QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("Level"));
-        QCOMPARE(grid->ColWidth(4), 3600);
+        QCOMPARE(grid->TextMatrix(0, ColLevel), QStringLiteral("Level"));
+        QCOMPARE(grid->ColWidth(ColWord), 3600);
 
         // Leaving and coming back shows the empty grade's count, not an older one.
         frm->sectionClick(SectionId::Phrases);
@@ -460,7 +461,7 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(!child<QWidget>(s, QStringLiteral("picVocabulary"))->isVisible());
         enterSection();
-        QCOMPARE(column(grid, 4), QStringList({"b"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"b"}));
         QCOMPARE(recordLabel(), QStringLiteral("1"));
         QCOMPARE(s->view(), VocabularySection::View::Unit);
 
@@ -470,13 +471,13 @@ private Q_SLOTS:
         frm->sectionClick(SectionId::Differences);
         enterSection();
         QCOMPARE(s->view(), VocabularySection::View::Search);
-        QCOMPARE(column(grid, 1), QStringList({"高一", "高二"}));
-        QCOMPARE(column(grid, 0), QStringList({"1", "1"}));
+        QCOMPARE(column(grid, ColLevel), QStringList({"高一", "高二"}));
+        QCOMPARE(column(grid, ColNumber), QStringList({"1", "1"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
 
         // Refresh queries again.
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("picFresh")), Qt::LeftButton);
-        QCOMPARE(column(grid, 4), QStringList({"a", "b", "zz"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"a", "b", "zz"}));
     }
 
     // A grade of more than 32 767 entries lists and counts in full.
@@ -493,8 +494,8 @@ private Q_SLOTS:
         QCOMPARE(s->recordCount(), count);
         QCOMPARE(recordLabel(), QString::number(count));
         QCOMPARE(grid->Rows(), count + 1);
-        QCOMPARE(grid->TextMatrix(count, 0), QString::number(count));
-        QCOMPARE(grid->TextMatrix(count, 4), QStringLiteral("w%1").arg(count - 1));
+        QCOMPARE(grid->TextMatrix(count, ColNumber), QString::number(count));
+        QCOMPARE(grid->TextMatrix(count, ColWord), QStringLiteral("w%1").arg(count - 1));
         QCOMPARE(child<QListWidget>(s, QStringLiteral("lstUnit"))->count(), 34);
         QCOMPARE(frm->liveTotal(), count);
     }
@@ -523,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(nested > 0);
         QVERIFY(refused);
         QCOMPARE(int(s->shownRows().size()), grid->Rows() - 1);
-        QCOMPARE(column(grid, 4), QStringList({"a", "b"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"a", "b"}));
         for (int r = 1; r < grid->Rows(); ++r)
             QCOMPARE(grid->RowData(r), s->shownRows()[std::size_t(r - 1)].rowid);
     }
@@ -629,14 +630,14 @@ private Q_SLOTS:
         // The new row, written back in place at the end of the listing.
         const int row = grid->Rows() - 1;
         const QStringList fields = stored.split(QLatin1Char('|'));
-        QCOMPARE(grid->TextMatrix(row, 0), QStringLiteral("2"));
-        QCOMPARE(grid->TextMatrix(row, 1), fields.at(4));
-        QCOMPARE(grid->TextMatrix(row, 4), cell);
-        QCOMPARE(grid->TextMatrix(row, 5), fields.at(5));
-        QCOMPARE(grid->TextMatrix(row, 6), fields.at(6));
+        QCOMPARE(grid->TextMatrix(row, ColNumber), QStringLiteral("2"));
+        QCOMPARE(grid->TextMatrix(row, ColLevel), fields.at(4));
+        QCOMPARE(grid->TextMatrix(row, ColWord), cell);
+        QCOMPARE(grid->TextMatrix(row, ColSound), fields.at(5));
+        QCOMPARE(grid->TextMatrix(row, ColMeaning), fields.at(6));
         QCOMPARE(grid->RowData(row), qint64(3));
         QCOMPARE(grid->Row(), row);
-        grid->setCol(5);
+        grid->setCol(ColSound);
         QCOMPARE(grid->CellFontName(), QStringLiteral("Tessaly Phonetic"));
 
         // Opened again, the editor shows the entry as it was typed, without indent or frame.
@@ -650,7 +651,7 @@ private Q_SLOTS:
         // Saved unchanged, it stays as stored.
         frm->ToolbarCommand(ToolCommand::Save);
         QCOMPARE(storedRecords(kSeniorI).last(), QStringLiteral("3|") + stored);
-        QCOMPARE(grid->TextMatrix(row, 4), cell);
+        QCOMPARE(grid->TextMatrix(row, ColWord), cell);
     }
 
     void changeReachesOnlyTheChosenRecord()
@@ -674,8 +675,8 @@ private Q_SLOTS:
         QStringList after = storedRecords(kSeniorI);
         QCOMPARE(after.at(0), before.at(0));
         QCOMPARE(after.at(1), QStringLiteral("2|人教版（必修）|Unit 2||light|0||adj. 轻的；轻松的"));
-        QCOMPARE(grid->TextMatrix(2, 6), QStringLiteral("adj. 轻的；轻松的"));
-        QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("n. 光"));
+        QCOMPARE(grid->TextMatrix(2, ColMeaning), QStringLiteral("adj. 轻的；轻松的"));
+        QCOMPARE(grid->TextMatrix(1, ColMeaning), QStringLiteral("n. 光"));
 
         clickRow(4);
         QTest::mouseClick(tool(1), Qt::LeftButton);
@@ -727,8 +728,8 @@ private Q_SLOTS:
         QStringList after = storedRecords(kSeniorI);
         QCOMPARE(after.size(), 3);
         QCOMPARE(after.at(0), QStringLiteral("1|人教版（必修）|Unit 1||light|0||n. 光"));
-        QCOMPARE(column(grid, 6), QStringList({"n. 光", "……点钟", "n. 签证"}));
-        QCOMPARE(column(grid, 0), QStringList({"1", "3", "4"})); // not renumbered
+        QCOMPARE(column(grid, ColMeaning), QStringList({"n. 光", "……点钟", "n. 签证"}));
+        QCOMPARE(column(grid, ColNumber), QStringList({"1", "3", "4"})); // not renumbered
         QCOMPARE(frm->liveTotal(), total - 1);
         QCOMPARE(recordLabel(), QStringLiteral("3"));
         QCOMPARE(s->recordCount(), 3);
@@ -771,7 +772,7 @@ private Q_SLOTS:
                    false, false);
         save();
         QCOMPARE(grid->Rows(), 2);
-        QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(grid->TextMatrix(1, ColNumber), QStringLiteral("1"));
         QCOMPARE(storedRecords(kSeniorI), QStringList({"1|人教版（必修）|Unit 1||first|0||第一"}));
         // The new unit joins the unit list.
         QCOMPARE(items(child<QListWidget>(s, QStringLiteral("lstUnit"))), QStringList({"全部显示", "Unit 1"}));
@@ -942,10 +943,10 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(shownMessage(), QString());
-        QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("册数"));
-        QCOMPARE(column(grid, 1), grades);
-        QCOMPARE(column(grid, 0), numbers);
-        QCOMPARE(column(grid, 4), words);
+        QCOMPARE(grid->TextMatrix(0, ColLevel), QStringLiteral("册数"));
+        QCOMPARE(column(grid, ColLevel), grades);
+        QCOMPARE(column(grid, ColNumber), numbers);
+        QCOMPARE(column(grid, ColWord), words);
         QCOMPARE(recordLabel(), QString::number(words.size()));
     }
 
@@ -983,10 +984,10 @@ private Q_SLOTS:
         std::vector<VocabularyMatch> matches;
         QVERIFY(SearchService(frm->db()).vocabularySearch(QStringLiteral("light"), &matches));
         s->showSearchRows(matches);
-        QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("册数"));
-        QCOMPARE(column(grid, 1), QStringList({"高一", "高二", "高三"}));
-        QCOMPARE(column(grid, 4), QStringList({"light", "   △ Light", "light"}));
-        QCOMPARE(grid->ColWidth(1), 1000);
+        QCOMPARE(grid->TextMatrix(0, ColLevel), QStringLiteral("册数"));
+        QCOMPARE(column(grid, ColLevel), QStringList({"高一", "高二", "高三"}));
+        QCOMPARE(column(grid, ColWord), QStringList({"light", "   △ Light", "light"}));
+        QCOMPARE(grid->ColWidth(ColLevel), 1000);
         QCOMPARE(recordLabel(), QStringLiteral("3"));
 
         clickRow(2);
@@ -999,15 +1000,15 @@ private Q_SLOTS:
         save();
         QCOMPARE(storedRecords(kSeniorII), QStringList({"1|人教版（必修）|Unit 3|△|Light|1||adj. 轻的；少量的"}));
         QCOMPARE(storedRecords(kSeniorI).size(), 1);
-        QCOMPARE(grid->TextMatrix(2, 1), QStringLiteral("高二"));
-        QCOMPARE(grid->TextMatrix(2, 4), QStringLiteral("   △ Light"));
+        QCOMPARE(grid->TextMatrix(2, ColLevel), QStringLiteral("高二"));
+        QCOMPARE(grid->TextMatrix(2, ColWord), QStringLiteral("   △ Light"));
 
         // A row added here names its grade (the grade box's) in column 1.
         QTest::mouseClick(tool(0), Qt::LeftButton);
         fillEditor(kEdition, QStringLiteral("Unit 2"), QStringLiteral("lighten"), QString(), QStringLiteral("v. 减轻"),
                    false, false);
         save();
-        QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("高一"));
+        QCOMPARE(grid->TextMatrix(4, ColLevel), QStringLiteral("高一"));
         QCOMPARE(storedRecords(kSeniorI).size(), 2);
 
         // Deleting the third row deletes it from 高三.
@@ -1016,7 +1017,7 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(storedRecords(kSeniorIII).isEmpty());
         QCOMPARE(storedRecords(kSeniorI).size(), 2);
-        QCOMPARE(column(grid, 1), QStringList({"高一", "高二", "高一"}));
+        QCOMPARE(column(grid, ColLevel), QStringList({"高一", "高二", "高一"}));
     }
 
     // A record another program removed: the program's messages, then the listing without it.
@@ -1048,7 +1049,7 @@ private Q_SLOTS:
             box->setEditText(QStringLiteral("b*"));
             QTest::keyClick(box, Qt::Key_Return);
         }
-        QCOMPARE(column(grid, 4).size(), view == QLatin1String("grade") ? 3 : 2);
+        QCOMPARE(column(grid, ColWord).size(), view == QLatin1String("grade") ? 3 : 2);
         QVERIFY(execBehind(QStringLiteral("DELETE FROM SeniorI WHERE Vo_Word = 'bee'")));
         clickRow(rowOf(QStringLiteral("蜜蜂")));
 
@@ -1081,7 +1082,7 @@ private Q_SLOTS:
             answerMessageOk();
             QVERIFY(frm->mode() != EditMode::Editing);
         }
-        QCOMPARE(column(grid, 4), left);
+        QCOMPARE(column(grid, ColWord), left);
         QCOMPARE(recordLabel(), QString::number(left.size()));
         QVERIFY(frm->isEnabled());
         QCOMPARE(storedRecords(kSeniorI).size(), 2);
@@ -1151,7 +1152,7 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible());
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("aa"));
-        QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("a"));
+        QCOMPARE(grid->TextMatrix(1, ColWord), QStringLiteral("a"));
         frm->ToolbarCommand(ToolCommand::Return);
 
         QVERIFY(execBehind(QStringLiteral("CREATE TRIGGER refuseNew BEFORE INSERT ON SeniorI "
