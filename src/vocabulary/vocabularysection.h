@@ -1,48 +1,27 @@
 #pragma once
 
 #include "core/section.h"
-#include "core/skinbutton.h"
 #include "data/vocabularyrules.h"
+#include "vocabulary/vocabularylisting.h"
 
-#include <QColor>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ClickLabel;
-class FlexGrid;
 class FrmMemory;
-class PhoneticPalette;
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QWidget;
+class RecitationPane;
+class VocabularyEditor;
 struct VocabularyMatch;
 
-// The columns of the vocabulary grid. Column 1 holds the level, in search results the grade.
-enum VocabularyColumn : int {
-    ColNumber = 0,
-    ColLevel,
-    ColEdition,
-    ColUnit,
-    ColWord,
-    ColSound,
-    ColMeaning,
-    VocabularyColumnCount
-};
-
 // The Vocabulary section: the vocabulary of the three senior-high grades in one grid,
-// listed by grade or by unit, the vocabulary editor with its phonetic palette, and the
-// phonetic font repair. Its controls lie on the main window's pane picVocabulary.
+// listed by grade or by unit, the vocabulary editor with its phonetic palette, recitation,
+// and the phonetic font repair. Its controls lie on the main window's pane picVocabulary.
 //
 // Every grid row carries its record: RowData(row) is the rowid and shownRows()[row - 1]
 // the entry as stored together with its grade table, so a save or a delete reaches exactly
@@ -55,7 +34,7 @@ class VocabularySection final : public Section
 public:
     // What the grid lists: a whole grade, one unit (or the grade after "全部显示"), or
     // search results, whose column 1 names each row's grade ("册数").
-    enum class View { Grade, Unit, Search };
+    using View = VocabularyListing::View;
 
     // What the grid lists, as the lists and their dialogs name it.
     struct Listing
@@ -121,24 +100,17 @@ public:
 
     // Recitation: the options pane and the floating word bar.
     void imgMWords_Click();
-    void chkUnits_Click();
-    // Keeps the last unit at or after the first.
-    void cmbUnit_Change();
-    void lblColor_Click();
     // Starts reciting the chosen units; false (with a message, the main window kept) when
     // there is nothing to recite or the frequency is not a number of seconds 1-65.
     bool lblStart_Click();
     void lblMCancel_Click();
     // The running bar, or nullptr.
     FrmMemory *frmMemory() const { return m_memory.get(); }
-    // The colour dialog behind a seam tests replace; an invalid colour is a cancel.
-    using ColourChooser = std::function<QColor(QWidget *owner, const QColor &current)>;
-    static void setColourChooser(ColourChooser chooser);
 
     // What the grid shows, for the export: the view, the entries of its data rows (entry
     // i is grid row i + 1) and a row's line as the output buffer takes it (the word cell
     // as shown, the stored transcription, the meaning).
-    View view() const { return m_view; }
+    View view() const;
     const std::vector<VocabularyRow> &shownRows() const { return m_rows; }
     QString gridLine(int row) const;
     bool editorOpen() const;
@@ -149,14 +121,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildBrowser();
-    void buildEditor();
-    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &labelName, const QString &caption);
     // The large faces at their own size and the button colours of the look.
-    void applyButtonLook(const SkinLook &look);
-
+    void applySkinButtons(const SkinLook &look);
     QString gradeTable() const;
-    VocabularyRules::ListKind listKind() const;
     int dataRows() const;
     // The grid row whose record is (table, rowid); 0 when it is not listed.
     int gridRowOf(const QString &table, qint64 rowid) const;
@@ -167,36 +134,24 @@ private:
     void reportReadFailure(const QString &error);
     // Shows m_rows in the grid as the given view.
     void fillGrid(View view, const QList<int> &numbers = {});
-    void writeHeader(View view);
-    void writeRow(int row, const VocabularyRow &entry, int number);
-    void setRowLook(int row);
-    void refreshGridPictures();
-    void rebuildUnitList(const QStringList &units);
-    void addUnitItem(const QString &unit);
     void showListedCount();
 
     // Editor.
     void openEditor();
     void closeEditor();
     void setBrowsingEnabled(bool enabled);
-    VocabularyDraft editorDraft() const;
-    void clearEditor();
     bool tableDamaged(const QString &table);
     void reportWriteFailure(const QString &title, const QString &error);
-    void placeEditor();
     // The heading names the grade the entry is saved in.
     void showEditorTitle();
     // Lists again after the record (table, rowid) turned out to be gone.
     void relistWithout(const QString &table, qint64 rowid);
 
     // Recitation.
-    void buildMemoryPane();
-    void placeMemoryPane();
-    void fillUnitNumbers();
-    void setSwatch(const QColor &colour);
+    // The recitation pane offers the units of the grade box's grade.
+    void offerUnitNumbers();
     void endRecitation();
 
-    View m_view = View::Grade;
     // The entries the grid lists, in grid order, and a spare vector the next read fills:
     // a failed read leaves the listing as it was, and both keep their capacity.
     std::vector<VocabularyRow> m_rows;
@@ -206,15 +161,8 @@ private:
     // The record being changed, taken when the editor opened.
     QString m_editTable;
     qint64 m_editRowid = 0;
-    // The editor's content when it opened; none while browsing.
-    std::optional<VocabularyDraft> m_editorSnapshot;
 
-
-    QFrame *m_editorBody = nullptr; // the editor's fields, palette and buttons
-    QFrame *m_memoryBody = nullptr; // the recitation options
-    QColor m_swatch{255, 0, 0};
     std::unique_ptr<FrmMemory> m_memory;
-    QLabel *m_editorTitle = nullptr;
 
     // State.
     bool vocabularyLoaded = false;
@@ -222,39 +170,8 @@ private:
 
     // Controls.
     QWidget *picVocabulary = nullptr; // the section's pane
-    QComboBox *cmbSenior = nullptr;
-    QListWidget *lstUnit = nullptr;
-    FlexGrid *MSFlexGrid2 = nullptr;
-    QFrame *fraWords = nullptr;
-    QCheckBox *chkEdition = nullptr;
-    QCheckBox *chkUnit = nullptr;
-    SkinButton *picFresh = nullptr;
-    QLabel *lblFresh = nullptr;
-    ClickLabel *imgMWords = nullptr;
-
-    QFrame *picMemory = nullptr;
-    QGroupBox *fraUnits = nullptr;
-    QComboBox *cmbUnit1 = nullptr;
-    QComboBox *cmbUnit2 = nullptr;
-    QCheckBox *chkUnits = nullptr;
-    QComboBox *cmbTime = nullptr;
-    ClickLabel *lblColor = nullptr;
-    SkinButton *picStart = nullptr;
-    QLabel *lblStart = nullptr;
-    SkinButton *picMCancel = nullptr;
-    QLabel *lblMCancel = nullptr;
-
-    QFrame *picEditSound = nullptr;
-    QLineEdit *txtEdition = nullptr;
-    QLineEdit *txtUnit = nullptr;
-    QLineEdit *txtWord = nullptr;
-    QLineEdit *txtSound = nullptr;
-    QLineEdit *txtMeaning = nullptr;
-    QCheckBox *chkLevel = nullptr;
-    QCheckBox *chkSignal = nullptr;
-    PhoneticPalette *phoneticPalette = nullptr;
-    SkinButton *picSoundSave = nullptr;
-    QLabel *lblSoundSave = nullptr;
-    SkinButton *picSoundCancel = nullptr;
-    QLabel *lblSoundCancel = nullptr;
+    VocabularyListing *m_listing = nullptr;
+    QFrame *picEditSound = nullptr; // the frame over the grid the editor lies in
+    VocabularyEditor *m_editor = nullptr;
+    RecitationPane *m_recitation = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "shell/frmmain.h"
 #include "vocabulary/frmmemory.h"
+#include "vocabulary/recitationpane.h"
 #include "vocabulary/vocabularysection.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ private:
 private Q_SLOTS:
     void cleanup()
     {
-        VocabularySection::setColourChooser({});
+        RecitationPane::setColourChooser({});
         close();
     }
 
@@ -297,7 +298,7 @@ private Q_SLOTS:
     {
         QVERIFY(open(library()));
         QColor chosen(0, 128, 0);
-        VocabularySection::setColourChooser([&](QWidget *, const QColor &current) {
+        RecitationPane::setColourChooser([&](QWidget *, const QColor &current) {
             [&] { QCOMPARE(current, QColor(255, 0, 0)); }();
             return chosen;
         });
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
         // A cancelled dialog keeps the colour.
         chosen = QColor();
-        VocabularySection::setColourChooser([&](QWidget *, const QColor &) { return chosen; });
+        RecitationPane::setColourChooser([&](QWidget *, const QColor &) { return chosen; });
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblColor")), Qt::LeftButton);
         child<QComboBox>(s, QStringLiteral("cmbTime"))->setCurrentText(QStringLiteral("1"));
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblStart")), Qt::LeftButton);

@@ -278,7 +278,6 @@ int main(int argc, char *argv[])
     frm.sectionClick(SectionId::Vocabulary);
     vocabulary->imgMWords_Click();
     frm.findChild<QCheckBox *>(QStringLiteral("chkUnits"))->setChecked(true);
-    vocabulary->chkUnits_Click();
     shots.save(
         QStringLiteral("recitation-options"),
         frm.findChild<QWidget *>(QStringLiteral("picMemory"))->findChild<QWidget *>(QStringLiteral("memoryBody")),

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/editorcard.h"
+#include "data/vocabularyrules.h"
+
+class ClickLabel;
+class PhoneticPalette;
+class QCheckBox;
+class QLineEdit;
+
+// The vocabulary editor: the white card editorBody with the entry's fields, the phonetic
+// palette under them, and Save and Cancel on the title line. It lies in the frame over the
+// grid (picEditSound) and takes its place there by the frame's size.
+class VocabularyEditor final : public EditorCard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VocabularyEditor)
+
+public:
+    explicit VocabularyEditor(QWidget *frame);
+
+    VocabularyDraft draft() const;
+    void setDraft(const VocabularyDraft &draft);
+    // The caret goes to the word box, which becomes the clipboard commands' target.
+    void focusWord();
+    // The palette arranged for the frame's width, the card placed in the frame.
+    void fitFrame();
+    // Element i of the palette's label array; nullptr for a missing index.
+    ClickLabel *lblSound(int index) const;
+
+Q_SIGNALS:
+    // A box was pressed or entered: the clipboard commands act on it. A press also closes
+    // the menus.
+    void boxEntered(QWidget *box, bool pressed);
+
+protected:
+    QStringList fieldValues() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *txtEdition = nullptr;
+    QLineEdit *txtUnit = nullptr;
+    QLineEdit *txtWord = nullptr;
+    QLineEdit *txtSound = nullptr;
+    QLineEdit *txtMeaning = nullptr;
+    QCheckBox *chkLevel = nullptr;
+    QCheckBox *chkSignal = nullptr;
+    PhoneticPalette *phoneticPalette = nullptr;
+};
