@@ -667,7 +667,8 @@ private Q_SLOTS:
         const QStringList before = storedRecords(kSeniorI);
 
         clickRow(2);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(1, ColWord - 1)).center());
         QVERIFY(frm->mode() == EditMode::Editing);
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtMeaning"))->text(), QStringLiteral("adj. 轻的"));
         child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(QStringLiteral("adj. 轻的；轻松的"));
@@ -844,6 +845,63 @@ private Q_SLOTS:
         child<QLineEdit>(s, QStringLiteral("txtWord"))->setText(QStringLiteral("changed"));
         s->MSFlexGrid2_DblClick();
         QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("changed"));
+    }
+
+    // Every field of the editor counts as a change, and putting it back as it was does not.
+    void everyFieldCountsAsAChange_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *name : {"txtEdition", "txtUnit", "txtWord", "txtSound", "txtMeaning", "chkLevel", "chkSignal"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyFieldCountsAsAChange()
+    {
+        QFETCH(QString, field);
+        QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("light"), QStringLiteral("n. 光"),
+                            QStringLiteral(""), QStringLiteral("0"), QStringLiteral("laIt"))}));
+        enterSection();
+        clickRow(1);
+        QTest::mouseClick(tool(1), Qt::LeftButton);
+        QVERIFY(frm->mode() == EditMode::Editing);
+        QVERIFY(!s->hasUnsavedChanges());
+        if (field.startsWith(QLatin1String("txt"))) {
+            auto *box = child<QLineEdit>(s, field);
+            const QString stored = box->text();
+            box->setText(stored + QStringLiteral("x"));
+            QVERIFY(s->hasUnsavedChanges());
+            box->setText(stored);
+        } else {
+            auto *check = child<QCheckBox>(s, field);
+            check->toggle();
+            QVERIFY(s->hasUnsavedChanges());
+            check->toggle();
+        }
+        QVERIFY(!s->hasUnsavedChanges());
+        frm->ToolbarCommand(ToolCommand::Return);
+        QVERIFY(!s->hasUnsavedChanges());
+    }
+
+    // Enter in the meaning box saves as the Save button does; in another box it does not.
+    void enterInTheMeaningSaves_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("meaning") << QStringLiteral("txtMeaning") << true;
+        QTest::newRow("word") << QStringLiteral("txtWord") << false;
+    }
+    void enterInTheMeaningSaves()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, saves);
+        QVERIFY(open({vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("a"), QStringLiteral("一"))}));
+        enterSection();
+        QTest::mouseClick(tool(0), Qt::LeftButton);
+        fillEditor(kEdition, QStringLiteral("Unit 1"), QStringLiteral("seek"), QString(), QStringLiteral("v. 寻找"),
+                   false, false);
+        QTest::keyClick(child<QLineEdit>(s, box), Qt::Key_Return);
+        QCOMPARE(storedRecords(kSeniorI).size(), saves ? 2 : 1);
+        QCOMPARE(child<QFrame>(s, QStringLiteral("picEditSound"))->isVisible(), !saves);
+        QCOMPARE(frm->mode() == EditMode::Adding, !saves);
     }
 
     void paletteInsertsAtTheCaret()
