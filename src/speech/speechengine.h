@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct SpeechSamples
 // object costs nothing: the library starts on the first request, on its own thread,
 // which all engines share. Failures (no voice data, an unknown voice variant, no audio
 // output) come back as Chinese messages; the engine keeps working after them.
+Q_DECLARE_METATYPE(SpeechSamples)
+
 class SpeechEngine final : public QObject
 {
     Q_OBJECT

@@ -398,6 +398,8 @@ TranscriptionSuggester::Suggestion TranscriptionSuggester::fromEspeakIpa(const Q
 
 TranscriptionSuggester::Suggestion TranscriptionSuggester::suggest(SpeechEngine &engine, const QString &text)
 {
+    if (text.trimmed().isEmpty())
+        return {QString(), QString(), QStringLiteral("请先输入要注音的英文词语")};
     QString error;
     const QString ipa = engine.ipaNow(text, &error);
     if (!error.isEmpty())
