@@ -86,9 +86,9 @@ bool initialise()
 bool selectRp(QString *error)
 {
     Library &lib = library();
-    espeak_VOICE spec{};
-    spec.languages = kRpLanguage;
-    if (espeak_SetVoiceByProperties(&spec) != EE_OK) {
+    espeak_VOICE wanted{};
+    wanted.languages = kRpLanguage;
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK) {
         lib.voiceKey.clear();
         *error = QStringLiteral("eSpeak NG 中没有英式英语（RP）语音，无法朗读和注音");
         return false;
@@ -101,9 +101,9 @@ bool selectRp(QString *error)
 QStringList listVariants()
 {
     QStringList names;
-    espeak_VOICE spec{};
-    spec.languages = "variant";
-    const espeak_VOICE **voices = espeak_ListVoices(&spec);
+    espeak_VOICE wanted{};
+    wanted.languages = "variant";
+    const espeak_VOICE **voices = espeak_ListVoices(&wanted);
     for (int i = 0; voices && voices[i]; ++i) {
         const QString id = QString::fromUtf8(voices[i]->identifier);
         const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
@@ -175,6 +175,8 @@ EspeakThread::EspeakThread()
     : d(new Private)
 {
     g_dataFolder = dataFolder();
+    // Made before the thread, so that it outlives the thread's last job at exit.
+    library();
     d->thread = std::thread([this] { d->loop(); });
 }
 
