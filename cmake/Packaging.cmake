@@ -54,10 +54,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lexmira maintainers <maintainers@lexmira.in
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the binaries; the fonts stand in for the ones the windows name;
-# Qt's translations give its own dialogs, buttons and menus their Chinese texts.
+# Qt's translations give its own dialogs, buttons and menus their Chinese texts; eSpeak NG
+# reads its voices from espeak-ng-data, and Qt Multimedia's plugins come with its library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-arphic-uming, fonts-arphic-ukai, fonts-wqy-microhei, fonts-dejavu-core, qt6-translations-l10n")
+    "fonts-arphic-uming, fonts-arphic-ukai, fonts-wqy-microhei, fonts-dejavu-core, qt6-translations-l10n, espeak-ng-data, libqt6multimedia6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)
 
