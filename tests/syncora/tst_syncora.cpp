@@ -398,7 +398,9 @@ void TestSyncora::lockLeftBehindIsNotARunningLexmira()
     const QByteArray before = bytesOf(m_library);
 
     ImportJob::Options options;
-    options.lockWaitMs = 1500;
+    // Without a live holder the job must not sit out the lock wait: a long wait shows that
+    // apart from the machine's load.
+    options.lockWaitMs = holder == LockHolder::Live ? 1500 : 20000;
     QElapsedTimer timer;
     timer.start();
     const ImportJob::Result result = ImportJob::run(options);
@@ -409,7 +411,7 @@ void TestSyncora::lockLeftBehindIsNotARunningLexmira()
         QCOMPARE(bytesOf(m_library), before);
     } else {
         QVERIFY2(!result.reason.contains(QStringLiteral("仍在运行")), qPrintable(result.reason));
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < options.lockWaitMs, qPrintable(QString::number(timer.elapsed())));
         if (readOnly) {
             // Nothing can be written there: the import fails and changes nothing.
             QCOMPARE(int(result.outcome), int(ImportJob::Outcome::Failed));
