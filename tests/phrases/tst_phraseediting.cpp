@@ -1,8 +1,10 @@
 #include "child.h"
 #include "core/clicklabel.h"
+#include "core/designlook.h"
 #include "core/flexgrid.h"
 #include "core/namelist.h"
 #include "core/richtextbox.h"
+#include "core/skinlook.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "phrasefixture.h"
@@ -120,6 +122,47 @@ private Q_SLOTS:
         QCOMPARE(startTotal, 11);
     }
     void cleanup() { fx.reset(); }
+
+    void editorIsAPanelOnThePaneColour()
+    {
+        // Not the white card of the other editors: a styled panel filled with the pane's colour.
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        auto *frame = child<QFrame>(s, QStringLiteral("fraEdit"));
+        QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
+        QVERIFY(frame->autoFillBackground());
+        QCOMPARE(frame->palette().color(QPalette::Window), DesignLook::backColour());
+        QVERIFY(frame->styleSheet().isEmpty());
+        // Adding starts in the phrase box; the clipboard commands act on it.
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))));
+    }
+
+    void editorButtonsTakeTheSkinBesideTheBoxes()
+    {
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        SkinLook skin = frm->look();
+        for (QPixmap *pm : {&skin.button3Normal, &skin.button3Down}) {
+            QPixmap face(90, 30);
+            face.fill(Qt::darkCyan);
+            *pm = face;
+        }
+        skin.buttonFore = QColor(1, 2, 3);
+        s->applySkin(skin);
+        auto *frame = child<QFrame>(s, QStringLiteral("fraEdit"));
+        auto *save = child<QLabel>(s, QStringLiteral("picSavePhrase"));
+        auto *cancel = child<QLabel>(s, QStringLiteral("picCancelPhrase"));
+        for (QLabel *button : {save, cancel}) {
+            QCOMPARE(button->pixmap().cacheKey(), skin.button3Normal.cacheKey());
+            QCOMPARE(button->size(), QSize(90, 30));
+            QVERIFY(frame->rect().contains(button->geometry()));
+        }
+        QCOMPARE(child<QLabel>(s, QStringLiteral("lblSavePhrase"))->palette().color(QPalette::WindowText),
+                 QColor(1, 2, 3));
+        // Cancel under Save, both right of the boxes.
+        QCOMPARE(cancel->x(), save->x());
+        QVERIFY(cancel->y() > save->geometry().bottom());
+        for (const char *box : {"rtfPhrase", "rtfMeaning"})
+            QVERIFY2(child<RichTextBox>(s, QString::fromLatin1(box))->geometry().right() < save->x(), box);
+    }
 
     void editorDocksUnderTheGrid()
     {
