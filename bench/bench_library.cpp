@@ -318,16 +318,19 @@ int main(int argc, char **argv)
     // (d) the whole phrase collection, sorted, from the tile 全部.
     frm.sectionClick(SectionId::Phrases);
     auto *phrases = frm.section<PhrasesSection>();
+    auto *phraseGrid = frm.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    auto *phraseBox = frm.findChild<RichTextBox *>(QStringLiteral("rtfPhrase"));
+    auto *meaningBox = frm.findChild<RichTextBox *>(QStringLiteral("rtfMeaning"));
     const double collectionMs = timeMs(
         [&] {
             phrases->imgClass_Click(0);
-            paintNow(phrases->MSFlexGrid1);
+            paintNow(phraseGrid);
         },
         5);
     const double collectionBare = timeMs(
         [&] { bareRead(reader.handle(), "SELECT rowid, En_item, En_Explain FROM EnPhrases ORDER BY rowid"); }, 5);
-    report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phrases->MSFlexGrid1->Rows() - 1),
-           collectionMs, collectionBare, kStepWidth);
+    report(QStringLiteral("短语收集, whole collection (%1 rows, sorted)").arg(phraseGrid->Rows() - 1), collectionMs,
+           collectionBare, kStepWidth);
     // For comparison: the same rows in an order SQLite makes itself (its sort, not the grid's).
     const double sortedBare = timeMs(
         [&] {
@@ -407,22 +410,22 @@ int main(int argc, char **argv)
         [&] {
             answer();
             frm.ToolbarCommand(ToolCommand::Add);
-            phrases->rtfPhrase->setText(QStringLiteral("bench up %1").arg(++serial));
-            phrases->rtfMeaning->setText(QStringLiteral("测试"));
+            phraseBox->setText(QStringLiteral("bench up %1").arg(++serial));
+            meaningBox->setText(QStringLiteral("测试"));
         },
         [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
     answer();
-    report(QStringLiteral("save a new phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseSaveMs,
+    report(QStringLiteral("save a new phrase (%1 listed)").arg(phraseGrid->Rows() - 1), phraseSaveMs,
            bareWrite(QStringLiteral("INSERT INTO EnPhrases (En_item, En_Class, En_Explain) VALUES ('zz', 'Z', 'x')")),
            kStepWidth);
     const double phraseDeleteMs = timeMs(
         [&] {
             answer();
-            phrases->MSFlexGrid1->setRow(phrases->MSFlexGrid1->Rows() / 2);
+            phraseGrid->setRow(phraseGrid->Rows() / 2);
             frm.ToolbarCommand(ToolCommand::Delete);
         },
         answer, 5);
-    report(QStringLiteral("delete a phrase (%1 listed)").arg(phrases->MSFlexGrid1->Rows() - 1), phraseDeleteMs,
+    report(QStringLiteral("delete a phrase (%1 listed)").arg(phraseGrid->Rows() - 1), phraseDeleteMs,
            bareWrite(QStringLiteral("DELETE FROM EnPhrases WHERE rowid = (SELECT max(rowid) FROM EnPhrases)")),
            kStepWidth);
 

@@ -107,6 +107,9 @@ int main(int argc, char **argv)
     frm.sectionClick(SectionId::Phrases);
 
     PhrasesSection *s = frm.section<PhrasesSection>();
+    auto *grid = frm.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    auto *listA = frm.findChild<NameList *>(QStringLiteral("lstVerbA"));
+    auto *listB = frm.findChild<NameList *>(QStringLiteral("lstVerbB"));
     sqlite3 *handle = frm.db().handle();
     auto bare = [handle](const char *sql) { return timeMs([&] { bareRead(handle, sql); }, kRuns); };
 
@@ -115,7 +118,7 @@ int main(int argc, char **argv)
            timeMs(
                [&] {
                    s->PhraseLoad();
-                   paintNow(s->MSFlexGrid1);
+                   paintNow(grid);
                },
                kRuns),
            collectionBare, kStepWidth);
@@ -123,13 +126,13 @@ int main(int argc, char **argv)
     const double aBare = bare("SELECT rowid, Verb1_Class, Verb1_Phrase, Verb1_Explain FROM VerbA ORDER BY rowid");
     s->imgVerbA_Click();
     report(QStringLiteral("group A with its class list (%1 rows, %2 classes)")
-               .arg(s->MSFlexGrid1->Rows() - 1)
-               .arg(s->lstVerbA->count() - 1),
+               .arg(grid->Rows() - 1)
+               .arg(listA->count() - 1),
            timeMs(
                [&] {
-                   s->groupClassFilter.clear();
+                   s->setGroupClassFilter(QString());
                    s->VerbALoad();
-                   paintNow(s->MSFlexGrid1);
+                   paintNow(grid);
                },
                kRuns),
            aBare, kStepWidth);
@@ -137,13 +140,13 @@ int main(int argc, char **argv)
     const double bBare = bare("SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB ORDER BY rowid");
     s->imgVerbB_Click();
     report(QStringLiteral("group B with its class list (%1 rows, %2 classes)")
-               .arg(s->MSFlexGrid1->Rows() - 1)
-               .arg(s->lstVerbB->count() - 1),
+               .arg(grid->Rows() - 1)
+               .arg(listB->count() - 1),
            timeMs(
                [&] {
-                   s->groupClassFilter.clear();
+                   s->setGroupClassFilter(QString());
                    s->VerbBLoad();
-                   paintNow(s->MSFlexGrid1);
+                   paintNow(grid);
                },
                kRuns),
            bBare, kStepWidth);
@@ -151,14 +154,14 @@ int main(int argc, char **argv)
     const QByteArray classSql = "SELECT rowid, Verb2_Class, Verb2_Phrase, Verb2_Explain FROM VerbB "
                                 "WHERE Verb2_Class = 'after' COLLATE NOCASE ORDER BY rowid";
     const double classBare = bare(classSql.constData());
-    s->groupClassFilter = QStringLiteral("after");
+    s->setGroupClassFilter(QStringLiteral("after"));
     s->VerbBLoad();
-    report(QStringLiteral("group B, one class (%1 rows)").arg(s->MSFlexGrid1->Rows() - 1),
+    report(QStringLiteral("group B, one class (%1 rows)").arg(grid->Rows() - 1),
            timeMs(
                [&] {
-                   s->groupClassFilter = QStringLiteral("after");
+                   s->setGroupClassFilter(QStringLiteral("after"));
                    s->VerbBLoad();
-                   paintNow(s->MSFlexGrid1);
+                   paintNow(grid);
                },
                kRuns),
            classBare, kStepWidth);

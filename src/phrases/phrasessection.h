@@ -1,31 +1,21 @@
 #pragma once
 
-#include <QColor>
-#include <QObject>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 #include "core/section.h"
-#include "core/skinbutton.h"
 #include "data/database.h"
 #include "data/phrasestore.h"
+#include "phrases/phraseaccordion.h"
 
-#include <optional>
+#include <memory>
 #include <vector>
 
-class ClickLabel;
 class FlexGrid;
-class NameList;
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QListWidget;
+class PhraseEditor;
+class PhraseGrid;
 class QWidget;
-class Recordset;
-class RichTextBox;
 
 // The Phrases section: the phrase collection and the two verb-phrase groups in one
 // grid, the accordion of group headers, the letter tiles and the phrase editor.
@@ -36,9 +26,10 @@ class PhrasesSection final : public Section
     Q_DISABLE_COPY_MOVE(PhrasesSection)
 
 public:
-    static constexpr int kTileCount = 27;
+    static constexpr int kTileCount = PhraseAccordion::kTileCount;
 
     explicit PhrasesSection(Shell *shell);
+    ~PhrasesSection() override;
 
     // The section contract.
     SectionId id() const override { return SectionId::Phrases; }
@@ -54,27 +45,11 @@ public:
     void applySkin(const SkinLook &look) override;
     bool hasUnsavedChanges() const override;
 
-    // Start-up.
-    void prepareGrid();
+    // Listing.
     void PhraseLoad();
-    void arrangeTiles(int perRow = 3);
-    void refreshTiles();
-    // Lays out the pane's controls for the pane's current size.
-    void layout();
-    // Data rows of the grid (its rows minus the header row).
-    int gridRecordCount() const;
-
-    // Toolbar commands.
-    // Opens the editor; withCurrentRow fills it from the grid's current row.
-    void PhraseEditOpen(bool withCurrentRow);
-    // Modify and a double click: the current row into the editor.
-    void openCurrentRow();
-    void PhraseEditClose();
-    void PhraseDelAsk();
-    void lblSavePhrase_Click();
-
-    // Browsing.
+    // A letter tile: 0 lists the whole collection, 1 to 26 the letters A to Z.
     void imgClass_Click(int index);
+    // Lists the group's class groupClassFilter() (all for none).
     void VerbALoad();
     void VerbBLoad();
     void imgVerbA_Click();
@@ -82,125 +57,84 @@ public:
     void imgVerbC_Click();
     void lstVerbA_Click();
     void lstVerbB_Click();
-    void MSFlexGrid1_Click();
-    void MSFlexGrid1_DblClick();
 
-    // Editing.
-    void PhraseSave();
-    void VerbASave();
-    void VerbBSave();
-    // Trims the text in place and sets lastWord and (never clears) endsWithParticle.
-    void PhraseSplit(QString &text);
-    // Confirm action 23.
-    void phraseDel();
-
-    // Skin hook: the bar pictures of the grid (header row and number column).
-    void refreshGridPictures();
+    // The picked letter tile: 0 for 全部, 1 to 26 for A to Z.
+    int phraseClassIndex() const { return m_accordion->selectedTile(); }
+    // The class of the open group the grid lists; empty for the whole group.
+    const QString &groupClassFilter() const { return m_groupClassFilter; }
+    void setGroupClassFilter(const QString &cls) { m_groupClassFilter = cls; }
 
     // Which collection is open: exactly one of the three parts under the headers shows.
     bool groupAOpen() const;
     bool groupBOpen() const;
     bool collectionOpen() const;
     // The collection the editor's saves and Delete act on.
-    PhraseTable openTable() const;
+    PhraseTable openTable() const { return m_accordion->openPart(); }
     bool editorOpen() const;
 
-    // State.
-    int phraseClassIndex = 0;
-    QString groupClassFilter;
-    QString lastWord;
-    bool endsWithParticle = false;
-
-    // Controls.
-    QWidget *picPhrases = nullptr; // the section's pane
-    FlexGrid *MSFlexGrid1 = nullptr;
-    ClickLabel *imgVerbA = nullptr;
-    ClickLabel *imgVerbB = nullptr;
-    ClickLabel *imgVerbC = nullptr;
-    NameList *lstVerbA = nullptr;
-    NameList *lstVerbB = nullptr;
-    QWidget *picPhrase = nullptr;
-    std::array<ClickLabel *, kTileCount> imgClass{};
-
-    QFrame *fraEdit = nullptr;
-    QLabel *lblOne = nullptr;
-    RichTextBox *rtfPhrase = nullptr;
-    QLabel *lblOne2 = nullptr;
-    RichTextBox *rtfMeaning = nullptr;
-    SkinButton *picSavePhrase = nullptr;
-    QLabel *lblSavePhrase = nullptr;
-    SkinButton *picCancelPhrase = nullptr;
-    QLabel *lblCancelPhrase = nullptr;
-    QGroupBox *fraAddAB = nullptr;
-    QCheckBox *chkAddA = nullptr;
-    QCheckBox *chkAddB = nullptr;
-    QListWidget *lstPrep = nullptr;
+    // Editing.
+    // Opens the editor; withCurrentRow fills it from the grid's current row.
+    void PhraseEditOpen(bool withCurrentRow);
+    // Modify and a double click: the current row into the editor.
+    void openCurrentRow();
+    void PhraseEditClose();
+    // The editor's Save and the tool bar's: into the open collection; nothing while browsing.
+    void lblSavePhrase_Click();
+    void PhraseDelAsk();
+    // Confirm action 23.
+    void phraseDel();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Group { A, B };
-    struct GroupDef;
-    const GroupDef &groupDef(Group group) const;
-
-    void buildAccordion();
-    void buildEditor();
-    SkinButton *makeButton(const QString &name, const QString &labelName, const QString &caption);
+    void layout();
     // The buttons take the faces at the faces' own size.
     void setButtonFaces(const QPixmap &normal, const QPixmap &down);
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_DblClick();
 
-    // Fills the grid: the phrase collection (skips Null phrases, sorted, numbered) or a
-    // group (table order, class list when unfiltered). Every row keeps its record.
+    // Reads rows for the grid; a table that cannot be read is reported.
     bool readRows(PhraseTable table, const QString &classFilter, std::vector<PhraseRow> *rows);
     bool readCollection(const QString &classFilter, CollectionListing *listing);
     void showReadFailure(const QString &error);
     // Takes the texts out of `listing`.
     void fillCollection(CollectionListing &listing);
-    void fillGroup(Group group, const std::vector<PhraseRow> &rows);
-    void loadGroup(Group group);
-    void openGroup(Group group);
-    void pickClass(Group group);
+    void fillGroup(PhraseTable group, const std::vector<PhraseRow> &rows);
+    void loadGroup(PhraseTable group);
+    void openGroup(PhraseTable group);
+    void pickClass(PhraseTable group);
     // A class picked from a list; asks first while the editor holds unsaved changes.
-    void pickClassAsking(Group group);
-    // What the editor holds: phrase and explanation.
-    QStringList editorState() const;
-    void saveGroup(Group group);
+    void pickClassAsking(PhraseTable group);
+    void showListedCount(int count);
 
-    // Row attributes every listed or saved row carries.
-    void setRowLook(int row);
-    void appendSavedRow(const QString &phrase, const QString &explanation, qint64 rowid);
+    void PhraseSave();
+    void saveGroup(PhraseTable group);
+    // Trims the text in place and sets m_lastWord and (never clears) m_endsWithParticle.
+    void PhraseSplit(QString &text);
     // The record of the grid's current row; 0 when none.
     qint64 editedRecord() const;
     bool reportSaveOutcome(PhraseStore::Outcome outcome, const PhraseStore &store);
-    void raiseSavedRow(int row, const QString &explanation);
-    void renumberRows(int from = 1);
-    void addClassItem(NameList *list, const QString &item);
-    void rebuildClassList(NameList *list, QStringList classes);
-
-    void placeAccordion();
-    void placeEditor(bool open);
-    void setTilePicture(int index, int look);
-    const QPixmap &tilePicture(int index, int look) const;
-    void restoreHover();
-    QStringList particles() const;
-    void clearEditor();
-    void showListedCount(int count);
     void reportWriteFailure(const QString &error);
+    void placeEditor(bool open);
 
     QWidget *window() const;
 
+    QWidget *picPhrases = nullptr; // the section's pane
+    FlexGrid *MSFlexGrid1 = nullptr;
+    std::unique_ptr<PhraseGrid> m_grid;
+    PhraseAccordion *m_accordion = nullptr;
+    PhraseEditor *m_editor = nullptr;
+
+    QString m_groupClassFilter;
+    QString m_lastWord;
+    bool m_endsWithParticle = false;
     PhraseTable m_gridTable = PhraseTable::Collection; // the table the grid's rows come from
     // The library as it was when the grid's rows were read, while the grid shows a
     // collection listing exactly as read; invalid otherwise.
     Database::Generation m_listingGeneration;
-    Database::Generation m_readGeneration;                        // taken before the last read of rows
-    std::array<QPixmap, 2> m_verbAPics, m_verbBPics, m_verbCPics; // normal, hover
-    int m_hoverTile = -1;
-    bool m_headerHovered = false;
-    int m_listHeight = 0; // pixels
-    int m_tilesPerRow = 3;
-    // The editor's content when it opened or took a row, and that row; none while browsing.
-    std::optional<QStringList> m_editorSnapshot;
+    Database::Generation m_readGeneration; // taken before the last read of rows
+    // The grid row the editor's content came from; it is shown current again while the
+    // user is asked whether unsaved changes may go.
     int m_editorRow = 0;
 };

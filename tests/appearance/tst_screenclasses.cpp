@@ -10,6 +10,7 @@
 #include "core/screenrules.h"
 #include "core/twips.h"
 #include "gridcheck.h"
+#include "phrases/phrasegrid.h"
 #include "skinfixture.h"
 #include "vocabulary/vocabularysection.h"
 
@@ -109,7 +110,7 @@ private Q_SLOTS:
         frm.sectionClick(SectionId::Phrases);
         auto *phrases = frm.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
         frm.grab();
-        QVERIFY(phrases->TextMatrix(1, 3).contains(QLatin1Char('\n')));
+        QVERIFY(phrases->TextMatrix(1, PhraseColExplanation).contains(QLatin1Char('\n')));
         QCOMPARE(anyRowCutShort(&frm, phrases), QString());
         QVERIFY(lastColumnFillsTheView(phrases, 3));
 

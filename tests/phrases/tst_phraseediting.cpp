@@ -1,11 +1,14 @@
 #include "child.h"
 #include "core/clicklabel.h"
+#include "core/designlook.h"
 #include "core/flexgrid.h"
 #include "core/namelist.h"
 #include "core/richtextbox.h"
+#include "core/skinlook.h"
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "phrasefixture.h"
+#include "phrases/phrasegrid.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmmain.h"
 
@@ -43,7 +46,7 @@ QStringList record(const QString &a, const QString &b, const QString &c)
 int rowOf(FlexGrid *g, const QString &phrase)
 {
     for (int r = 1; r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, 2) == phrase)
+        if (g->TextMatrix(r, PhraseColPhrase) == phrase)
             return r;
     }
     return -1;
@@ -52,7 +55,7 @@ int rowOf(FlexGrid *g, const QString &phrase)
 void clickRow(FlexGrid *g, int row)
 {
     g->setTopRow(row);
-    const QRect cell = g->visualRect(g->model()->index(row - 1, 1));
+    const QRect cell = g->visualRect(g->model()->index(row - g->FixedRows(), PhraseColPhrase - g->FixedCols()));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -119,6 +122,47 @@ private Q_SLOTS:
         QCOMPARE(startTotal, 11);
     }
     void cleanup() { fx.reset(); }
+
+    void editorIsAPanelOnThePaneColour()
+    {
+        // Not the white card of the other editors: a styled panel filled with the pane's colour.
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        auto *frame = child<QFrame>(s, QStringLiteral("fraEdit"));
+        QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
+        QVERIFY(frame->autoFillBackground());
+        QCOMPARE(frame->palette().color(QPalette::Window), DesignLook::backColour());
+        QVERIFY(frame->styleSheet().isEmpty());
+        // Adding starts in the phrase box; the clipboard commands act on it.
+        QCOMPARE(frm->editTarget(), static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))));
+    }
+
+    void editorButtonsTakeTheSkinBesideTheBoxes()
+    {
+        QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(%1)").arg(0)), Qt::LeftButton);
+        SkinLook skin = frm->look();
+        for (QPixmap *pm : {&skin.button3Normal, &skin.button3Down}) {
+            QPixmap face(90, 30);
+            face.fill(Qt::darkCyan);
+            *pm = face;
+        }
+        skin.buttonFore = QColor(1, 2, 3);
+        s->applySkin(skin);
+        auto *frame = child<QFrame>(s, QStringLiteral("fraEdit"));
+        auto *save = child<QLabel>(s, QStringLiteral("picSavePhrase"));
+        auto *cancel = child<QLabel>(s, QStringLiteral("picCancelPhrase"));
+        for (QLabel *button : {save, cancel}) {
+            QCOMPARE(button->pixmap().cacheKey(), skin.button3Normal.cacheKey());
+            QCOMPARE(button->size(), QSize(90, 30));
+            QVERIFY(frame->rect().contains(button->geometry()));
+        }
+        QCOMPARE(child<QLabel>(s, QStringLiteral("lblSavePhrase"))->palette().color(QPalette::WindowText),
+                 QColor(1, 2, 3));
+        // Cancel under Save, both right of the boxes.
+        QCOMPARE(cancel->x(), save->x());
+        QVERIFY(cancel->y() > save->geometry().bottom());
+        for (const char *box : {"rtfPhrase", "rtfMeaning"})
+            QVERIFY2(child<RichTextBox>(s, QString::fromLatin1(box))->geometry().right() < save->x(), box);
+    }
 
     void editorDocksUnderTheGrid()
     {
@@ -213,8 +257,8 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last(), record("look", "Look into", "调查；研究"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).last(), record("into", "Look into", "调查；研究"));
         // The grid lists the verb's class; the lists hold the new classes.
-        QCOMPARE(s->groupClassFilter, QStringLiteral("Look"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "Look into"}));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("Look"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "Look into"}));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
                  QStringList({"=全部显示=", "give", "look", "take"}));
@@ -235,8 +279,8 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).last().at(0), QStringLiteral("depend"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbB")).size(), 2);
         // The whole group stays listed, the new row appended with its number.
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "give up", "take off", "depend on"}));
-        QCOMPARE(grid->TextMatrix(4, 0), QStringLiteral("4"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "give up", "take off", "depend on"}));
+        QCOMPARE(grid->TextMatrix(4, PhraseColNumber), QStringLiteral("4"));
         QCOMPARE(grid->RowHeight(4), 600);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("4"));
         QVERIFY(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))).contains(QStringLiteral("depend")));
@@ -253,8 +297,8 @@ private Q_SLOTS:
         const QList<QStringList> a = storedPhraseRecords(QStringLiteral("VerbA"));
         QCOMPARE(a.size(), 3);
         QCOMPARE(a.first(), record("look", "look after", "照看；照料"));
-        QCOMPARE(s->groupClassFilter, QStringLiteral("after"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after"}));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("after"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after"}));
         QVERIFY(listItems(child<NameList>(s, QStringLiteral("lstVerbB"))).contains(QStringLiteral("after")));
     }
 
@@ -300,21 +344,21 @@ private Q_SLOTS:
         QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
         QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), phrase);
         if (!listed.isEmpty())
-            QCOMPARE(gridColumn(grid, 2), listed);
+            QCOMPARE(gridColumn(grid, PhraseColPhrase), listed);
     }
 
     void collectionSaveAppendsAndClasses()
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
-        QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"be fond of", "by accident"}));
         add(QStringLiteral("apple pie"), QStringLiteral("苹果派"));
         QCOMPARE(added(), 1);
-        QCOMPARE(gridColumn(grid, 2), QStringList({"be fond of", "by accident", "apple pie"}));
-        QCOMPARE(grid->TextMatrix(3, 0), QStringLiteral("3"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"be fond of", "by accident", "apple pie"}));
+        QCOMPARE(grid->TextMatrix(3, PhraseColNumber), QStringLiteral("3"));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("3"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).last(), record("apple pie", "A", "苹果派"));
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton);
-        QCOMPARE(gridColumn(grid, 2), QStringList({"apple", "apple pie", "at first"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"apple", "apple pie", "at first"}));
     }
 
     void editingReclassesInTheCollection()
@@ -323,10 +367,10 @@ private Q_SLOTS:
         QCOMPARE(added(), 0);
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).first(), record("banana", "B", "香蕉"));
         QVERIFY(rowOf(grid, QStringLiteral("banana")) > 0);
-        QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), 3), QStringLiteral("香蕉"));
+        QCOMPARE(grid->TextMatrix(rowOf(grid, QStringLiteral("banana")), PhraseColExplanation), QStringLiteral("香蕉"));
         QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Editing);
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton);
-        QCOMPARE(gridColumn(grid, 2), QStringList({"banana", "be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"banana", "be fond of", "by accident"}));
     }
 
     void editingAGroupRecordKeepsItsClass()
@@ -344,14 +388,15 @@ private Q_SLOTS:
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).first(), record("look", "bring after", "照顾"));
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
                  QStringList({"=全部显示=", "bring", "give", "look", "take"}));
-        QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("bring after"));
+        QCOMPARE(grid->TextMatrix(1, PhraseColPhrase), QStringLiteral("bring after"));
     }
 
     void doubleClickOpensTheRowForChange()
     {
         const int row = rowOf(grid, QStringLiteral("at first"));
         grid->setTopRow(row);
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
+        const QRect cell =
+            grid->visualRect(grid->model()->index(row - grid->FixedRows(), PhraseColExplanation - grid->FixedCols()));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(frm->mode() == EditMode::Editing);
         QVERIFY(s->editorOpen());
@@ -374,7 +419,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         auto *target = frm->findChild<ClickLabel *>(control);
         QVERIFY(target);
-        const QStringList listed = gridColumn(grid, 2);
+        const QStringList listed = gridColumn(grid, PhraseColPhrase);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
         QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfPhrase")), QStringLiteral("take over"));
 
@@ -383,18 +428,18 @@ private Q_SLOTS:
         answerMessageCancel();
         QVERIFY(s->editorOpen() && frm->mode() == EditMode::Adding);
         QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("take over"));
-        QCOMPARE(gridColumn(grid, 2), listed);
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), listed);
 
         QTest::mouseClick(target, Qt::LeftButton);
         answerMessageOk();
         QVERIFY(!s->editorOpen() && frm->mode() != EditMode::Adding);
-        QVERIFY(gridColumn(grid, 2) != listed);
+        QVERIFY(gridColumn(grid, PhraseColPhrase) != listed);
     }
 
     void classPickAsksBeforeTypedTextGoes()
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
-        const QStringList listed = gridColumn(grid, 2);
+        const QStringList listed = gridColumn(grid, PhraseColPhrase);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(0)")), Qt::LeftButton);
         QTest::keyClicks(child<RichTextBox>(s, QStringLiteral("rtfPhrase")), QStringLiteral("look into"));
         const int look = int(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))).indexOf(QStringLiteral("look")));
@@ -405,13 +450,13 @@ private Q_SLOTS:
         answerMessageCancel();
         // The list still names what the grid lists.
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentRow(), 0);
-        QCOMPARE(gridColumn(grid, 2), listed);
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), listed);
         QCOMPARE(child<RichTextBox>(s, QStringLiteral("rtfPhrase"))->Text(), QStringLiteral("look into"));
 
         clickListRow(child<NameList>(s, QStringLiteral("lstVerbA")), look);
         answerMessageOk();
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentRow(), look);
-        QCOMPARE(gridColumn(grid, 2), QStringList{QStringLiteral("look after")});
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList{QStringLiteral("look after")});
         QVERIFY(!s->editorOpen());
     }
 
@@ -487,8 +532,8 @@ private Q_SLOTS:
         QCOMPARE(added(), -1);
         QCOMPARE(storedPhraseRecords(QStringLiteral("VerbA")).size(), 2);
         // The group opens again as a whole.
-        QVERIFY(s->groupClassFilter.isEmpty());
-        QCOMPARE(gridColumn(grid, 2), QStringList({"give up", "take off"}));
+        QVERIFY(s->groupClassFilter().isEmpty());
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"give up", "take off"}));
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
                  QStringList({"=全部显示=", "give", "take"}));
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QStringLiteral("2"));
@@ -498,7 +543,7 @@ private Q_SLOTS:
     void deleteTheLastPhraseOfALetter()
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z
-        QCOMPARE(gridColumn(grid, 2), QStringList({"zero in on"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"zero in on"}));
         deleteRow(QStringLiteral("zero in on"));
         QCOMPARE(grid->Rows(), 1);
         QCOMPARE(added(), -1);
@@ -514,9 +559,9 @@ private Q_SLOTS:
     {
         deleteRow(QStringLiteral("at first"));
         QCOMPARE(storedPhraseRecords(QStringLiteral("EnPhrases")).size(), 5);
-        QCOMPARE(gridColumn(grid, 2),
+        QCOMPARE(gridColumn(grid, PhraseColPhrase),
                  QStringList({"apple", "be fond of", "by accident", "make up one's mind", "zero in on"}));
-        QCOMPARE(gridColumn(grid, 0), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(gridColumn(grid, PhraseColNumber), QStringList({"1", "2", "3", "4", "5"}));
         QCOMPARE(shownMessage(), QString());
     }
 
@@ -547,20 +592,20 @@ private Q_SLOTS:
             box->setEditText(QString());
             QTest::keyClicks(box, QStringLiteral("at first"));
             QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(gridColumn(grid, 2), QStringList({"at first"}));
+            QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"at first"}));
         }
         deleteRow(QStringLiteral("at first"));
         QCOMPARE(shownMessage(), QString());
-        const QStringList phrases = gridColumn(grid, 2);
-        const QStringList numbers = gridColumn(grid, 0);
+        const QStringList phrases = gridColumn(grid, PhraseColPhrase);
+        const QStringList numbers = gridColumn(grid, PhraseColNumber);
         QCOMPARE(phrases.contains(QStringLiteral("as well")), before == 1 || before == 2);
         QVERIFY(!phrases.contains(QStringLiteral("at first")));
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(frm->findChild<QLabel *>(QStringLiteral("lblRecordNum"))->text(), QString::number(phrases.size()));
 
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
-        QCOMPARE(phrases, gridColumn(grid, 2));
-        QCOMPARE(numbers, gridColumn(grid, 0));
+        QCOMPARE(phrases, gridColumn(grid, PhraseColPhrase));
+        QCOMPARE(numbers, gridColumn(grid, PhraseColNumber));
     }
 
     void cancelledDeleteKeepsTheRow()

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/recordset.h"
 #include "phrasefixture.h"
+#include "phrases/phrasegrid.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmmain.h"
 
@@ -83,21 +84,21 @@ private Q_SLOTS:
     void gridIsSetUpWithItsHeader()
     {
         QCOMPARE(grid->Cols(), 4);
-        QCOMPARE(grid->TextMatrix(0, 0), QStringLiteral("序号"));
-        QCOMPARE(grid->TextMatrix(0, 2), QStringLiteral("词条"));
-        QCOMPARE(grid->TextMatrix(0, 3), QStringLiteral("解释"));
-        QCOMPARE(grid->TextMatrix(0, 1), QString());
+        QCOMPARE(grid->TextMatrix(0, PhraseColNumber), QStringLiteral("序号"));
+        QCOMPARE(grid->TextMatrix(0, PhraseColPhrase), QStringLiteral("词条"));
+        QCOMPARE(grid->TextMatrix(0, PhraseColExplanation), QStringLiteral("解释"));
+        QCOMPARE(grid->TextMatrix(0, PhraseColHidden), QString());
         QCOMPARE(grid->RowHeight(0), 350);
-        QCOMPARE(grid->ColWidth(0), 600);
-        QCOMPARE(grid->ColWidth(1), 0);
-        QCOMPARE(grid->ColWidth(2), 4000);
-        QCOMPARE(grid->ColWidth(3), 6000);
-        for (int c : {0, 2, 3})
+        QCOMPARE(grid->ColWidth(PhraseColNumber), 600);
+        QCOMPARE(grid->ColWidth(PhraseColHidden), 0);
+        QCOMPARE(grid->ColWidth(PhraseColPhrase), 4000);
+        QCOMPARE(grid->ColWidth(PhraseColExplanation), 6000);
+        for (int c : {PhraseColNumber, PhraseColPhrase, PhraseColExplanation})
             QCOMPARE(grid->ColAlignment(c), Qt::AlignHCenter | Qt::AlignVCenter);
         grid->setRow(0);
-        grid->setCol(0);
+        grid->setCol(PhraseColNumber);
         QCOMPARE(grid->CellPicture().cacheKey(), frm->look().shuBar.cacheKey());
-        grid->setCol(3);
+        grid->setCol(PhraseColExplanation);
         QCOMPARE(grid->CellPicture().cacheKey(), frm->look().hengBar.cacheKey());
     }
 
@@ -106,22 +107,22 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(s, QStringLiteral("picPhrase"))->isVisible());
         QVERIFY(!child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible() &&
                 !child<NameList>(s, QStringLiteral("lstVerbB"))->isVisible());
-        QCOMPARE(s->phraseClassIndex, 0);
+        QCOMPARE(s->phraseClassIndex(), 0);
         // Entering the section counts the grid's rows; a listing counts the records,
         // the one without a phrase included.
         QCOMPARE(recordLabel(), QStringLiteral("7"));
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(0)")), Qt::LeftButton);
         QCOMPARE(recordLabel(), QStringLiteral("8"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"'til then", "24/7 service", "as a result", "at first", "Be fond of",
-                                                   "by accident", "一举两得"}));
-        QCOMPARE(gridColumn(grid, 0), numbers(7));
-        QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("结果；因此"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"'til then", "24/7 service", "as a result", "at first",
+                                                                 "Be fond of", "by accident", "一举两得"}));
+        QCOMPARE(gridColumn(grid, PhraseColNumber), numbers(7));
+        QCOMPARE(grid->TextMatrix(3, PhraseColExplanation), QStringLiteral("结果；因此"));
         for (int r = 1; r < grid->Rows(); ++r) {
             QCOMPARE(grid->RowHeight(r), 400);
             grid->setRow(r);
-            grid->setCol(0);
+            grid->setCol(PhraseColNumber);
             QCOMPARE(grid->CellPicture().cacheKey(), frm->look().shuBar.cacheKey());
-            grid->setCol(2);
+            grid->setCol(PhraseColPhrase);
             QCOMPARE(grid->CellAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
         }
         // 一举两得's explanation is long, but collection rows keep their height.
@@ -131,10 +132,10 @@ private Q_SLOTS:
     void letterPickListsOneClass()
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(2)")), Qt::LeftButton); // B
-        QCOMPARE(gridColumn(grid, 2), QStringList({"Be fond of", "by accident"}));
-        QCOMPARE(gridColumn(grid, 0), numbers(2));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"Be fond of", "by accident"}));
+        QCOMPARE(gridColumn(grid, PhraseColNumber), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
-        QCOMPARE(s->phraseClassIndex, 2);
+        QCOMPARE(s->phraseClassIndex(), 2);
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
                  frm->look().letters[1][2].cacheKey());
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
@@ -151,14 +152,14 @@ private Q_SLOTS:
     void emptyLetterKeepsThePreviousListing()
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(1)")), Qt::LeftButton); // A
-        QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"as a result", "at first"}));
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgClass(26)")), Qt::LeftButton); // Z: nothing
         QCOMPARE(shownMessage(), QStringLiteral("暂无记录！"));
         QVERIFY(!frm->isEnabled());
         answerMessageOk();
         QVERIFY(frm->isEnabled());
-        QCOMPARE(gridColumn(grid, 2), QStringList({"as a result", "at first"}));
-        QCOMPARE(s->phraseClassIndex, 1);
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"as a result", "at first"}));
+        QCOMPARE(s->phraseClassIndex(), 1);
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(1)"))->pixmap().cacheKey(),
                  frm->look().letters[0][2].cacheKey());
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(26)"))->pixmap().cacheKey(),
@@ -185,9 +186,9 @@ private Q_SLOTS:
                 child<QCheckBox>(s, QStringLiteral("chkAddB"))->isEnabled());
 
         // Table order, numbered, not sorted.
-        QCOMPARE(gridColumn(grid, 2),
+        QCOMPARE(gridColumn(grid, PhraseColPhrase),
                  QStringList({"take after", "look after", "take off", "Give up", "look forward to"}));
-        QCOMPARE(gridColumn(grid, 0), numbers(5));
+        QCOMPARE(gridColumn(grid, PhraseColNumber), numbers(5));
         QCOMPARE(recordLabel(), QStringLiteral("5"));
         // Sorted; "take" and "take " are one class, kept as first stored.
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
@@ -219,23 +220,23 @@ private Q_SLOTS:
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
-        QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
-        QCOMPARE(gridColumn(grid, 0), numbers(2));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("look"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "look forward to"}));
+        QCOMPARE(gridColumn(grid, PhraseColNumber), numbers(2));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
 
         // The class test ignores case: "give" lists "Give up".
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("Give"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"Give up"}));
 
         // A second click on the open header does nothing.
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
-        QCOMPARE(s->groupClassFilter, QStringLiteral("Give"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"Give up"}));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("Give"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"Give up"}));
 
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("=全部显示="));
-        QVERIFY(s->groupClassFilter.isEmpty());
+        QVERIFY(s->groupClassFilter().isEmpty());
         QCOMPARE(grid->Rows() - 1, 5);
         QCOMPARE(listItems(child<NameList>(s, QStringLiteral("lstVerbA"))),
                  QStringList({"=全部显示=", "Give", "look", "take"}));
@@ -248,15 +249,15 @@ private Q_SLOTS:
     {
         QTest::mouseClick(child<QLabel>(s, QStringLiteral("imgVerbA")), Qt::LeftButton);
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
-        s->groupClassFilter = QStringLiteral("take");
+        s->setGroupClassFilter(QStringLiteral("take"));
         s->VerbALoad();
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
-        QCOMPARE(s->groupClassFilter, QStringLiteral("look"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("look"));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "look forward to"}));
         // The keys pick too.
         QTest::keyClick(child<NameList>(s, QStringLiteral("lstVerbA")), Qt::Key_Down);
-        QCOMPARE(s->groupClassFilter, QStringLiteral("take"));
+        QCOMPARE(s->groupClassFilter(), QStringLiteral("take"));
     }
 
     // Both groups' lists pick by the keys and by a click on the highlighted class; a key
@@ -295,17 +296,17 @@ private Q_SLOTS:
                                  : child<QLabel>(s, QStringLiteral("imgVerbA")),
                           Qt::LeftButton);
         clickItem(list, first);
-        QCOMPARE(s->groupClassFilter, first);
+        QCOMPARE(s->groupClassFilter(), first);
         if (key == 0) {
-            s->groupClassFilter = QStringLiteral("after");
+            s->setGroupClassFilter(QStringLiteral("after"));
             groupB ? s->VerbBLoad() : s->VerbALoad();
             QCOMPARE(list->currentText(), first);
             clickItem(list, first);
         } else {
             QTest::keyClick(list, Qt::Key(key));
         }
-        QCOMPARE(s->groupClassFilter, picked);
-        QCOMPARE(gridColumn(grid, 2), phrases);
+        QCOMPARE(s->groupClassFilter(), picked);
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), phrases);
         QCOMPARE(recordLabel(), QString::number(phrases.size()));
         // A class stays highlighted; the whole listing is built anew with none.
         QCOMPARE(list->currentText(), picked);
@@ -327,7 +328,7 @@ private Q_SLOTS:
                  bottom(child<QLabel>(s, QStringLiteral("imgVerbB"))) + 3);
         QCOMPARE(child<QWidget>(s, QStringLiteral("picPhrase"))->y(),
                  bottom(child<QLabel>(s, QStringLiteral("imgVerbC"))) + 3);
-        QCOMPARE(s->phraseClassIndex, 0);
+        QCOMPARE(s->phraseClassIndex(), 0);
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(0)"))->pixmap().cacheKey(),
                  frm->look().all[2].cacheKey());
         QCOMPARE(child<QLabel>(s, QStringLiteral("imgClass(2)"))->pixmap().cacheKey(),
@@ -367,14 +368,14 @@ private Q_SLOTS:
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("lblPhrases")), Qt::LeftButton);
         QVERIFY(child<NameList>(s, QStringLiteral("lstVerbA"))->isVisible());
         QCOMPARE(child<NameList>(s, QStringLiteral("lstVerbA"))->currentText(), QStringLiteral("look"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "look forward to"}));
         QCOMPARE(recordLabel(), QStringLiteral("2"));
         QVERIFY(frm->findChild<QComboBox *>(QStringLiteral("cmbSearch"))->isVisible());
         QVERIFY(child<QFrame>(s, QStringLiteral("fraEdit"))->isHidden());
 
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("=全部显示="));
         clickItem(child<NameList>(s, QStringLiteral("lstVerbA")), QStringLiteral("look"));
-        QCOMPARE(gridColumn(grid, 2), QStringList({"look after", "look forward to", "look into"}));
+        QCOMPARE(gridColumn(grid, PhraseColPhrase), QStringList({"look after", "look forward to", "look into"}));
     }
 
     void leavingCancelsAnOpenEditor()
@@ -414,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(grid->RowHeight(3), 600);
         QCOMPARE(grid->RowHeight(4), 900);
         QCOMPARE(grid->RowHeight(5), 400);
-        QCOMPARE(grid->TextMatrix(5, 3), QString());
+        QCOMPARE(grid->TextMatrix(5, PhraseColExplanation), QString());
     }
 
     void emptyCollectionAndGroup()

@@ -7,6 +7,7 @@
 #include "core/flexgrid.h"
 #include "core/richtextbox.h"
 #include "phrasefixture.h"
+#include "phrases/phrasegrid.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmmain.h"
 
@@ -98,12 +99,12 @@ private Q_SLOTS:
         QFETCH(QStringList, explanations);
         searchFor(typed);
         QCOMPARE(shownMessage(), QString());
-        QCOMPARE(column(2), phrases);
-        QCOMPARE(column(3), explanations);
+        QCOMPARE(column(PhraseColPhrase), phrases);
+        QCOMPARE(column(PhraseColExplanation), explanations);
         QStringList numbers;
         for (int i = 1; i <= phrases.size(); ++i)
             numbers << QString::number(i);
-        QCOMPARE(column(0), numbers);
+        QCOMPARE(column(PhraseColNumber), numbers);
         QCOMPARE(recordLabel(), QString::number(phrases.size()));
     }
 
@@ -126,10 +127,10 @@ private Q_SLOTS:
 
     void emptyBoxStartsNoSearch()
     {
-        const QStringList before = column(2);
+        const QStringList before = column(PhraseColPhrase);
         searchFor(QStringLiteral("   "));
         QCOMPARE(shownMessage(), QString());
-        QCOMPARE(column(2), before);
+        QCOMPARE(column(PhraseColPhrase), before);
     }
 
     // Stars alone ask for nothing: the box says what it says empty, and what is listed stays.
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, section);
         QFETCH(QString, typed);
         searchFor(QStringLiteral("look*"));
-        const QStringList listed = column(2);
+        const QStringList listed = column(PhraseColPhrase);
         QCOMPARE(listed.size(), 2);
         frm->sectionClick(SectionId(section));
         const QString count = recordLabel();
@@ -158,7 +159,7 @@ private Q_SLOTS:
         answerMessageOk();
         QCOMPARE(box()->currentText(), typed);
         QCOMPARE(recordLabel(), count);
-        QCOMPARE(column(2), listed);
+        QCOMPARE(column(PhraseColPhrase), listed);
     }
 
     void tooltipExplainsTheStars()
@@ -171,7 +172,7 @@ private Q_SLOTS:
     void collectionStillTakesTheEditor()
     {
         searchFor(QStringLiteral("look forward to"));
-        QCOMPARE(column(3), QStringList{"期待（集）"});
+        QCOMPARE(column(PhraseColExplanation), QStringList{"期待（集）"});
         grid->setRow(1);
         QTest::mouseClick(frm->findChild<ClickLabel *>(QStringLiteral("imgToolBar(1)")), Qt::LeftButton);
         QVERIFY(frm->mode() == EditMode::Editing);
