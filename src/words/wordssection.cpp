@@ -18,6 +18,7 @@
 #include "words/wordexplanationbox.h"
 #include "words/wordkeys.h"
 #include "words/wordlist.h"
+#include "words/wordslayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -350,58 +351,10 @@ void WordsSection::reenter()
     listTab(lastWordTab);
 }
 
-void WordsSection::layout(const SectionGeometry &g)
+void WordsSection::layout(const SectionGeometry &geometry)
 {
-    const int top = g.contentTop;
-    const int sectionBarTop = g.sectionBarTop;
-    const int scaleWidth = g.windowWidth;
-    const int scaleHeight = g.windowHeight;
-    // The splitter sits in the gap between the list's frame and the explanation's.
-    constexpr int kSplitterGap = 25;
-
-    // The tabs take as many columns as the height above the search box needs.
-    const int tabRoom = sectionBarTop - 24 - 4 - 20 - top;
-    int columns = 2;
-    arrangeTabs(columns);
-    while (m_tabs->height() > tabRoom && columns < 4)
-        arrangeTabs(++columns);
-    m_tabs->move(g.leftFrameWidth + 20, top);
-    lstWords->move(m_tabs->x() + m_tabs->width() + 3, top);
-    // The list keeps the width the splitter gave it; the design width until then.
-    if (!lstWords->testAttribute(Qt::WA_Resized))
-        lstWords->resize(m_listWidth, lstWords->height());
-    m_listWidth = lstWords->width();
-    rtfExplain->move(lstWords->x() + lstWords->width() + 40, top);
-    rtfExplain->resize(scaleWidth - rtfExplain->x() - g.rightFrameWidth - 25, rtfExplain->height());
-    const int searchHeight = 24;
-    const int searchTop = sectionBarTop - searchHeight - 4;
-    lstWords->resize(lstWords->width(), searchTop - top - 20);
-    m_typeAhead->setGeometry(
-        QRect(g.leftFrameWidth + 2 + 20, searchTop, rtfExplain->x() - (g.leftFrameWidth + 2 + 20) - 25, searchHeight));
-    rtfExplain->resize(rtfExplain->width(),
-                       scaleHeight - g.bottomBarHeight - (scaleHeight - sectionBarTop - g.bottomBarHeight) - top - 25);
-
-    // Editing header over the tab pane.
-    m_editor->place(m_tabs->pos(), lstWords->width() + m_tabs->width() + 3);
-
-    // The splitter between list and explanation; never right of the window's middle.
-    fraSpliter->setGeometry(lstWords->x() + lstWords->width() + kSplitterGap, top, 3, m_tabs->height());
-    if (scaleWidth / 2 <= fraSpliter->x()) {
-        fraSpliter->move(scaleWidth / 2 - 10, top);
-        m_listWidth = fraSpliter->x() - kSplitterGap - lstWords->x();
-        lstWords->resize(m_listWidth, lstWords->height());
-        rtfExplain->move(fraSpliter->x() + 40 - kSplitterGap, top);
-        rtfExplain->resize(scaleWidth - g.rightFrameWidth - rtfExplain->x() - 25, rtfExplain->height());
-        m_typeAhead->setWidth(rtfExplain->x() - m_typeAhead->geometry().x() - 25);
-        m_editor->setNameWidth(lstWords->width() + m_tabs->width() + 3);
-    }
-
-    // The frames: the bottom row runs just below the list rather than behind it, and the
-    // two frames keep a gap for the splitter instead of overlapping.
-    ContentFrame::place(imgBox1, g.leftFrameWidth, m_tabs->y() - 25, lstWords->x() + lstWords->width() + 25, -1,
-                        m_tabs->y() + qMax(m_tabs->height(), lstWords->height()) + 8);
-    ContentFrame::place(imgBox2, rtfExplain->x() - 12, rtfExplain->y() - 25, rtfExplain->x() + rtfExplain->width() + 25,
-                        rtfExplain->y() + rtfExplain->height() + 25);
+    const WordsLayout controls{m_tabs, lstWords, rtfExplain, m_typeAhead, m_editor, fraSpliter, &imgBox1, &imgBox2};
+    controls.place(geometry, &m_listWidth);
 }
 
 // ---- The section contract ----
