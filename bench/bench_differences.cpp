@@ -107,6 +107,7 @@ int main(int argc, char **argv)
     frm.setEnabled(true);
 
     DifferencesSection *s = frm.section<DifferencesSection>();
+    auto *list = frm.findChild<NameList *>(QStringLiteral("lstDiffer"));
     sqlite3 *handle = frm.db().handle();
     const double bare = timeMs([&] { bareRead(handle, "SELECT rowid, Light_Items FROM LightTell"); }, kRuns);
 
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
     std::vector<DifferenceName> rows;
     report(QStringLiteral("store: names read and sorted (%1)").arg(count), timeMs([&] { store.list(&rows); }, kRuns),
            bare, kStepWidth);
-    report(QStringLiteral("lstDiffer filled (%1 items)").arg(s->lstDiffer->count()),
+    report(QStringLiteral("lstDiffer filled (%1 items)").arg(list->count()),
            timeMs(
                [&] {
                    s->differenceListLoaded = false;
@@ -138,8 +139,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("an entry selected and shown"),
            timeMs(
                [&] {
-                   next = (next + 997) % s->lstDiffer->count();
-                   s->lstDiffer->setCurrentRow(next);
+                   next = (next + 997) % list->count();
+                   list->setCurrentRow(next);
                },
                kRuns),
            explainBare, kStepWidth);

@@ -9,6 +9,7 @@
 #include "core/allocator.h"
 #include "core/flexgrid.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -285,6 +287,7 @@ int main(int argc, char **argv)
     report(QStringLiteral("window load sequence (incl. opens with key)"), loadMs, countBare + openBare, kStepWidth);
     const int bigTab = int(Schema::wordTables().indexOf(kBigTable));
     WordsSection *words = frm.section<WordsSection>();
+    auto *wordList = frm.findChild<NameList *>(QStringLiteral("lstWords"));
     const double tabOnlyMs = timeMs([&] {
         words->currentWordTab = -1;
         words->imgClass1_Click(bigTab);
@@ -311,7 +314,7 @@ int main(int argc, char **argv)
                                       .arg(Schema::quoteIdentifier(kBigTable))
                                       .toUtf8());
     });
-    report(QStringLiteral("tab click %1 through the window (%2 entries)").arg(kBigTable).arg(words->lstWords->count()),
+    report(QStringLiteral("tab click %1 through the window (%2 entries)").arg(kBigTable).arg(wordList->count()),
            tabOnlyMs, tabBare, kStepWidth);
     std::printf("    (bare read of the whole rows, explanations too: %.2f ms)\n", tabRowsBare);
 
@@ -387,8 +390,9 @@ int main(int argc, char **argv)
         [&] {
             answer();
             frm.ToolbarCommand(ToolCommand::Add);
-            words->txtWordName->setText(QStringLiteral("abench%1").arg(++serial));
-            words->rtfExplain->setText(QStringLiteral("n. 测试"));
+            frm.findChild<QLineEdit *>(QStringLiteral("txtWordName"))
+                ->setText(QStringLiteral("abench%1").arg(++serial));
+            frm.findChild<RichTextBox *>(QStringLiteral("rtfExplain"))->setText(QStringLiteral("n. 测试"));
         },
         [&] { frm.ToolbarCommand(ToolCommand::Save); }, 5);
     answer();
@@ -397,7 +401,7 @@ int main(int argc, char **argv)
     const double wordDeleteMs = timeMs(
         [&] {
             answer();
-            words->lstWords->setCurrentRow(words->lstWords->count() / 2);
+            wordList->setCurrentRow(wordList->count() / 2);
             frm.ToolbarCommand(ToolCommand::Delete);
         },
         answer, 5);

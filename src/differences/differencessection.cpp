@@ -5,16 +5,16 @@
 #include "core/designlook.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
-#include "core/onelinebox.h"
 #include "core/richtextbox.h"
 #include "core/shell.h"
 #include "core/skinbutton.h"
 #include "core/skinlook.h"
 #include "core/twips.h"
 #include "core/waitcursor.h"
-#include "data/casefold.h"
 #include "data/differencestore.h"
 #include "data/searchservice.h"
+#include "differences/differenceeditor.h"
+#include "differences/differencelist.h"
 #include "differences/differencetextbox.h"
 #include "rtf/rtfdocument.h"
 #include "rtf/rtftextdocument.h"
@@ -23,13 +23,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
-
-#include <limits>
 
 namespace {
 
@@ -38,38 +34,11 @@ constexpr int kFrameLeft = 300;
 constexpr int kFrameMargins = 600; // fraDifference is this much narrower than the pane
 constexpr int kFrameHeight = 660;
 constexpr int kListWidth = 3000;
-constexpr int kListGap = 50;      // between lstDiffer and rtfDifference
-constexpr int kBoxRight = 300;    // rtfDifference's distance from the pane's right edge
-constexpr int kButtonRight = 300; // picDSave's distance from fraDEdit's right edge
-constexpr int kButtonGap = 200;   // between picDCancel and picDSave
-constexpr int kNameGap = 300;     // between txtDName and picDCancel
-constexpr int kNameLeftGap = 60;  // between Label3 and txtDName
-
-constexpr int kItemHeight = 17; // pixels
-constexpr int kExtentMargin = 10;
+constexpr int kListGap = 50;   // between lstDiffer and rtfDifference
+constexpr int kBoxRight = 300; // rtfDifference's distance from the pane's right edge
 
 const char16_t kSaved[] = u"数据保存完成";
 const char16_t kDuplicate[] = u"列表中已有此条记录，请更名！";
-
-// The list's items: a fixed height, and the width of the widest name so the list scrolls
-// sideways instead of cutting names off.
-class DifferListDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit DifferListDelegate(QObject *parent)
-        : QStyledItemDelegate(parent)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(itemHeight);
-        s.setWidth(qMax(s.width(), extent));
-        return s;
-    }
-    int itemHeight = kItemHeight;
-    int extent = 0;
-};
 
 void fillBackground(QWidget *w)
 {
@@ -120,16 +89,19 @@ DifferencesSection::DifferencesSection(Shell *host)
         imgDifference[std::size_t(i)] = img;
     }
 
-    buildEditor();
+    m_editor = new DifferenceEditor(picDifference);
+    m_editor->hide();
+    connect(m_editor, &DifferenceEditor::pressed, this, [this] { shell()->closeMenus(); });
+    connect(m_editor, &DifferenceEditor::namePressed, this, [this] {
+        shell()->closeMenus();
+        shell()->setEditTarget(m_editor->nameBox());
+    });
+    connect(m_editor, &EditorCard::saveRequested, this, [this] { lblDSave_Click(); });
+    connect(m_editor, &EditorCard::cancelRequested, this, [this] { lblDCancel_Click(); });
 
     lstDiffer = new NameList(picDifference);
     lstDiffer->setObjectName(QStringLiteral("lstDiffer"));
-    lstDiffer->setUniformItemSizes(true);
-    lstDiffer->setItemDelegate(new DifferListDelegate(lstDiffer));
-    lstDiffer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    lstDiffer->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lstDiffer->setFont(QFont(QStringLiteral("宋体"), 11));
-    lstDiffer->setSelectionMode(QAbstractItemView::SingleSelection);
+    DifferenceList::setUp(lstDiffer);
     lstDiffer->viewport()->installEventFilter(this);
     connect(lstDiffer, &NameList::currentRowChanged, this, [this] { lstDiffer_Click(); });
     connect(lstDiffer, &NameList::rowClicked, this, [this] { lstDiffer_Click(); });
@@ -143,6 +115,7 @@ DifferencesSection::DifferencesSection(Shell *host)
         shell()->closeMenus();
         shell()->setEditTarget(rtfDifference);
     });
+    m_editor->setExplanationBox(rtfDifference);
 
     lstIndex = new QListWidget(picDifference);
     lstIndex->setObjectName(QStringLiteral("lstIndex"));
@@ -152,44 +125,6 @@ DifferencesSection::DifferencesSection(Shell *host)
     applySkin(host->look());
 
     ConfirmActions::registerAction(ConfirmCode::DifferenceDel, this, [this] { DifferenceDel(); });
-}
-
-void DifferencesSection::buildEditor()
-{
-    fraDEdit = new QFrame(picDifference);
-    fraDEdit->setObjectName(QStringLiteral("fraDEdit"));
-    fillBackground(fraDEdit);
-    fraDEdit->installEventFilter(this);
-    fraDEdit->hide();
-
-    Label3 = new QLabel(QStringLiteral("输入名称："), fraDEdit);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(QFont(QStringLiteral("宋体"), 10));
-    Label3->adjustSize();
-
-    txtDName = new QLineEdit(fraDEdit);
-    txtDName->setObjectName(QStringLiteral("txtDName"));
-    txtDName->setFont(QFont(QStringLiteral("宋体"), 11));
-    // A long name stored elsewhere is shown whole.
-    txtDName->setMaxLength(std::numeric_limits<int>::max());
-    txtDName->setPlaceholderText(QStringLiteral("两到十个比较的表达，用逗号隔开，如：make, do"));
-    txtDName->installEventFilter(this);
-    OneLineBox::keep(txtDName);
-
-    picDSave = makeButton(QStringLiteral("picDSave"), QStringLiteral("lblDSave"), QStringLiteral("保存"));
-    lblDSave = picDSave->caption();
-    picDCancel = makeButton(QStringLiteral("picDCancel"), QStringLiteral("lblDCancel"), QStringLiteral("取消"));
-    lblDCancel = picDCancel->caption();
-    connect(picDSave, &SkinButton::clicked, this, [this] { lblDSave_Click(); });
-    connect(picDCancel, &SkinButton::clicked, this, [this] { lblDCancel_Click(); });
-}
-
-SkinButton *DifferencesSection::makeButton(const QString &name, const QString &labelName, const QString &caption)
-{
-    auto *button = new SkinButton(fraDEdit, name, labelName, caption);
-    button->caption()->setFont(QFont(QStringLiteral("宋体"), 10));
-    connect(button, &SkinButton::pressed, this, [this] { shell()->closeMenus(); });
-    return button;
 }
 
 QWidget *DifferencesSection::window() const
@@ -246,7 +181,7 @@ void DifferencesSection::placeControls()
     const int frameTop = imgBox3[1]->height() / 2;
     fraDifference->setGeometry(twipsToPixels(kFrameLeft), frameTop, qMax(0, scaleWidth - twipsToPixels(kFrameMargins)),
                                twipsToPixels(kFrameHeight));
-    fraDEdit->setGeometry(fraDifference->geometry());
+    m_editor->setGeometry(fraDifference->geometry());
 
     // The two pictures sit at the frame's ends.
     const int frameHeight = fraDifference->height();
@@ -255,15 +190,7 @@ void DifferencesSection::placeControls()
                            (frameHeight - imgDifference[1]->height()) / 2);
     imgDifference[1]->setVisible(imgDifference[1]->x() + imgDifference[1]->width() <= fraDifference->width());
 
-    const int editWidth = fraDEdit->width();
-    const int buttonTop = (frameHeight - picDSave->height()) / 2;
-    picDSave->move(editWidth - picDSave->width() - twipsToPixels(kButtonRight), buttonTop);
-    picDCancel->move(picDSave->x() - picDCancel->width() - twipsToPixels(kButtonGap), buttonTop);
-    Label3->move(0, (frameHeight - Label3->height()) / 2);
-    const int nameLeft = Label3->width() + twipsToPixels(kNameLeftGap);
-    const int nameHeight = qMax(24, txtDName->sizeHint().height());
-    txtDName->setGeometry(nameLeft, (frameHeight - nameHeight) / 2,
-                          qMax(40, picDCancel->x() - nameLeft - twipsToPixels(kNameGap)), nameHeight);
+    m_editor->placeFields();
 
     const int bottomInset = imgBox3[6]->height() / 2;
     const int listTop = fraDifference->y() + fraDifference->height();
@@ -312,10 +239,7 @@ int DifferencesSection::recordCount() const
 
 void DifferencesSection::applySkin(const SkinLook &look)
 {
-    for (SkinButton *button : {picDSave, picDCancel}) {
-        button->setLook(look);
-        button->resize(look.button3Normal.isNull() ? QSize(49, 25) : look.button3Normal.size());
-    }
+    m_editor->applyLook(look);
     placeControls();
 }
 
@@ -340,11 +264,7 @@ ExportContent DifferencesSection::exportContent(ExportScope scope) const
 bool DifferencesSection::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == txtDName) {
-            shell()->closeMenus();
-            shell()->setEditTarget(txtDName);
-        } else if (watched == picDifference || watched == fraDifference || watched == fraDEdit ||
-                   watched == lstDiffer->viewport()) {
+        if (watched == picDifference || watched == fraDifference || watched == lstDiffer->viewport()) {
             shell()->closeMenus();
         }
     }
@@ -366,28 +286,7 @@ int DifferencesSection::indexOfRowid(qint64 rowid) const
 
 int DifferencesSection::indexOfName(const QString &name) const
 {
-    int folded = -1;
-    const QString key = CaseFold::fold(name);
-    const NameListing &rows = lstDiffer->listing();
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QStringView text = rows.name(i);
-        if (text == name)
-            return i;
-        if (folded < 0 && CaseFold::fold(text.toString()) == key)
-            folded = i;
-    }
-    return folded;
-}
-
-bool DifferencesSection::listedElsewhere(const QString &name, int except) const
-{
-    const QString key = CaseFold::fold(name);
-    const NameListing &rows = lstDiffer->listing();
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (i != except && CaseFold::fold(rows.name(i).toString()) == key)
-            return true;
-    }
-    return false;
+    return DifferenceList::indexOfName(lstDiffer->listing(), name);
 }
 
 QString DifferencesSection::selectedName() const
@@ -397,12 +296,7 @@ QString DifferencesSection::selectedName() const
 
 QStringList DifferencesSection::names() const
 {
-    QStringList list;
-    const NameListing &rows = lstDiffer->listing();
-    list.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        list << rows.name(i).toString();
-    return list;
+    return DifferenceList::names(lstDiffer->listing());
 }
 
 void DifferencesSection::selectQuietly(int index)
@@ -430,37 +324,6 @@ void DifferencesSection::insertEntry(int index, const QString &name, qint64 rowi
 {
     const QSignalBlocker block(lstDiffer);
     lstDiffer->insertRow(index, name, rowid);
-}
-
-void DifferencesSection::updateExtent()
-{
-    // Only the names that can be the widest (by a rough count of half-width cells) are
-    // measured: measuring every one of a long list costs more than reading it.
-    auto roughWidth = [](QStringView s) {
-        int w = 0;
-        for (const QChar c : s)
-            w += c.unicode() >= 0x2E80 ? 2 : 1;
-        return w;
-    };
-    const NameListing &rows = lstDiffer->listing();
-    const int count = int(rows.size());
-    std::vector<int> rough(std::size_t(qMax(0, count)));
-    int roughest = 0;
-    for (int i = 0; i < count; ++i) {
-        rough[std::size_t(i)] = roughWidth(rows.name(i));
-        roughest = qMax(roughest, rough[std::size_t(i)]);
-    }
-    const QFontMetrics fm(lstDiffer->font());
-    int widest = 0;
-    for (int i = 0; i < count; ++i) {
-        if (rough[std::size_t(i)] * 2 >= roughest)
-            widest = qMax(widest, fm.horizontalAdvance(rows.name(i).toString()));
-    }
-    auto *delegate = static_cast<DifferListDelegate *>(lstDiffer->itemDelegate());
-    delegate->itemHeight = kItemHeight;
-    delegate->extent = count > 0 ? widest + kExtentMargin : 0;
-    lstDiffer->doItemsLayout();
-    lstDiffer->viewport()->update();
 }
 
 void DifferencesSection::showListedCount()
@@ -492,7 +355,7 @@ void DifferencesSection::DifferenceLoad()
     }
     // Cleared on every fill: an empty table is read again at the next entry.
     fillList(rows);
-    updateExtent();
+    DifferenceList::fitExtent(lstDiffer);
     if (rows.empty()) {
         rtfDifference->setText(QString());
         return;
@@ -572,7 +435,7 @@ bool DifferencesSection::showEntry(const QString &name)
 
 bool DifferencesSection::editorOpen() const
 {
-    return !fraDEdit->isHidden();
+    return !m_editor->isHidden();
 }
 
 bool DifferencesSection::fontCommandAvailable() const
@@ -592,26 +455,26 @@ void DifferencesSection::setFontCommandState()
 void DifferencesSection::openEditor(const QString &name)
 {
     fraDifference->hide();
-    fraDEdit->show();
-    txtDName->setText(name);
+    m_editor->show();
+    m_editor->setName(name);
     lstDiffer->setEnabled(false);
     rtfDifference->setReadOnly(false);
-    txtDName->setFocus();
+    m_editor->focusName();
     // The clipboard commands must not act on a box of a hidden section.
-    shell()->setEditTarget(txtDName);
+    shell()->setEditTarget(m_editor->nameBox());
     setFontCommandState();
 }
 
 void DifferencesSection::closeEditor()
 {
     fraDifference->show();
-    fraDEdit->hide();
+    m_editor->hide();
     shell()->setMode(EditMode::Browsing);
     lstDiffer->setEnabled(true);
     rtfDifference->setReadOnly(true);
     m_editRowid = 0;
     m_editIndex = -1;
-    m_editorSnapshot.reset();
+    m_editor->forgetSaved();
     setFontCommandState();
 }
 
@@ -622,7 +485,7 @@ void DifferencesSection::beginAdding()
     shell()->setMode(EditMode::Adding);
     openEditor(QString());
     rtfDifference->setText(QString());
-    m_editorSnapshot = editorState();
+    m_editor->markSaved();
 }
 
 void DifferencesSection::beginEditing()
@@ -640,23 +503,17 @@ void DifferencesSection::beginEditing()
     m_editIndex = index;
     oldDifferenceName = lstDiffer->text(index);
     openEditor(oldDifferenceName);
-    m_editorSnapshot = editorState();
-}
-
-QStringList DifferencesSection::editorState() const
-{
-    // The explanation as it would be stored: a font change counts as much as typing.
-    return {txtDName->text(), rtfDifference->TextRTF()};
+    m_editor->markSaved();
 }
 
 bool DifferencesSection::hasUnsavedChanges() const
 {
-    return editorOpen() && m_editorSnapshot && *m_editorSnapshot != editorState();
+    return editorOpen() && m_editor->hasUnsavedChanges();
 }
 
 bool DifferencesSection::DifferenceSplit()
 {
-    const ::DifferenceSplit::Result split = ::DifferenceSplit::run(txtDName->text());
+    const ::DifferenceSplit::Result split = ::DifferenceSplit::run(m_editor->name());
     lstIndex->clear();
     lstIndex->addItems(split.pieces);
     separatorCount = split.separatorCount;
@@ -672,7 +529,7 @@ void DifferencesSection::lblDSave_Click()
     const bool adding = shell()->mode() == EditMode::Adding;
     if (!editorOpen() || shell()->mode() == EditMode::Browsing)
         return;
-    const QString name = txtDName->text().trimmed();
+    const QString name = m_editor->name().trimmed();
     using Problem = ::DifferenceSplit::Problem;
     if (name.isEmpty()) {
         report(::DifferenceSplit::message(Problem::EmptyName), ::DifferenceSplit::style(Problem::EmptyName),
@@ -680,8 +537,8 @@ void DifferencesSection::lblDSave_Click()
         return;
     }
     // Names differing only in case would make show, change and delete reach the other entry.
-    if (listedElsewhere(name, adding ? -1 : m_editIndex)) {
-        txtDName->setFocus();
+    if (DifferenceList::listedElsewhere(lstDiffer->listing(), name, adding ? -1 : m_editIndex)) {
+        m_editor->focusName();
         report(QString::fromUtf16(kDuplicate), 5, QStringLiteral("提示"));
         return;
     }
@@ -692,8 +549,8 @@ void DifferencesSection::lblDSave_Click()
     DifferenceName saved;
     const QString explanation = rtfDifference->TextRTF();
     const DifferenceStore::Outcome outcome =
-        adding ? store.add(txtDName->text(), explanation, &saved)
-               : store.change(m_editRowid, oldDifferenceName, txtDName->text(), explanation, &saved);
+        adding ? store.add(m_editor->name(), explanation, &saved)
+               : store.change(m_editRowid, oldDifferenceName, m_editor->name(), explanation, &saved);
     switch (outcome) {
     case DifferenceStore::Outcome::Saved:
         break;
@@ -704,7 +561,7 @@ void DifferencesSection::lblDSave_Click()
         return;
     }
     case DifferenceStore::Outcome::Duplicate:
-        txtDName->setFocus();
+        m_editor->focusName();
         report(QString::fromUtf16(kDuplicate), 5, QStringLiteral("提示"));
         return;
     case DifferenceStore::Outcome::Missing:
@@ -731,7 +588,7 @@ void DifferencesSection::lblDSave_Click()
     // The saved entry is selected and shown, so the next command acts on it.
     selectQuietly(index);
     shownDifferenceIndex = index;
-    updateExtent();
+    DifferenceList::fitExtent(lstDiffer);
     if (adding)
         differenceListLoaded = true;
 
@@ -798,7 +655,7 @@ void DifferencesSection::DifferenceDel()
         }
         rtfDifference->setText(QString());
     }
-    updateExtent();
+    DifferenceList::fitExtent(lstDiffer);
     showListedCount();
     shell()->setLiveTotal(shell()->liveTotal() - 1);
     window()->activateWindow();

@@ -2,7 +2,6 @@
 
 #include "core/contentframe.h"
 #include "core/section.h"
-#include "core/skinbutton.h"
 #include "differences/fontchooser.h"
 
 #include <QColor>
@@ -15,9 +14,9 @@
 #include <optional>
 #include <vector>
 
+class DifferenceEditor;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class NameList;
 class QListWidget;
 class RichTextBox;
@@ -97,22 +96,6 @@ public:
     QString oldDifferenceName;     // the entry's name when editing began
     int separatorCount = 0;
 
-    // Controls.
-    QWidget *picDifference = nullptr; // the section's pane
-    QFrame *fraDifference = nullptr;
-    std::array<QLabel *, 2> imgDifference{}; // the browsing frame's two pictures
-    QFrame *fraDEdit = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *txtDName = nullptr;
-    SkinButton *picDSave = nullptr;
-    QLabel *lblDSave = nullptr;
-    SkinButton *picDCancel = nullptr;
-    QLabel *lblDCancel = nullptr;
-    NameList *lstDiffer = nullptr;
-    RichTextBox *rtfDifference = nullptr;
-    QListWidget *lstIndex = nullptr; // hidden: the expressions split from the name
-    ContentFrame::Frame imgBox3{};   // inside the pane
-
 Q_SIGNALS:
     // The font command became available or unavailable (see fontCommandAvailable()).
     void fontCommandAvailableChanged(bool available);
@@ -121,34 +104,35 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildEditor();
-    SkinButton *makeButton(const QString &name, const QString &labelName, const QString &caption);
     void placeControls();
 
     void fillList(const std::vector<DifferenceName> &rows);
     void insertEntry(int index, const QString &name, qint64 rowid);
-    void updateExtent();
     qint64 rowidAt(int index) const;
     int indexOfRowid(qint64 rowid) const;
     int indexOfName(const QString &name) const;
-    // Whether a listed entry other than the one at `except` has this name without regard to case.
-    bool listedElsewhere(const QString &name, int except) const;
     void selectQuietly(int index);
 
     void openEditor(const QString &name);
     void closeEditor();
-    // What the editor holds: the name and the explanation as stored.
-    QStringList editorState() const;
     void setFontCommandState();
     void showListedCount();
     void reportReadFailure(const QString &error);
     void report(const QString &text, int style, const QString &title);
     QWidget *window() const;
 
+    // Controls.
+    QWidget *picDifference = nullptr; // the section's pane
+    QFrame *fraDifference = nullptr;
+    std::array<QLabel *, 2> imgDifference{}; // the browsing frame's two pictures
+    DifferenceEditor *m_editor = nullptr;    // fraDEdit, in the browsing frame's place
+    NameList *lstDiffer = nullptr;
+    RichTextBox *rtfDifference = nullptr;
+    QListWidget *lstIndex = nullptr; // hidden: the expressions split from the name
+    ContentFrame::Frame imgBox3{};   // inside the pane
+
     qint64 m_editRowid = 0; // the entry being changed
     int m_editIndex = -1;
-    // The editor's content when it opened; none while browsing.
-    std::optional<QStringList> m_editorSnapshot;
     qint64 m_pendingRowid = 0; // chosen by showEntry while the pane was hidden
     bool m_fontAvailable = false;
 };

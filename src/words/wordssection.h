@@ -2,25 +2,21 @@
 
 #include "data/database.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
 #include <QObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QSet>
-#include <array>
-#include <optional>
-#include <vector>
+#include <QString>
 
 #include "core/contentframe.h"
-#include "core/namelist.h"
 #include "core/section.h"
-#include "data/wordstore.h"
+#include "words/lettertabs.h"
+#include "words/wordkeys.h"
 
-class ClickLabel;
-class RichTextBox;
+class NameList;
+class QFrame;
+class TypeAheadBox;
+class WordEditor;
+class WordExplanationBox;
 
 // The Words section: letter tabs, entry list, explanation and type-ahead box, and the
 // word editor. Its controls lie directly on the main window.
@@ -30,7 +26,7 @@ class WordsSection final : public Section
     Q_DISABLE_COPY_MOVE(WordsSection)
 
 public:
-    static constexpr int kTabCount = 27;
+    static constexpr int kTabCount = LetterTabs::kCount;
 
     explicit WordsSection(Shell *shell);
 
@@ -87,38 +83,18 @@ public:
     int wordCount = 0;
     int returnIndex = 0;
 
-    // Controls.
-    QWidget *picWordClass = nullptr;
-    std::array<ClickLabel *, kTabCount> imgClass1{};
-    NameList *lstWords = nullptr;
-    RichTextBox *rtfExplain = nullptr;
-    QLineEdit *txtSearch = nullptr;
-    QLineEdit *txtMask = nullptr;
-    QFrame *fraSpliter = nullptr;
-    QComboBox *cmbClass = nullptr;
-    QLineEdit *txtWordName = nullptr;
-    QLabel *lblName = nullptr;
-    QWidget *picPicture = nullptr;
-    ContentFrame::Frame imgBox1{}; // around the tabs and the list
-    ContentFrame::Frame imgBox2{}; // around the explanation
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setTabPicture(int index, int look);
-    void setListItemHeight(int height);
-    void setExplanationWritable(bool writable);
-    QList<QWidget *> browseControls() const;
+    // The letter tabs, the list and the type-ahead box, which the editor takes the place of.
+    void setBrowsingControlsVisible(bool visible);
     void openEditor(const QString &name);
-    // What the editor holds: class, name and explanation.
-    QStringList editorState() const;
-    int widestEntry() const;
     void showOverlay();
-    void hideOverlay();
-    bool handleExplainKey(QKeyEvent *event);
-    bool handleNameKey(QKeyEvent *event);
-    bool handleListKey(QKeyEvent *event);
+    // Carries out what a key does; false when the box handles the key itself.
+    bool runKey(const WordKeys::Outcome &outcome);
+    // Puts text in where the edit target is, by way of the clipboard.
+    void pasteThroughClipboard(const QString &text);
     void refuseBrowsingKey();
     void showRecord();
     // Lists letter tab `index` and shows its first entry, over a connection already checked.
@@ -134,6 +110,16 @@ private:
     bool isCurrent() const;
     QWidget *window() const;
 
+    // Controls.
+    LetterTabs *m_tabs = nullptr; // picWordClass
+    NameList *lstWords = nullptr;
+    WordExplanationBox *rtfExplain = nullptr;
+    TypeAheadBox *m_typeAhead = nullptr; // txtSearch and txtMask
+    QFrame *fraSpliter = nullptr;
+    WordEditor *m_editor = nullptr;
+    ContentFrame::Frame imgBox1{}; // around the tabs and the list
+    ContentFrame::Frame imgBox2{}; // around the explanation
+
     qint64 m_shownRowid = 0; // the record whose explanation is shown; 0 for none
     QString m_shownText;     // its explanation exactly as stored
     QString m_editTable;     // the entry being changed: its table, record, name and text
@@ -142,12 +128,7 @@ private:
     QString m_editStoredText;
     QString m_savedName;           // the name a save stored, selected again after the requery
     QSet<QString> m_damagedTables; // tables whose reading failed
-    // The editor's content when it opened; none while browsing.
-    std::optional<QStringList> m_editorSnapshot;
     int m_listWidth = 180;
-    int m_tabColumns = 2;
-    int m_itemHeight = 17;
-    int m_hoverTab = -1;
     bool m_ready = false;
     // The tab and library generation the list was read at (re-entry reuses it unchanged).
     int m_listedTab = -1;

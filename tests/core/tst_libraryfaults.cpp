@@ -2,6 +2,7 @@
 // as "no records", and the file is left exactly as it was.
 #include "child.h"
 #include "core/frmmsg.h"
+#include "core/namelist.h"
 #include "core/richtextbox.h"
 #include "data/apppaths.h"
 #include "data/database.h"

@@ -1147,9 +1147,10 @@ private Q_SLOTS:
         QVERIFY(pane->geometry().top() > 0 && pane->geometry().bottom() < size.height());
 
         // The frame keeps framing the pane.
-        QCOMPARE(s->imgBox3[0]->pos(), QPoint(0, 0));
-        QCOMPARE(s->imgBox3[7]->geometry().bottomRight(), inside.bottomRight());
-        QCOMPARE(s->imgBox3[1]->width(), inside.width() - s->imgBox3[0]->width() - s->imgBox3[2]->width());
+        const auto piece = [this](int i) { return child<QLabel>(s, QStringLiteral("imgBox3(%1)").arg(i)); };
+        QCOMPARE(piece(0)->pos(), QPoint(0, 0));
+        QCOMPARE(piece(7)->geometry().bottomRight(), inside.bottomRight());
+        QCOMPARE(piece(1)->width(), inside.width() - piece(0)->width() - piece(2)->width());
 
         for (QWidget *control : {static_cast<QWidget *>(child<NameList>(s, QStringLiteral("lstDiffer"))),
                                  static_cast<QWidget *>(child<RichTextBox>(s, QStringLiteral("rtfDifference"))),

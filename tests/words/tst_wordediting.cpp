@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QList<WordRow> sampleWords()
@@ -78,6 +80,36 @@ private Q_SLOTS:
         QTest::mousePress(child<RichTextBox>(words, QStringLiteral("rtfExplain"))->viewport(), Qt::LeftButton, {},
                           QPoint(3, 3));
         QVERIFY(!child<QLineEdit>(words, QStringLiteral("txtMask"))->isVisible());
+    }
+
+    void editorTakesThePointerOnlyOnItsFields()
+    {
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frm));
+        frm->ToolbarCommand(0);
+        QWidget *editor = child<QWidget>(words, QStringLiteral("wordEditor"));
+        QVERIFY(editor->isVisible());
+        QList<QRect> fields;
+        for (const char *name : {"cmbClass", "txtWordName", "lblName", "picPicture"}) {
+            QWidget *field = child<QWidget>(words, QString::fromLatin1(name));
+            fields << QRect(field->mapTo(frm, QPoint(0, 0)), field->size());
+        }
+        const QRect area(editor->mapTo(frm, QPoint(0, 0)), editor->size());
+        int gaps = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+            for (int x = area.left(); x <= area.right(); x += 2) {
+                const QPoint p(x, y);
+                QWidget *hit = frm->childAt(p);
+                const bool onField =
+                    std::any_of(fields.begin(), fields.end(), [p](const QRect &r) { return r.contains(p); });
+                const bool onEditor = hit && (hit == editor || editor->isAncestorOf(hit));
+                if (!onField)
+                    ++gaps;
+                QVERIFY2(onField == onEditor, qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+            }
+        }
+        // The class row leaves room beside the label: the pointer reaches what lies there.
+        QVERIFY(gaps > 0);
     }
 
     void saveChecks_data()

@@ -22,7 +22,6 @@
 #include "shell/frmmain.h"
 #include "vocabulary/frmmemory.h"
 #include "vocabulary/vocabularysection.h"
-#include "words/wordssection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -229,7 +228,6 @@ int main(int argc, char *argv[])
 
     // The numbering dialog of the first word export, then two numbered items, a few rows of
     // a vocabulary unit in the output window, and its table of contents.
-    auto *words = frm.section<WordsSection>();
     frm.sectionClick(SectionId::Words);
     frm.ToolbarCommand(ToolCommand::Export);
     auto *numbering = frm.findChild<QWidget *>(QStringLiteral("fraItem"));
@@ -240,8 +238,9 @@ int main(int argc, char *argv[])
         QTest::mouseClick(numbering->findChild<QWidget *>(QStringLiteral("lblOutCertain")), Qt::LeftButton);
         settle();
     }
-    if (words->lstWords->count() > 1) {
-        words->lstWords->setCurrentRow(1);
+    auto *wordList = frm.findChild<NameList *>(QStringLiteral("lstWords"));
+    if (wordList->count() > 1) {
+        wordList->setCurrentRow(1);
         settle();
         frm.ToolbarCommand(ToolCommand::Export);
     }
