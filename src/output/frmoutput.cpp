@@ -13,6 +13,7 @@
 #include "core/twips.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
+#include "output/outputindexpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,27 +22,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
 FrmOutput *s_instance = nullptr;
 
 const QColor kMenuColor(255, 255, 192);  // &H00C0FFFF
-const QColor kPanelColor(224, 224, 224); // &H00E0E0E0
-const QColor kPanelCaption(192, 64, 0);  // &H000040C0
 
 // Design size, 11055 × 10185 twips.
 constexpr int kWidth = 737;
@@ -62,10 +54,6 @@ constexpr int kMenuItemTops[4] = {10, 32, 60, 88};
 constexpr int kMenuSplitTops[2] = {54, 82};
 const int kMenuChooseLeft = twipsToPixels(60);
 const int kMenuChooseAbove = twipsToPixels(60);
-
-constexpr int kPanelWidth = 345;  // 5175 twips
-constexpr int kPanelHeight = 260; // 3900 twips
-constexpr int kSnapMargin = 10;
 
 const char *const kToolCaptions[4] = {"导出", "复制", "制作目录", "清空退出"};
 const char *const kToolTips[4] = {"导出到 Word", "复制到剪贴板", "复制到剪贴板", "返回"};
@@ -189,11 +177,13 @@ FrmOutput::FrmOutput()
     rtfOutPut->setFont(bufferFont);
     rtfOutPut->viewport()->installEventFilter(this);
 
-    rtfOutIndex = new RichTextBox(this);
-    rtfOutIndex->setObjectName(QStringLiteral("rtfOutIndex"));
-    rtfOutIndex->hide();
-
-    buildIndexPanel();
+    m_index = new OutputIndexPanel(this);
+    m_index->setArea(rtfOutPut);
+    connect(m_index, &OutputIndexPanel::copied, this, [this] {
+        ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation,
+                    QStringLiteral("提示"), this);
+    });
+    connect(m_index, &OutputIndexPanel::exitClicked, this, &FrmOutput::IndexExit);
     buildMenu();
 
     registerConfirmActions();
@@ -368,127 +358,6 @@ void FrmOutput::buildMenu()
     }
 }
 
-SkinButton *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
-                                  const QString &caption, bool wide)
-{
-    auto *button = new SkinButton(parent, name, captionName, caption);
-    button->setScaledContents(true);
-    button->setFixedSize(wide ? 70 : 49, 25);
-    button->caption()->setFont(uiFont(9));
-    button->setProperty("wideFace", wide);
-    return button;
-}
-
-void FrmOutput::refreshButtons()
-{
-    const FrmBackPic *back = FrmBackPic::instance();
-    for (SkinButton *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit}) {
-        const bool wide = button->property("wideFace").toBool();
-        QPixmap normal = wide ? back->imgButton2_0 : back->imgButton3_0;
-        QPixmap pressed = wide ? back->imgButton2_1 : back->imgButton3_1;
-        if (normal.isNull())
-            normal = SkinButton::plainFace(button->width(), false);
-        if (pressed.isNull())
-            pressed = SkinButton::plainFace(button->width(), true);
-        button->setFaces(normal, pressed);
-        setDialogButtonColours(button);
-    }
-}
-
-void FrmOutput::buildIndexPanel()
-{
-    fraOutIndex = new QWidget(this);
-    fraOutIndex->setObjectName(QStringLiteral("fraOutIndex"));
-    fraOutIndex->resize(kPanelWidth, kPanelHeight);
-    fraOutIndex->setAttribute(Qt::WA_StyledBackground);
-    fraOutIndex->setStyleSheet(QStringLiteral("#fraOutIndex { background: %1; border: 1px solid #9a9a9a; "
-                                              "border-radius: 4px; }")
-                                   .arg(kPanelColor.name()));
-    fraOutIndex->installEventFilter(this);
-    fraOutIndex->hide();
-    const QFont panelFont = uiFont(10.5);
-
-    lblIndexCaption =
-        DialogFrame::plainLabel(fraOutIndex, QStringLiteral("lblIndexCaption"), QStringLiteral("导出目录"));
-    lblIndexCaption->setFont(panelFont);
-    DialogFrame::setTextColour(lblIndexCaption, kPanelCaption);
-    lblIndexCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblIndexCaption->adjustSize();
-    lblIndexCaption->move(10, 5);
-
-    lstOrder = new QListWidget(fraOutIndex);
-    lstOrder->setObjectName(QStringLiteral("lstOrder"));
-    lstOrder->setFont(panelFont);
-    lstOrder->setSelectionMode(QAbstractItemView::NoSelection);
-    lstOrder->setFocusPolicy(Qt::NoFocus);
-    lstOrder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOrder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOrder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lstOrder->setUniformItemSizes(true);
-    QPalette orderColours = lstOrder->palette();
-    orderColours.setColor(QPalette::Base, DesignLook::backColour());
-    lstOrder->setPalette(orderColours);
-    lstOrder->setGeometry(10, 28, 46, 150);
-
-    lstOutIndex = new QListWidget(fraOutIndex);
-    lstOutIndex->setObjectName(QStringLiteral("lstOutIndex"));
-    lstOutIndex->setFont(panelFont);
-    lstOutIndex->setUniformItemSizes(true);
-    lstOutIndex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOutIndex->setGeometry(56, 28, 188, 150);
-    connect(lstOutIndex->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncOrderScroll(); });
-    connect(lstOutIndex, &QListWidget::itemDoubleClicked, this, [this] { IndexDelete(); });
-
-    optAddNum = new QRadioButton(QStringLiteral("加序号"), fraOutIndex);
-    optAddNum->setObjectName(QStringLiteral("optAddNum"));
-    optAddNo = new QRadioButton(QStringLiteral("不加序号"), fraOutIndex);
-    optAddNo->setObjectName(QStringLiteral("optAddNo"));
-    optAddNum->setChecked(true);
-    for (QRadioButton *option : {optAddNum, optAddNo}) {
-        option->setFont(uiFont(9));
-        option->adjustSize();
-    }
-    optAddNum->move(12, 188);
-    optAddNo->move(96, 188);
-
-    lblChangeCaption =
-        DialogFrame::plainLabel(fraOutIndex, QStringLiteral("lblChangeCaption"), QStringLiteral("导出序号修改："));
-    lblChangeCaption->setFont(uiFont(9));
-    lblChangeCaption->adjustSize();
-    txtChange = new QLineEdit(QStringLiteral("5"), fraOutIndex);
-    txtChange->setObjectName(QStringLiteral("txtChange"));
-    txtChange->setFont(uiFont(9));
-    txtChange->setCursor(Qt::IBeamCursor);
-    txtChange->setGeometry(12 + lblChangeCaption->width() + 2, 222, 64, 24);
-    lblChangeCaption->move(12, 222 + (24 - lblChangeCaption->height()) / 2);
-    connect(txtChange, &QLineEdit::textChanged, this, [this] { validateChange(); });
-
-    picCmdIndexCopy = makeButton(fraOutIndex, QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"),
-                                 QStringLiteral("复制"), false);
-    picCmdIndexDel = makeButton(fraOutIndex, QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"),
-                                QStringLiteral("删除项目"), true);
-    picCmdChange = makeButton(fraOutIndex, QStringLiteral("picCmdChange"), QStringLiteral("lblChange"),
-                              QStringLiteral("确定"), false);
-    picCmdIndexExit = makeButton(fraOutIndex, QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"),
-                                 QStringLiteral("退出"), false);
-    lblCopy = picCmdIndexCopy->caption();
-    lblDel = picCmdIndexDel->caption();
-    lblChange = picCmdChange->caption();
-    lblExit = picCmdIndexExit->caption();
-    refreshButtons();
-    picCmdIndexCopy->move(258 + 10, 30);
-    picCmdIndexDel->move(258, 66);
-    picCmdChange->move(txtChange->x() + txtChange->width() + 8, 221);
-    picCmdIndexExit->move(258 + 10, 221);
-    connect(picCmdIndexCopy, &SkinButton::clicked, this, &FrmOutput::IndexCopy);
-    connect(picCmdIndexDel, &SkinButton::clicked, this, &FrmOutput::IndexDelete);
-    connect(picCmdChange, &SkinButton::clicked, this, &FrmOutput::IndexRenumber);
-    connect(picCmdIndexExit, &SkinButton::clicked, this, &FrmOutput::IndexExit);
-    picCmdIndexCopy->setToolTip(QStringLiteral("把目录复制到剪贴板"));
-    picCmdIndexDel->setToolTip(QStringLiteral("删除选中的目录项目"));
-    picCmdChange->setToolTip(QStringLiteral("从这个序号起重新编号"));
-}
-
 void FrmOutput::registerConfirmActions()
 {
     ConfirmActions::registerAction(ConfirmCode::OutToWord, this, [this] { OutToWord(); });
@@ -532,7 +401,7 @@ void FrmOutput::prepare()
     SkinDialog(*this);
     fitTitle();
     loadHeaderPictures();
-    refreshButtons();
+    m_index->refreshButtons();
     Resize();
     restoreTitleButtons();
 }
@@ -580,9 +449,9 @@ void FrmOutput::Resize()
     imgTitleClose->raise();
     imgTitleMinimize->raise();
     lblTitle->raise();
-    if (fraOutIndex->isVisible()) {
-        fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));
-        fraOutIndex->raise();
+    if (m_index->isVisible()) {
+        m_index->keepInside();
+        m_index->raise();
     }
     picOutToWord->raise();
 }
@@ -653,55 +522,42 @@ void FrmOutput::moveCaretToEnd()
 
 void FrmOutput::addIndexItem(const QString &name, const QString &number)
 {
-    lstOutIndex->addItem(name);
-    auto *order = new QListWidgetItem(number);
-    order->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lstOrder->addItem(order);
-    syncOrderScroll();
+    m_index->addItem(name, number);
 }
 
 int FrmOutput::indexCount() const
 {
-    return lstOutIndex->count();
+    return m_index->count();
 }
 
 QStringList FrmOutput::indexNames() const
 {
-    QStringList names;
-    for (int i = 0; i < lstOutIndex->count(); ++i)
-        names << lstOutIndex->item(i)->text();
-    return names;
+    return m_index->names();
 }
 
 QStringList FrmOutput::indexNumbers() const
 {
-    QStringList numbers;
-    for (int i = 0; i < lstOrder->count(); ++i)
-        numbers << lstOrder->item(i)->text();
-    return numbers;
+    return m_index->numbers();
+}
+
+qint64 FrmOutput::itemNumber() const
+{
+    return m_index->itemNumber();
 }
 
 void FrmOutput::setItemNumber(qint64 number)
 {
-    m_itemNumber = number;
-    txtChange->setText(QString::number(number + 1));
+    m_index->setItemNumber(number);
 }
 
 qint64 FrmOutput::nextItemNumber()
 {
-    setItemNumber(m_itemNumber + 1);
-    return m_itemNumber;
+    return m_index->nextItemNumber();
 }
 
 void FrmOutput::setRenumberEnabled(bool enabled)
 {
-    picCmdChange->setEnabled(enabled);
-    picCmdChange->release();
-}
-
-void FrmOutput::syncOrderScroll()
-{
-    lstOrder->verticalScrollBar()->setValue(lstOutIndex->verticalScrollBar()->value());
+    m_index->setRenumberEnabled(enabled);
 }
 
 // ---- Tools ----
@@ -772,10 +628,9 @@ void FrmOutput::ClearAndOut()
 {
     Q_EMIT outputReset();
     rtfOutPut->setText(QString());
-    lstOutIndex->clear();
-    lstOrder->clear();
+    m_index->clear();
     // The panel lists records that are gone now.
-    if (fraOutIndex->isVisible())
+    if (m_index->isVisible())
         IndexExit();
     hideMenu();
     hide();
@@ -851,105 +706,33 @@ void FrmOutput::chooseMenuItem(int index)
 
 // ---- Table of contents ----
 
-bool FrmOutput::parseStartNumber(const QString &text, qint32 *value)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return false;
-    // Halves go to the even neighbour.
-    const double rounded = std::nearbyint(parsed);
-    if (rounded < double(std::numeric_limits<qint32>::min()) || rounded > double(std::numeric_limits<qint32>::max()))
-        return false;
-    if (value)
-        *value = qint32(rounded);
-    return true;
-}
-
-void FrmOutput::validateChange()
-{
-    if (!parseStartNumber(txtChange->text()))
-        txtChange->setText(QStringLiteral("5"));
-}
-
 void FrmOutput::IndexShow()
 {
     hideMenu();
     rtfOutPut->setEnabled(false);
-    const QRect area = rtfOutPut->geometry();
-    fraOutIndex->move(area.left() + (area.width() - fraOutIndex->width()) / 2,
-                      area.top() + (area.height() - fraOutIndex->height()) / 2);
-    const bool records = lstOutIndex->count() > 0;
-    txtChange->setEnabled(records);
-    picCmdChange->setEnabled(records);
-    refreshButtons();
-    fraOutIndex->show();
-    fraOutIndex->raise();
+    m_index->open();
     picOutToWord->raise();
 }
 
 void FrmOutput::IndexDelete()
 {
-    const int row = lstOutIndex->currentRow();
-    if (row < 0 || !lstOutIndex->item(row)->isSelected())
-        return;
-    delete lstOutIndex->takeItem(row);
-    if (row < lstOrder->count())
-        delete lstOrder->takeItem(row);
-    lstOutIndex->clearSelection();
-    setRenumberEnabled(lstOutIndex->count() > 0);
-    syncOrderScroll();
+    m_index->deleteSelected();
 }
 
 void FrmOutput::IndexRenumber()
 {
-    qint32 start = 5;
-    if (!parseStartNumber(txtChange->text(), &start))
-        return;
-    for (int i = 0; i < lstOrder->count(); ++i)
-        lstOrder->item(i)->setText(QString::number(qint64(start) + i));
+    m_index->renumber();
 }
 
 void FrmOutput::IndexCopy()
 {
-    QString text;
-    rtfOutIndex->setText(QString());
-    const bool numbered = optAddNum->isChecked();
-    for (int i = 0; i < lstOutIndex->count(); ++i) {
-        lstOutIndex->setCurrentRow(i);
-        const QString name = lstOutIndex->item(i)->text();
-        const QString number = i < lstOrder->count() ? lstOrder->item(i)->text() : QString();
-        text += (numbered ? number + QStringLiteral(". ") + name : name) + QStringLiteral("\r\n");
-    }
-    rtfOutIndex->setText(text);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"), this);
+    m_index->copyContents();
 }
 
 void FrmOutput::IndexExit()
 {
-    fraOutIndex->hide();
+    m_index->hide();
     rtfOutPut->setEnabled(true);
-}
-
-QPoint FrmOutput::snapInside(QRect panel, QRect area)
-{
-    int top = panel.top();
-    int left = panel.left();
-    if (top <= area.top())
-        top = area.top() + kSnapMargin;
-    if (top + panel.height() >= area.top() + area.height())
-        top = area.top() + area.height() - panel.height() - kSnapMargin;
-    if (left <= area.left())
-        left = area.left() + kSnapMargin;
-    if (left + panel.width() >= area.left() + area.width())
-        left = area.left() + area.width() - panel.width() - kSnapMargin;
-    return QPoint(left, top);
 }
 
 // ---- Events ----
@@ -983,15 +766,9 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
             hideMenu();
             return false;
         }
-        if (watched == fraOutIndex && mouse->button() == Qt::LeftButton) {
-            m_panelDragging = true;
-            m_panelGrab = mouse->position().toPoint();
-            return true;
-        }
         break;
     }
     case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         if (watched == rtfOutPut->viewport() || isPiece) {
             restoreTitleButtons();
             return false;
@@ -999,19 +776,6 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
         if (watched == picToolBox2) {
             lowerHoveredTool();
             return false;
-        }
-        if (watched == fraOutIndex && m_panelDragging && (mouse->buttons() & Qt::LeftButton)) {
-            fraOutIndex->move(fraOutIndex->pos() + (mouse->position().toPoint() - m_panelGrab));
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == fraOutIndex && m_panelDragging && mouse->button() == Qt::LeftButton) {
-            m_panelDragging = false;
-            fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));
-            return true;
         }
         break;
     }

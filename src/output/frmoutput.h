@@ -11,8 +11,7 @@
 #include <array>
 
 class ClickLabel;
-class QLineEdit;
-class QListWidget;
+class OutputIndexPanel;
 class QRadioButton;
 class RichTextBox;
 
@@ -58,7 +57,7 @@ public:
     QStringList indexNumbers() const;
     // The counter of numbered word items; setting it shows the next number in the
     // renumber box.
-    qint64 itemNumber() const { return m_itemNumber; }
+    qint64 itemNumber() const;
     void setItemNumber(qint64 number);
     // Adds one and returns the new number.
     qint64 nextItemNumber();
@@ -82,10 +81,6 @@ public:
 
     // Where the right-click menu goes so that it stays inside the window.
     static QPoint menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight);
-    // Where a dragged panel ends when released: back inside the area, 10 pixels from its edges.
-    static QPoint snapInside(QRect panel, QRect area);
-    // A renumber start: a number that rounds (halves to even) into 32 bits.
-    static bool parseStartNumber(const QString &text, qint32 *value = nullptr);
 
     // The header picture files: the current skin's, else the window design's.
     QString headerPictureFile(bool colour) const;
@@ -106,24 +101,6 @@ public:
     QLabel *imgMenuChoose = nullptr;
     std::array<QLabel *, 2> imgSplit{};
     std::array<ClickLabel *, 4> lblOutToWord{};
-
-    QWidget *fraOutIndex = nullptr;
-    QLabel *lblIndexCaption = nullptr;
-    QListWidget *lstOrder = nullptr;
-    QListWidget *lstOutIndex = nullptr;
-    QRadioButton *optAddNum = nullptr;
-    QRadioButton *optAddNo = nullptr;
-    SkinButton *picCmdIndexCopy = nullptr;
-    QLabel *lblCopy = nullptr;
-    SkinButton *picCmdIndexDel = nullptr;
-    QLabel *lblDel = nullptr;
-    QLabel *lblChangeCaption = nullptr;
-    QLineEdit *txtChange = nullptr;
-    SkinButton *picCmdChange = nullptr;
-    QLabel *lblChange = nullptr;
-    SkinButton *picCmdIndexExit = nullptr;
-    QLabel *lblExit = nullptr;
-    RichTextBox *rtfOutIndex = nullptr;
 
     // Hidden pictures.
     std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
@@ -150,11 +127,6 @@ private:
     void loadHeaderPictures();
     void buildToolBox();
     void buildMenu();
-    void buildIndexPanel();
-    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
-                           bool wide);
-    // The dialog faces of the current skin (the wide ones for a wide button) and its colours.
-    void refreshButtons();
     void registerConfirmActions();
     void fitToScreen();
     void placeToolBox();
@@ -165,15 +137,11 @@ private:
     void closeClick();
     void minimizeClick();
     void chooseMenuItem(int index);
-    void validateChange();
-    void syncOrderScroll();
 
     QPointer<QWidget> m_main;
     DocumentExport m_export;
-    qint64 m_itemNumber = 0;
+    OutputIndexPanel *m_index = nullptr;
     int m_hoveredTool = -1;
     bool m_placed = false;
     bool m_menuWatching = false;
-    bool m_panelDragging = false;
-    QPoint m_panelGrab;
 };

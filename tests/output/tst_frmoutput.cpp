@@ -5,6 +5,7 @@
 #include "data/apppaths.h"
 #include "docxpackage.h"
 #include "output/frmoutput.h"
+#include "output/outputindexpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -382,7 +383,7 @@ void TestFrmOutput::clearAndOutEmptiesEverything()
     QVERIFY(m_main->isVisible());
     QCOMPARE(reset.count(), 1);
     // The panel of the gone records is closed and the buffer usable again.
-    QVERIFY(!m_window->fraOutIndex->isVisibleTo(m_window));
+    QVERIFY(!child<QWidget>(QStringLiteral("fraOutIndex"))->isVisibleTo(m_window));
     QVERIFY(m_window->rtfOutPut->isEnabled());
 }
 
@@ -665,7 +666,7 @@ void TestFrmOutput::indexRenumberPastTheLargestNumber()
 {
     addRecords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     m_window->IndexShow();
-    m_window->txtChange->setText(QStringLiteral("2147483647"));
+    child<QLineEdit>(QStringLiteral("txtChange"))->setText(QStringLiteral("2147483647"));
     m_window->IndexRenumber();
     QCOMPARE(m_window->indexNumbers(),
              (QStringList{QStringLiteral("2147483647"), QStringLiteral("2147483648"), QStringLiteral("2147483649")}));
@@ -685,14 +686,14 @@ void TestFrmOutput::indexDelete()
     click(child<QWidget>(QStringLiteral("picCmdIndexDel")));
     QCOMPARE(m_window->indexNames(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     QCOMPARE(m_window->indexNumbers(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    QVERIFY(m_window->picCmdChange->isEnabled());
+    QVERIFY(child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
     for (int i = 0; i < 2; ++i) {
         list->setCurrentRow(0);
         m_window->IndexDelete();
     }
     QCOMPARE(m_window->indexCount(), 0);
     QCOMPARE(child<QListWidget>(QStringLiteral("lstOrder"))->count(), 0);
-    QVERIFY(!m_window->picCmdChange->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
 }
 
 void TestFrmOutput::indexDoubleClickDeletes()
@@ -765,9 +766,9 @@ void TestFrmOutput::itemNumberShowsNextNumber()
     QCOMPARE(m_window->nextItemNumber(), 4);
     QCOMPARE(change->text(), QStringLiteral("5"));
     m_window->setRenumberEnabled(false);
-    QVERIFY(!m_window->picCmdChange->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
     m_window->setRenumberEnabled(true);
-    QVERIFY(m_window->picCmdChange->isEnabled());
+    QVERIFY(child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
 }
 
 void TestFrmOutput::panelSnapsBackInside_data()
@@ -788,7 +789,7 @@ void TestFrmOutput::panelSnapsBackInside()
 {
     QFETCH(QRect, panel);
     QFETCH(QPoint, place);
-    QCOMPARE(FrmOutput::snapInside(panel, QRect(10, 100, 700, 500)), place);
+    QCOMPARE(OutputIndexPanel::snapInside(panel, QRect(10, 100, 700, 500)), place);
 }
 
 void TestFrmOutput::panelDragEndsInsideBuffer()
