@@ -1,18 +1,15 @@
 #pragma once
 
 #include "core/frameddialog.h"
-#include "core/skinbutton.h"
 #include "output/documentexport.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
-
-class ClickLabel;
 class OutputIndexPanel;
-class QRadioButton;
+class OutputMenu;
+class OutputToolBox;
 class RichTextBox;
 
 // The output window: the buffer the exports append to, sent on to a word-processor
@@ -79,33 +76,9 @@ public:
     void showMenuAt(QPoint point);
     void hideMenu();
 
-    // Where the right-click menu goes so that it stays inside the window.
-    static QPoint menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight);
-
     // The header picture files: the current skin's, else the window design's.
     QString headerPictureFile(bool colour) const;
     DocumentExport &documentExport() { return m_export; }
-
-
-    // Controls, named as the window design names them.
-
-    QWidget *picToolBox2 = nullptr;
-    std::array<ClickLabel *, 4> imgOutTool{};
-    std::array<ClickLabel *, 4> lblOutTool{};
-    QRadioButton *optBlack = nullptr;
-    QRadioButton *optColor = nullptr;
-    RichTextBox *rtfOutPut = nullptr;
-
-    QWidget *picOutToWord = nullptr;
-    QLabel *imgOutToWord = nullptr;
-    QLabel *imgMenuChoose = nullptr;
-    std::array<QLabel *, 2> imgSplit{};
-    std::array<ClickLabel *, 4> lblOutToWord{};
-
-    // Hidden pictures.
-    std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
-    QPixmap imgHeader1, imgHeader2;
-    QPixmap imgBackBig, imgBackSmall, imgChoose;
 
 Q_SIGNALS:
     // "清空退出" or unloading: the main window's txtOutput becomes False.
@@ -123,25 +96,22 @@ private:
     FrmOutput();
     ~FrmOutput() override;
 
-    void loadDesignPictures();
     void loadHeaderPictures();
-    void buildToolBox();
-    void buildMenu();
     void registerConfirmActions();
     void fitToScreen();
-    void placeToolBox();
     void runTool(int index);
-    void lowerHoveredTool();
-    void refreshToolFaces();
     void showMainWindow();
     void closeClick();
     void minimizeClick();
-    void chooseMenuItem(int index);
+
+    OutputToolBox *picToolBox2 = nullptr;
+    RichTextBox *rtfOutPut = nullptr;
+    OutputMenu *picOutToWord = nullptr;
+    OutputIndexPanel *fraOutIndex = nullptr;
+    // The header pictures, black-and-white and colour.
+    QPixmap imgHeader1, imgHeader2;
 
     QPointer<QWidget> m_main;
     DocumentExport m_export;
-    OutputIndexPanel *m_index = nullptr;
-    int m_hoveredTool = -1;
     bool m_placed = false;
-    bool m_menuWatching = false;
 };

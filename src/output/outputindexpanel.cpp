@@ -103,14 +103,14 @@ OutputIndexPanel::OutputIndexPanel(QWidget *parent)
     lblChangeCaption->move(12, 222 + (24 - lblChangeCaption->height()) / 2);
     connect(txtChange, &QLineEdit::textChanged, this, [this] { validateChange(); });
 
-    picCmdIndexCopy = makeButton(QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"), QStringLiteral("复制"),
-                                 false);
-    picCmdIndexDel = makeButton(QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"),
-                                QStringLiteral("删除项目"), true);
-    picCmdChange = makeButton(QStringLiteral("picCmdChange"), QStringLiteral("lblChange"), QStringLiteral("确定"),
-                              false);
-    picCmdIndexExit = makeButton(QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"), QStringLiteral("退出"),
-                                 false);
+    picCmdIndexCopy =
+        makeButton(QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"), QStringLiteral("复制"), false);
+    picCmdIndexDel =
+        makeButton(QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"), QStringLiteral("删除项目"), true);
+    picCmdChange =
+        makeButton(QStringLiteral("picCmdChange"), QStringLiteral("lblChange"), QStringLiteral("确定"), false);
+    picCmdIndexExit =
+        makeButton(QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"), QStringLiteral("退出"), false);
     lblCopy = picCmdIndexCopy->caption();
     lblDel = picCmdIndexDel->caption();
     lblChange = picCmdChange->caption();
