@@ -1,111 +1,39 @@
 #include "output/frmoutput.h"
 
 #include "appearance/dialogskin.h"
-#include "core/designlook.h"
-#include "appearance/frmbackpic.h"
 #include "appearance/skinmanager.h"
-#include "core/clicklabel.h"
 #include "core/confirmactions.h"
+#include "core/designlook.h"
 #include "core/dialogframe.h"
 #include "core/frmmsg.h"
 #include "core/richtextbox.h"
 #include "core/skinbutton.h"
-#include "core/twips.h"
 #include "core/waitcursor.h"
 #include "data/apppaths.h"
+#include "output/outputindexpanel.h"
+#include "output/outputmenu.h"
+#include "output/outputtoolbox.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
 FrmOutput *s_instance = nullptr;
-
-const QColor kMenuColor(255, 255, 192);  // &H00C0FFFF
-const QColor kPanelColor(224, 224, 224); // &H00E0E0E0
-const QColor kPanelCaption(192, 64, 0);  // &H000040C0
 
 // Design size, 11055 × 10185 twips.
 constexpr int kWidth = 737;
 constexpr int kHeight = 679;
 
 constexpr int kToolBoxHeight = 64;
-constexpr int kToolSize = 32;
-constexpr int kToolSlot = 66;
-constexpr int kToolFirstLeft = 8;
-constexpr int kCaptionTop = 44;
-const int kToolRaised = twipsToPixels(50);
-const int kToolLowered = twipsToPixels(90);
-
-constexpr int kMenuWidth = 150;
-constexpr int kMenuHeight = 110;
-constexpr int kMenuItemHeight = 14;
-constexpr int kMenuItemTops[4] = {10, 32, 60, 88};
-constexpr int kMenuSplitTops[2] = {54, 82};
-const int kMenuChooseLeft = twipsToPixels(60);
-const int kMenuChooseAbove = twipsToPixels(60);
-
-constexpr int kPanelWidth = 345;  // 5175 twips
-constexpr int kPanelHeight = 260; // 3900 twips
-constexpr int kSnapMargin = 10;
-
-const char *const kToolCaptions[4] = {"导出", "复制", "制作目录", "清空退出"};
-const char *const kToolTips[4] = {"导出到 Word", "复制到剪贴板", "复制到剪贴板", "返回"};
-const char *const kMenuCaptions[4] = {"  导出到 WORD", "     复制到剪帖板", "     制作目录    ", " 清空退出"};
-
-QFont uiFont(double points)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(points);
-    return font;
-}
-
-QPixmap designPicture(const QString &file)
-{
-    const QString path = QDir(AppPaths::designFolder()).filePath(file);
-    return QFileInfo(path).isFile() ? QPixmap::fromImage(QImage(path)) : QPixmap();
-}
-
-// Used only when the window design's pictures are missing.
-QPixmap plainTool(int index, int look)
-{
-    QPixmap pixmap(kToolSize, kToolSize);
-    pixmap.fill(DesignLook::backColour());
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = look == 2 ? QColor(180, 184, 190) : look == 1 ? QColor(50, 60, 74) : QColor(74, 86, 102);
-    p.setPen(QPen(ink, 1.4));
-    p.setBrush(look == 1 ? QColor(232, 236, 240) : Qt::white);
-    p.drawRoundedRect(QRectF(5.5, 5.5, 21, 21), 4, 4);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-    p.drawText(QRect(0, 0, kToolSize, kToolSize), Qt::AlignCenter, QString::number(index + 1));
-    return pixmap;
-}
-
-QPixmap plainChoose()
-{
-    QPixmap pixmap(142, 20);
-    pixmap.fill(QColor(243, 215, 191));
-    return pixmap;
-}
 
 QString withCrLf(QString text)
 {
@@ -159,7 +87,9 @@ FrmOutput::FrmOutput()
     setWindowTitle(QStringLiteral("Lexmira－导出"));
     setAttribute(Qt::WA_QuitOnClose, false);
     DialogFrame::fillBackground(this, DesignLook::backColour());
-    loadDesignPictures();
+    loadHeaderPictures();
+    imgButton_0 = SkinButton::plainFace(49, false);
+    imgButton_1 = SkinButton::plainFace(49, true);
 
     // A plain frame until PrepareDialog puts the dialog pictures in.
     setPlainFrame(QColor(92, 104, 118));
@@ -178,7 +108,8 @@ FrmOutput::FrmOutput()
     imgTitleClose->setToolTip(QStringLiteral("关闭"));
     imgTitleMinimize->setToolTip(QStringLiteral("最小化"));
 
-    buildToolBox();
+    picToolBox2 = new OutputToolBox(this);
+    connect(picToolBox2, &OutputToolBox::toolClicked, this, &FrmOutput::runTool);
 
     rtfOutPut = new RichTextBox(this);
     rtfOutPut->setObjectName(QStringLiteral("rtfOutPut"));
@@ -189,12 +120,16 @@ FrmOutput::FrmOutput()
     rtfOutPut->setFont(bufferFont);
     rtfOutPut->viewport()->installEventFilter(this);
 
-    rtfOutIndex = new RichTextBox(this);
-    rtfOutIndex->setObjectName(QStringLiteral("rtfOutIndex"));
-    rtfOutIndex->hide();
+    fraOutIndex = new OutputIndexPanel(this);
+    fraOutIndex->setArea(rtfOutPut);
+    connect(fraOutIndex, &OutputIndexPanel::copied, this, [this] {
+        ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation,
+                    QStringLiteral("提示"), this);
+    });
+    connect(fraOutIndex, &OutputIndexPanel::exitClicked, this, &FrmOutput::IndexExit);
 
-    buildIndexPanel();
-    buildMenu();
+    picOutToWord = new OutputMenu(this);
+    connect(picOutToWord, &OutputMenu::itemClicked, this, &FrmOutput::runTool);
 
     registerConfirmActions();
     FrmMsg::setOutputWindow(this);
@@ -204,29 +139,8 @@ FrmOutput::FrmOutput()
 
 FrmOutput::~FrmOutput()
 {
-    if (m_menuWatching)
-        qApp->removeEventFilter(this);
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-void FrmOutput::loadDesignPictures()
-{
-    for (int i = 0; i < 4; ++i) {
-        imgOutNormal[i] = designPicture(QStringLiteral("OutNormal%1.bmp").arg(i));
-        imgOutDown[i] = designPicture(QStringLiteral("OutDown%1.bmp").arg(i));
-        imgOutDis[i] = designPicture(QStringLiteral("OutDis%1.bmp").arg(i));
-        if (imgOutNormal[i].isNull())
-            imgOutNormal[i] = plainTool(i, 0);
-        if (imgOutDown[i].isNull())
-            imgOutDown[i] = plainTool(i, 1);
-        if (imgOutDis[i].isNull())
-            imgOutDis[i] = plainTool(i, 2);
-    }
-    loadHeaderPictures();
-    imgButton_0 = SkinButton::plainFace(49, false);
-    imgButton_1 = SkinButton::plainFace(49, true);
-    imgChoose = plainChoose();
 }
 
 QString FrmOutput::headerPictureFile(bool colour) const
@@ -253,240 +167,6 @@ void FrmOutput::loadHeaderPictures()
     const QString colour = headerPictureFile(true);
     imgHeader1 = black.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(black));
     imgHeader2 = colour.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(colour));
-}
-
-void FrmOutput::buildToolBox()
-{
-    picToolBox2 = new QWidget(this);
-    picToolBox2->setObjectName(QStringLiteral("picToolBox2"));
-    picToolBox2->setMouseTracking(true);
-    picToolBox2->installEventFilter(this);
-    DialogFrame::fillBackground(picToolBox2, DesignLook::backColour());
-
-    for (int i = 0; i < 4; ++i) {
-        auto *tool = new ClickLabel(picToolBox2);
-        tool->setObjectName(QStringLiteral("imgOutTool(%1)").arg(i));
-        tool->setPixmap(imgOutNormal[i]);
-        tool->setFixedSize(kToolSize, kToolSize);
-        tool->setScaledContents(true);
-        tool->setCursor(Qt::PointingHandCursor);
-        tool->setToolTip(QString::fromUtf8(kToolTips[i]));
-        auto *caption = new ClickLabel(QString::fromUtf8(kToolCaptions[i]), picToolBox2);
-        caption->setObjectName(QStringLiteral("lblOutTool(%1)").arg(i));
-        caption->setFont(uiFont(10));
-        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        caption->setCursor(Qt::PointingHandCursor);
-        caption->setToolTip(tool->toolTip());
-        imgOutTool[i] = tool;
-        lblOutTool[i] = caption;
-
-        connect(tool, &ClickLabel::MouseDown, this, [this, i, tool](Qt::MouseButton button) {
-            if (button != Qt::LeftButton)
-                return;
-            tool->setPixmap(imgOutDown[i]);
-            tool->move(tool->x(), kToolLowered);
-        });
-        connect(tool, &ClickLabel::MouseUp, this,
-                [this, i, tool](Qt::MouseButton) { tool->setPixmap(isEnabled() ? imgOutNormal[i] : imgOutDis[i]); });
-        connect(tool, &ClickLabel::MouseMove, this, [this, i, tool] {
-            if (m_hoveredTool != i)
-                lowerHoveredTool();
-            tool->move(tool->x(), kToolRaised);
-            m_hoveredTool = i;
-        });
-        connect(tool, &ClickLabel::Click, this, [this, i] { runTool(i); });
-        connect(caption, &ClickLabel::MouseMove, this, [this] { lowerHoveredTool(); });
-        connect(caption, &ClickLabel::Click, this, [this, i] { runTool(i); });
-    }
-
-    optBlack = new QRadioButton(QStringLiteral("黑白文件头"), picToolBox2);
-    optBlack->setObjectName(QStringLiteral("optBlack"));
-    optColor = new QRadioButton(QStringLiteral("彩色文件头"), picToolBox2);
-    optColor->setObjectName(QStringLiteral("optColor"));
-    optBlack->setChecked(true);
-    for (QRadioButton *option : {optBlack, optColor}) {
-        option->setFont(uiFont(9));
-        option->setToolTip(QStringLiteral("导出到 Word 时页眉使用的图片"));
-        DialogFrame::fillBackground(option, DesignLook::backColour());
-        option->adjustSize();
-    }
-}
-
-void FrmOutput::placeToolBox()
-{
-    for (int i = 0; i < 4; ++i) {
-        const int slot = kToolFirstLeft + i * kToolSlot;
-        imgOutTool[i]->move(slot + (kToolSlot - kToolSize) / 2, i == m_hoveredTool ? kToolRaised : kToolLowered);
-        lblOutTool[i]->adjustSize();
-        lblOutTool[i]->setGeometry(slot, kCaptionTop, kToolSlot, lblOutTool[i]->height());
-    }
-    const int optionsLeft = picToolBox2->width() - qMax(optBlack->width(), optColor->width()) - 16;
-    optBlack->move(optionsLeft, 10);
-    optColor->move(optionsLeft, 34);
-}
-
-void FrmOutput::buildMenu()
-{
-    picOutToWord = new QWidget(this);
-    picOutToWord->setObjectName(QStringLiteral("picOutToWord"));
-    picOutToWord->resize(kMenuWidth, kMenuHeight);
-    DialogFrame::fillBackground(picOutToWord, kMenuColor);
-    picOutToWord->installEventFilter(this);
-    picOutToWord->hide();
-
-    imgOutToWord = DialogFrame::plainLabel(picOutToWord, QStringLiteral("imgOutToWord"));
-    imgOutToWord->setScaledContents(true);
-    imgOutToWord->setGeometry(picOutToWord->rect());
-    imgMenuChoose = DialogFrame::plainLabel(picOutToWord, QStringLiteral("imgMenuChoose"));
-    imgMenuChoose->setScaledContents(true);
-    imgMenuChoose->hide();
-    const FrmBackPic *back = FrmBackPic::instance();
-    for (int i = 0; i < 2; ++i) {
-        QLabel *split = DialogFrame::plainLabel(picOutToWord, QStringLiteral("imgSplit(%1)").arg(i));
-        split->setScaledContents(true);
-        split->setPixmap(back->imgSplit);
-        split->setGeometry(4, kMenuSplitTops[i], kMenuWidth - 8, back->imgSplit.isNull() ? 1 : back->imgSplit.height());
-        if (back->imgSplit.isNull())
-            split->setStyleSheet(QStringLiteral("background: #d8c8b0;"));
-        imgSplit[i] = split;
-    }
-    for (int i = 0; i < 4; ++i) {
-        auto *item = new ClickLabel(QString::fromUtf8(kMenuCaptions[i]), picOutToWord);
-        item->setObjectName(QStringLiteral("lblOutToWord(%1)").arg(i));
-        item->setFont(uiFont(9));
-        item->setAlignment(Qt::AlignCenter);
-        item->setGeometry(0, kMenuItemTops[i], kMenuWidth, kMenuItemHeight);
-        item->setCursor(Qt::PointingHandCursor);
-        connect(item, &ClickLabel::MouseMove, this, [this, item] {
-            imgMenuChoose->move(kMenuChooseLeft, item->y() - kMenuChooseAbove);
-            imgMenuChoose->show();
-            for (ClickLabel *label : lblOutToWord)
-                label->raise();
-        });
-        connect(item, &ClickLabel::Click, this, [this, i] { chooseMenuItem(i); });
-        lblOutToWord[i] = item;
-    }
-}
-
-SkinButton *FrmOutput::makeButton(QWidget *parent, const QString &name, const QString &captionName,
-                                  const QString &caption, bool wide)
-{
-    auto *button = new SkinButton(parent, name, captionName, caption);
-    button->setScaledContents(true);
-    button->setFixedSize(wide ? 70 : 49, 25);
-    button->caption()->setFont(uiFont(9));
-    button->setProperty("wideFace", wide);
-    return button;
-}
-
-void FrmOutput::refreshButtons()
-{
-    const FrmBackPic *back = FrmBackPic::instance();
-    for (SkinButton *button : {picCmdIndexCopy, picCmdIndexDel, picCmdChange, picCmdIndexExit}) {
-        const bool wide = button->property("wideFace").toBool();
-        QPixmap normal = wide ? back->imgButton2_0 : back->imgButton3_0;
-        QPixmap pressed = wide ? back->imgButton2_1 : back->imgButton3_1;
-        if (normal.isNull())
-            normal = SkinButton::plainFace(button->width(), false);
-        if (pressed.isNull())
-            pressed = SkinButton::plainFace(button->width(), true);
-        button->setFaces(normal, pressed);
-        setDialogButtonColours(button);
-    }
-}
-
-void FrmOutput::buildIndexPanel()
-{
-    fraOutIndex = new QWidget(this);
-    fraOutIndex->setObjectName(QStringLiteral("fraOutIndex"));
-    fraOutIndex->resize(kPanelWidth, kPanelHeight);
-    fraOutIndex->setAttribute(Qt::WA_StyledBackground);
-    fraOutIndex->setStyleSheet(QStringLiteral("#fraOutIndex { background: %1; border: 1px solid #9a9a9a; "
-                                              "border-radius: 4px; }")
-                                   .arg(kPanelColor.name()));
-    fraOutIndex->installEventFilter(this);
-    fraOutIndex->hide();
-    const QFont panelFont = uiFont(10.5);
-
-    lblIndexCaption =
-        DialogFrame::plainLabel(fraOutIndex, QStringLiteral("lblIndexCaption"), QStringLiteral("导出目录"));
-    lblIndexCaption->setFont(panelFont);
-    DialogFrame::setTextColour(lblIndexCaption, kPanelCaption);
-    lblIndexCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblIndexCaption->adjustSize();
-    lblIndexCaption->move(10, 5);
-
-    lstOrder = new QListWidget(fraOutIndex);
-    lstOrder->setObjectName(QStringLiteral("lstOrder"));
-    lstOrder->setFont(panelFont);
-    lstOrder->setSelectionMode(QAbstractItemView::NoSelection);
-    lstOrder->setFocusPolicy(Qt::NoFocus);
-    lstOrder->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOrder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOrder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lstOrder->setUniformItemSizes(true);
-    QPalette orderColours = lstOrder->palette();
-    orderColours.setColor(QPalette::Base, DesignLook::backColour());
-    lstOrder->setPalette(orderColours);
-    lstOrder->setGeometry(10, 28, 46, 150);
-
-    lstOutIndex = new QListWidget(fraOutIndex);
-    lstOutIndex->setObjectName(QStringLiteral("lstOutIndex"));
-    lstOutIndex->setFont(panelFont);
-    lstOutIndex->setUniformItemSizes(true);
-    lstOutIndex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstOutIndex->setGeometry(56, 28, 188, 150);
-    connect(lstOutIndex->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncOrderScroll(); });
-    connect(lstOutIndex, &QListWidget::itemDoubleClicked, this, [this] { IndexDelete(); });
-
-    optAddNum = new QRadioButton(QStringLiteral("加序号"), fraOutIndex);
-    optAddNum->setObjectName(QStringLiteral("optAddNum"));
-    optAddNo = new QRadioButton(QStringLiteral("不加序号"), fraOutIndex);
-    optAddNo->setObjectName(QStringLiteral("optAddNo"));
-    optAddNum->setChecked(true);
-    for (QRadioButton *option : {optAddNum, optAddNo}) {
-        option->setFont(uiFont(9));
-        option->adjustSize();
-    }
-    optAddNum->move(12, 188);
-    optAddNo->move(96, 188);
-
-    lblChangeCaption =
-        DialogFrame::plainLabel(fraOutIndex, QStringLiteral("lblChangeCaption"), QStringLiteral("导出序号修改："));
-    lblChangeCaption->setFont(uiFont(9));
-    lblChangeCaption->adjustSize();
-    txtChange = new QLineEdit(QStringLiteral("5"), fraOutIndex);
-    txtChange->setObjectName(QStringLiteral("txtChange"));
-    txtChange->setFont(uiFont(9));
-    txtChange->setCursor(Qt::IBeamCursor);
-    txtChange->setGeometry(12 + lblChangeCaption->width() + 2, 222, 64, 24);
-    lblChangeCaption->move(12, 222 + (24 - lblChangeCaption->height()) / 2);
-    connect(txtChange, &QLineEdit::textChanged, this, [this] { validateChange(); });
-
-    picCmdIndexCopy = makeButton(fraOutIndex, QStringLiteral("picCmdIndexCopy"), QStringLiteral("lblCopy"),
-                                 QStringLiteral("复制"), false);
-    picCmdIndexDel = makeButton(fraOutIndex, QStringLiteral("picCmdIndexDel"), QStringLiteral("lblDel"),
-                                QStringLiteral("删除项目"), true);
-    picCmdChange = makeButton(fraOutIndex, QStringLiteral("picCmdChange"), QStringLiteral("lblChange"),
-                              QStringLiteral("确定"), false);
-    picCmdIndexExit = makeButton(fraOutIndex, QStringLiteral("picCmdIndexExit"), QStringLiteral("lblExit"),
-                                 QStringLiteral("退出"), false);
-    lblCopy = picCmdIndexCopy->caption();
-    lblDel = picCmdIndexDel->caption();
-    lblChange = picCmdChange->caption();
-    lblExit = picCmdIndexExit->caption();
-    refreshButtons();
-    picCmdIndexCopy->move(258 + 10, 30);
-    picCmdIndexDel->move(258, 66);
-    picCmdChange->move(txtChange->x() + txtChange->width() + 8, 221);
-    picCmdIndexExit->move(258 + 10, 221);
-    connect(picCmdIndexCopy, &SkinButton::clicked, this, &FrmOutput::IndexCopy);
-    connect(picCmdIndexDel, &SkinButton::clicked, this, &FrmOutput::IndexDelete);
-    connect(picCmdChange, &SkinButton::clicked, this, &FrmOutput::IndexRenumber);
-    connect(picCmdIndexExit, &SkinButton::clicked, this, &FrmOutput::IndexExit);
-    picCmdIndexCopy->setToolTip(QStringLiteral("把目录复制到剪贴板"));
-    picCmdIndexDel->setToolTip(QStringLiteral("删除选中的目录项目"));
-    picCmdChange->setToolTip(QStringLiteral("从这个序号起重新编号"));
 }
 
 void FrmOutput::registerConfirmActions()
@@ -532,7 +212,7 @@ void FrmOutput::prepare()
     SkinDialog(*this);
     fitTitle();
     loadHeaderPictures();
-    refreshButtons();
+    fraOutIndex->refreshButtons();
     Resize();
     restoreTitleButtons();
 }
@@ -546,34 +226,13 @@ void FrmOutput::Resize()
     // The tool box under the title bar.
     const int boxLeft = imgLM->width();
     picToolBox2->setGeometry(boxLeft, imgTM->height(), w - boxLeft - imgRM->width(), kToolBoxHeight);
-    placeToolBox();
+    picToolBox2->placeTools();
     // The buffer fills the rest.
     const int top = picToolBox2->y() + picToolBox2->height();
     rtfOutPut->setGeometry(imgLM->width() + 2, top, w - (imgLT->width() + imgRT->width()) - 4,
                            h - imgBM->height() - top);
     // The right-click menu's pictures from the skin.
-    if (SkinManager *skins = SkinManager::active()) {
-        if (!skins->imgBackBig.isNull())
-            imgBackBig = skins->imgBackBig;
-        if (!skins->imgBackSmall.isNull())
-            imgBackSmall = skins->imgBackSmall;
-        if (!skins->imgChoose.isNull())
-            imgChoose = skins->imgChoose;
-    }
-    imgOutToWord->setPixmap(imgBackBig);
-    imgOutToWord->setGeometry(picOutToWord->rect());
-    imgOutToWord->setVisible(!imgBackBig.isNull());
-    imgMenuChoose->setPixmap(imgChoose);
-    imgMenuChoose->setGeometry(kMenuChooseLeft, imgMenuChoose->y(), kMenuWidth - 2 * kMenuChooseLeft,
-                               imgChoose.isNull() ? 20 : imgChoose.height());
-    const FrmBackPic *back = FrmBackPic::instance();
-    for (QLabel *split : imgSplit) {
-        if (!back->imgSplit.isNull()) {
-            split->setStyleSheet(QString());
-            split->setPixmap(back->imgSplit);
-            split->resize(split->width(), back->imgSplit.height());
-        }
-    }
+    picOutToWord->applyPictures();
     // The frame pieces' end pieces stay above the content they touch.
     for (QLabel *end : {imgTL, imgTR, imgLT, imgLB, imgRT, imgRB, imgBL, imgBR})
         end->raise();
@@ -581,7 +240,7 @@ void FrmOutput::Resize()
     imgTitleMinimize->raise();
     lblTitle->raise();
     if (fraOutIndex->isVisible()) {
-        fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));
+        fraOutIndex->keepInside();
         fraOutIndex->raise();
     }
     picOutToWord->raise();
@@ -653,55 +312,42 @@ void FrmOutput::moveCaretToEnd()
 
 void FrmOutput::addIndexItem(const QString &name, const QString &number)
 {
-    lstOutIndex->addItem(name);
-    auto *order = new QListWidgetItem(number);
-    order->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lstOrder->addItem(order);
-    syncOrderScroll();
+    fraOutIndex->addItem(name, number);
 }
 
 int FrmOutput::indexCount() const
 {
-    return lstOutIndex->count();
+    return fraOutIndex->count();
 }
 
 QStringList FrmOutput::indexNames() const
 {
-    QStringList names;
-    for (int i = 0; i < lstOutIndex->count(); ++i)
-        names << lstOutIndex->item(i)->text();
-    return names;
+    return fraOutIndex->names();
 }
 
 QStringList FrmOutput::indexNumbers() const
 {
-    QStringList numbers;
-    for (int i = 0; i < lstOrder->count(); ++i)
-        numbers << lstOrder->item(i)->text();
-    return numbers;
+    return fraOutIndex->numbers();
+}
+
+qint64 FrmOutput::itemNumber() const
+{
+    return fraOutIndex->itemNumber();
 }
 
 void FrmOutput::setItemNumber(qint64 number)
 {
-    m_itemNumber = number;
-    txtChange->setText(QString::number(number + 1));
+    fraOutIndex->setItemNumber(number);
 }
 
 qint64 FrmOutput::nextItemNumber()
 {
-    setItemNumber(m_itemNumber + 1);
-    return m_itemNumber;
+    return fraOutIndex->nextItemNumber();
 }
 
 void FrmOutput::setRenumberEnabled(bool enabled)
 {
-    picCmdChange->setEnabled(enabled);
-    picCmdChange->release();
-}
-
-void FrmOutput::syncOrderScroll()
-{
-    lstOrder->verticalScrollBar()->setValue(lstOutIndex->verticalScrollBar()->value());
+    fraOutIndex->setRenumberEnabled(enabled);
 }
 
 // ---- Tools ----
@@ -727,26 +373,11 @@ void FrmOutput::runTool(int index)
     }
 }
 
-void FrmOutput::lowerHoveredTool()
-{
-    if (m_hoveredTool >= 0 && m_hoveredTool < 4) {
-        ClickLabel *tool = imgOutTool[m_hoveredTool];
-        tool->move(tool->x(), kToolLowered);
-    }
-    m_hoveredTool = -1;
-}
-
-void FrmOutput::refreshToolFaces()
-{
-    for (int i = 0; i < 4; ++i)
-        imgOutTool[i]->setPixmap(isEnabled() ? imgOutNormal[i] : imgOutDis[i]);
-}
-
 void FrmOutput::OutToWord()
 {
     const WaitCursor wait;
     const DocumentExport::Outcome outcome =
-        m_export.exportBuffer(bufferText(), headerPictureFile(optColor->isChecked()));
+        m_export.exportBuffer(bufferText(), headerPictureFile(picToolBox2->colourHeader()));
     if (outcome.status == DocumentExport::Status::Opened)
         return;
     const MessageStyle style =
@@ -759,7 +390,8 @@ void FrmOutput::CopyToBoard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(bufferText());
-    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"), this);
+    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"),
+                this);
 }
 
 void FrmOutput::Com_1()
@@ -772,8 +404,7 @@ void FrmOutput::ClearAndOut()
 {
     Q_EMIT outputReset();
     rtfOutPut->setText(QString());
-    lstOutIndex->clear();
-    lstOrder->clear();
+    fraOutIndex->clear();
     // The panel lists records that are gone now.
     if (fraOutIndex->isVisible())
         IndexExit();
@@ -810,125 +441,40 @@ void FrmOutput::minimizeClick()
 
 // ---- Right-click menu ----
 
-QPoint FrmOutput::menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight)
-{
-    int left = menu.width() + click.x() >= inner.width() ? click.x() - menu.width() : click.x();
-    int top = menu.height() + bottomFrameHeight + click.y() > inner.height() ? click.y() - menu.height() : click.y();
-    // A window smaller than the menu still shows it from its corner.
-    left = qMax(0, left);
-    top = qMax(0, top);
-    return QPoint(left, top);
-}
-
 void FrmOutput::showMenuAt(QPoint point)
 {
-    picOutToWord->move(menuPlace(point, picOutToWord->size(), size(), imgBM->height()));
-    imgMenuChoose->hide();
-    picOutToWord->show();
-    picOutToWord->raise();
-    if (!m_menuWatching) {
-        // Any press elsewhere in the program closes the menu, as a menu does.
-        qApp->installEventFilter(this);
-        m_menuWatching = true;
-    }
+    picOutToWord->openAt(point, size(), imgBM->height());
 }
 
 void FrmOutput::hideMenu()
 {
-    if (m_menuWatching) {
-        qApp->removeEventFilter(this);
-        m_menuWatching = false;
-    }
     if (picOutToWord)
-        picOutToWord->hide();
-}
-
-void FrmOutput::chooseMenuItem(int index)
-{
-    hideMenu();
-    runTool(index);
+        picOutToWord->dismiss();
 }
 
 // ---- Table of contents ----
-
-bool FrmOutput::parseStartNumber(const QString &text, qint32 *value)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return false;
-    // Halves go to the even neighbour.
-    const double rounded = std::nearbyint(parsed);
-    if (rounded < double(std::numeric_limits<qint32>::min()) || rounded > double(std::numeric_limits<qint32>::max()))
-        return false;
-    if (value)
-        *value = qint32(rounded);
-    return true;
-}
-
-void FrmOutput::validateChange()
-{
-    if (!parseStartNumber(txtChange->text()))
-        txtChange->setText(QStringLiteral("5"));
-}
 
 void FrmOutput::IndexShow()
 {
     hideMenu();
     rtfOutPut->setEnabled(false);
-    const QRect area = rtfOutPut->geometry();
-    fraOutIndex->move(area.left() + (area.width() - fraOutIndex->width()) / 2,
-                      area.top() + (area.height() - fraOutIndex->height()) / 2);
-    const bool records = lstOutIndex->count() > 0;
-    txtChange->setEnabled(records);
-    picCmdChange->setEnabled(records);
-    refreshButtons();
-    fraOutIndex->show();
-    fraOutIndex->raise();
+    fraOutIndex->open();
     picOutToWord->raise();
 }
 
 void FrmOutput::IndexDelete()
 {
-    const int row = lstOutIndex->currentRow();
-    if (row < 0 || !lstOutIndex->item(row)->isSelected())
-        return;
-    delete lstOutIndex->takeItem(row);
-    if (row < lstOrder->count())
-        delete lstOrder->takeItem(row);
-    lstOutIndex->clearSelection();
-    setRenumberEnabled(lstOutIndex->count() > 0);
-    syncOrderScroll();
+    fraOutIndex->deleteSelected();
 }
 
 void FrmOutput::IndexRenumber()
 {
-    qint32 start = 5;
-    if (!parseStartNumber(txtChange->text(), &start))
-        return;
-    for (int i = 0; i < lstOrder->count(); ++i)
-        lstOrder->item(i)->setText(QString::number(qint64(start) + i));
+    fraOutIndex->renumber();
 }
 
 void FrmOutput::IndexCopy()
 {
-    QString text;
-    rtfOutIndex->setText(QString());
-    const bool numbered = optAddNum->isChecked();
-    for (int i = 0; i < lstOutIndex->count(); ++i) {
-        lstOutIndex->setCurrentRow(i);
-        const QString name = lstOutIndex->item(i)->text();
-        const QString number = i < lstOrder->count() ? lstOrder->item(i)->text() : QString();
-        text += (numbered ? number + QStringLiteral(". ") + name : name) + QStringLiteral("\r\n");
-    }
-    rtfOutIndex->setText(text);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-    ShowMessage(QStringLiteral("已复制到剪粘板"), ConfirmCode::Com1, MessageStyle::Exclamation, QStringLiteral("提示"), this);
+    fraOutIndex->copyContents();
 }
 
 void FrmOutput::IndexExit()
@@ -937,35 +483,10 @@ void FrmOutput::IndexExit()
     rtfOutPut->setEnabled(true);
 }
 
-QPoint FrmOutput::snapInside(QRect panel, QRect area)
-{
-    int top = panel.top();
-    int left = panel.left();
-    if (top <= area.top())
-        top = area.top() + kSnapMargin;
-    if (top + panel.height() >= area.top() + area.height())
-        top = area.top() + area.height() - panel.height() - kSnapMargin;
-    if (left <= area.left())
-        left = area.left() + kSnapMargin;
-    if (left + panel.width() >= area.left() + area.width())
-        left = area.left() + area.width() - panel.width() - kSnapMargin;
-    return QPoint(left, top);
-}
-
 // ---- Events ----
 
 bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
 {
-    // While the menu is open every press of the program passes here first.
-    if (m_menuWatching && event->type() == QEvent::MouseButtonPress) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget != picOutToWord && !picOutToWord->isAncestorOf(widget))
-            hideMenu();
-    }
-    // The rest concerns this window's own parts only.
-    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
-        return false;
-
     if (FramedDialog::eventFilter(watched, event))
         return true;
 
@@ -983,44 +504,15 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
             hideMenu();
             return false;
         }
-        if (watched == fraOutIndex && mouse->button() == Qt::LeftButton) {
-            m_panelDragging = true;
-            m_panelGrab = mouse->position().toPoint();
-            return true;
-        }
         break;
     }
     case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         if (watched == rtfOutPut->viewport() || isPiece) {
             restoreTitleButtons();
             return false;
         }
-        if (watched == picToolBox2) {
-            lowerHoveredTool();
-            return false;
-        }
-        if (watched == fraOutIndex && m_panelDragging && (mouse->buttons() & Qt::LeftButton)) {
-            fraOutIndex->move(fraOutIndex->pos() + (mouse->position().toPoint() - m_panelGrab));
-            return true;
-        }
         break;
     }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == fraOutIndex && m_panelDragging && mouse->button() == Qt::LeftButton) {
-            m_panelDragging = false;
-            fraOutIndex->move(snapInside(fraOutIndex->geometry(), rtfOutPut->geometry()));
-            return true;
-        }
-        break;
-    }
-    case QEvent::Leave:
-        if (watched == picOutToWord)
-            imgMenuChoose->hide();
-        else if (watched == picToolBox2)
-            lowerHoveredTool();
-        break;
     default:
         break;
     }
@@ -1029,9 +521,7 @@ bool FrmOutput::eventFilter(QObject *watched, QEvent *event)
 
 void FrmOutput::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange)
-        refreshToolFaces();
-    else if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         hideMenu();
     QWidget::changeEvent(event);
 }

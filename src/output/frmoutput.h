@@ -1,19 +1,15 @@
 #pragma once
 
 #include "core/frameddialog.h"
-#include "core/skinbutton.h"
 #include "output/documentexport.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
-
-class ClickLabel;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
+class OutputIndexPanel;
+class OutputMenu;
+class OutputToolBox;
 class RichTextBox;
 
 // The output window: the buffer the exports append to, sent on to a word-processor
@@ -58,7 +54,7 @@ public:
     QStringList indexNumbers() const;
     // The counter of numbered word items; setting it shows the next number in the
     // renumber box.
-    qint64 itemNumber() const { return m_itemNumber; }
+    qint64 itemNumber() const;
     void setItemNumber(qint64 number);
     // Adds one and returns the new number.
     qint64 nextItemNumber();
@@ -80,55 +76,9 @@ public:
     void showMenuAt(QPoint point);
     void hideMenu();
 
-    // Where the right-click menu goes so that it stays inside the window.
-    static QPoint menuPlace(QPoint click, QSize menu, QSize inner, int bottomFrameHeight);
-    // Where a dragged panel ends when released: back inside the area, 10 pixels from its edges.
-    static QPoint snapInside(QRect panel, QRect area);
-    // A renumber start: a number that rounds (halves to even) into 32 bits.
-    static bool parseStartNumber(const QString &text, qint32 *value = nullptr);
-
     // The header picture files: the current skin's, else the window design's.
     QString headerPictureFile(bool colour) const;
     DocumentExport &documentExport() { return m_export; }
-
-
-    // Controls, named as the window design names them.
-
-    QWidget *picToolBox2 = nullptr;
-    std::array<ClickLabel *, 4> imgOutTool{};
-    std::array<ClickLabel *, 4> lblOutTool{};
-    QRadioButton *optBlack = nullptr;
-    QRadioButton *optColor = nullptr;
-    RichTextBox *rtfOutPut = nullptr;
-
-    QWidget *picOutToWord = nullptr;
-    QLabel *imgOutToWord = nullptr;
-    QLabel *imgMenuChoose = nullptr;
-    std::array<QLabel *, 2> imgSplit{};
-    std::array<ClickLabel *, 4> lblOutToWord{};
-
-    QWidget *fraOutIndex = nullptr;
-    QLabel *lblIndexCaption = nullptr;
-    QListWidget *lstOrder = nullptr;
-    QListWidget *lstOutIndex = nullptr;
-    QRadioButton *optAddNum = nullptr;
-    QRadioButton *optAddNo = nullptr;
-    SkinButton *picCmdIndexCopy = nullptr;
-    QLabel *lblCopy = nullptr;
-    SkinButton *picCmdIndexDel = nullptr;
-    QLabel *lblDel = nullptr;
-    QLabel *lblChangeCaption = nullptr;
-    QLineEdit *txtChange = nullptr;
-    SkinButton *picCmdChange = nullptr;
-    QLabel *lblChange = nullptr;
-    SkinButton *picCmdIndexExit = nullptr;
-    QLabel *lblExit = nullptr;
-    RichTextBox *rtfOutIndex = nullptr;
-
-    // Hidden pictures.
-    std::array<QPixmap, 4> imgOutNormal, imgOutDown, imgOutDis;
-    QPixmap imgHeader1, imgHeader2;
-    QPixmap imgBackBig, imgBackSmall, imgChoose;
 
 Q_SIGNALS:
     // "清空退出" or unloading: the main window's txtOutput becomes False.
@@ -146,34 +96,22 @@ private:
     FrmOutput();
     ~FrmOutput() override;
 
-    void loadDesignPictures();
     void loadHeaderPictures();
-    void buildToolBox();
-    void buildMenu();
-    void buildIndexPanel();
-    SkinButton *makeButton(QWidget *parent, const QString &name, const QString &captionName, const QString &caption,
-                           bool wide);
-    // The dialog faces of the current skin (the wide ones for a wide button) and its colours.
-    void refreshButtons();
     void registerConfirmActions();
     void fitToScreen();
-    void placeToolBox();
     void runTool(int index);
-    void lowerHoveredTool();
-    void refreshToolFaces();
     void showMainWindow();
     void closeClick();
     void minimizeClick();
-    void chooseMenuItem(int index);
-    void validateChange();
-    void syncOrderScroll();
+
+    OutputToolBox *picToolBox2 = nullptr;
+    RichTextBox *rtfOutPut = nullptr;
+    OutputMenu *picOutToWord = nullptr;
+    OutputIndexPanel *fraOutIndex = nullptr;
+    // The header pictures, black-and-white and colour.
+    QPixmap imgHeader1, imgHeader2;
 
     QPointer<QWidget> m_main;
     DocumentExport m_export;
-    qint64 m_itemNumber = 0;
-    int m_hoveredTool = -1;
     bool m_placed = false;
-    bool m_menuWatching = false;
-    bool m_panelDragging = false;
-    QPoint m_panelGrab;
 };

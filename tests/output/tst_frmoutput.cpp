@@ -5,6 +5,9 @@
 #include "data/apppaths.h"
 #include "docxpackage.h"
 #include "output/frmoutput.h"
+#include "output/outputindexpanel.h"
+#include "output/outputmenu.h"
+#include "output/outputtoolbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void rightClickOpensMenuInsideWindow();
     void menuItemsRunTheTools();
     void leftClickHidesMenu();
+    void pressElsewhereInTheProgramHidesMenu();
     void exportWritesChosenHeader_data();
     void exportWritesChosenHeader();
     void exportWithoutApplicationSaysWhere();
@@ -79,6 +83,11 @@ private:
         if (!found)
             qWarning() << "missing" << name;
         return found;
+    }
+    // The picture the tool box keeps for tool `index` in that state.
+    const QPixmap &face(int index, OutputToolBox::Face face) const
+    {
+        return child<OutputToolBox>(QStringLiteral("picToolBox2"))->face(index, face);
     }
     static void click(QWidget *widget);
     static void hover(QWidget *widget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton);
@@ -181,10 +190,10 @@ void TestFrmOutput::windowAndTexts()
     // The layout: toolbox under the title band, buffer under the toolbox, inside the frame.
     const QRect box = child<QWidget>(QStringLiteral("picToolBox2"))->geometry();
     const QRect buffer = child<RichTextBox>(QStringLiteral("rtfOutPut"))->geometry();
-    QCOMPARE(box.top(), m_window->imgTM->height());
+    QCOMPARE(box.top(), child<QLabel>(QStringLiteral("imgTM"))->height());
     QCOMPARE(buffer.top(), box.bottom() + 1);
-    QCOMPARE(buffer.left(), m_window->imgLM->width() + 2);
-    QCOMPARE(buffer.bottom() + 1, m_window->height() - m_window->imgBM->height());
+    QCOMPARE(buffer.left(), child<QLabel>(QStringLiteral("imgLM"))->width() + 2);
+    QCOMPARE(buffer.bottom() + 1, m_window->height() - child<QLabel>(QStringLiteral("imgBM"))->height());
     QVERIFY(m_window->rect().contains(buffer));
 }
 
@@ -207,9 +216,9 @@ void TestFrmOutput::toolsCaptionsAndTips()
     auto *tool = child<QLabel>(QStringLiteral("imgOutTool(%1)").arg(index));
     QCOMPARE(tool->toolTip(), tip);
     QCOMPARE(child<QLabel>(QStringLiteral("lblOutTool(%1)").arg(index))->text(), caption);
-    QCOMPARE(tool->pixmap().toImage(), m_window->imgOutNormal[index].toImage());
-    QVERIFY(!m_window->imgOutDown[index].isNull() && !m_window->imgOutDis[index].isNull());
-    QVERIFY(m_window->imgOutDown[index].toImage() != m_window->imgOutNormal[index].toImage());
+    QCOMPARE(tool->pixmap().toImage(), face(index, OutputToolBox::Face::Normal).toImage());
+    QVERIFY(!face(index, OutputToolBox::Face::Down).isNull() && !face(index, OutputToolBox::Face::Disabled).isNull());
+    QVERIFY(face(index, OutputToolBox::Face::Down).toImage() != face(index, OutputToolBox::Face::Normal).toImage());
 }
 
 void TestFrmOutput::appendRule_data()
@@ -273,11 +282,11 @@ void TestFrmOutput::toolPicturesFollowTheMouse()
     hover(tool, tool->rect().center());
     QCOMPARE(tool->y(), 3); // 50 twips: raised
     QTest::mousePress(tool, Qt::LeftButton, Qt::NoModifier, tool->rect().center());
-    QCOMPARE(tool->pixmap().toImage(), m_window->imgOutDown[2].toImage());
+    QCOMPARE(tool->pixmap().toImage(), face(2, OutputToolBox::Face::Down).toImage());
     QCOMPARE(tool->y(), 6); // 90 twips: pressed down
     // Released outside: no click, the normal picture again.
     QTest::mouseRelease(tool, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
-    QCOMPARE(tool->pixmap().toImage(), m_window->imgOutNormal[2].toImage());
+    QCOMPARE(tool->pixmap().toImage(), face(2, OutputToolBox::Face::Normal).toImage());
     QVERIFY(!child<QWidget>(QStringLiteral("fraOutIndex"))->isVisible());
     hover(tool, tool->rect().center());
     QCOMPARE(tool->y(), 3);
@@ -293,10 +302,12 @@ void TestFrmOutput::disabledWindowShowsDisabledTools()
 {
     m_window->setEnabled(false);
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(m_window->imgOutTool[i]->pixmap().toImage(), m_window->imgOutDis[i].toImage());
+        QCOMPARE(child<QLabel>(QStringLiteral("imgOutTool(%1)").arg(i))->pixmap().toImage(),
+                 face(i, OutputToolBox::Face::Disabled).toImage());
     m_window->setEnabled(true);
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(m_window->imgOutTool[i]->pixmap().toImage(), m_window->imgOutNormal[i].toImage());
+        QCOMPARE(child<QLabel>(QStringLiteral("imgOutTool(%1)").arg(i))->pixmap().toImage(),
+                 face(i, OutputToolBox::Face::Normal).toImage());
 }
 
 void TestFrmOutput::copyPutsBufferOnClipboard()
@@ -357,7 +368,7 @@ void TestFrmOutput::closeAndMinimiseKeepTheBuffer()
     // Moving over the buffer gives both buttons their normal pictures.
     m_window->showOutput();
     QTest::mousePress(minimise, Qt::LeftButton, Qt::NoModifier, minimise->rect().center());
-    hover(m_window->rtfOutPut->viewport(), QPoint(30, 30));
+    hover(child<RichTextBox>(QStringLiteral("rtfOutPut"))->viewport(), QPoint(30, 30));
     QCOMPARE(minimise->pixmap().toImage(), m_window->imgMinNormal.toImage());
     QTest::mouseRelease(minimise, Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
 
@@ -382,8 +393,8 @@ void TestFrmOutput::clearAndOutEmptiesEverything()
     QVERIFY(m_main->isVisible());
     QCOMPARE(reset.count(), 1);
     // The panel of the gone records is closed and the buffer usable again.
-    QVERIFY(!m_window->fraOutIndex->isVisibleTo(m_window));
-    QVERIFY(m_window->rtfOutPut->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("fraOutIndex"))->isVisibleTo(m_window));
+    QVERIFY(child<RichTextBox>(QStringLiteral("rtfOutPut"))->isEnabled());
 }
 
 void TestFrmOutput::unloadResetsAndReloads()
@@ -459,7 +470,7 @@ void TestFrmOutput::menuPlace()
 {
     QFETCH(QPoint, click);
     QFETCH(QPoint, place);
-    QCOMPARE(FrmOutput::menuPlace(click, QSize(150, 110), QSize(700, 600), 4), place);
+    QCOMPARE(OutputMenu::menuPlace(click, QSize(150, 110), QSize(700, 600), 4), place);
 }
 
 void TestFrmOutput::rightClickOpensMenuInsideWindow_data()
@@ -476,7 +487,7 @@ void TestFrmOutput::rightClickOpensMenuInsideWindow()
 {
     QFETCH(bool, right);
     QFETCH(bool, bottom);
-    QWidget *viewport = m_window->rtfOutPut->viewport();
+    QWidget *viewport = child<RichTextBox>(QStringLiteral("rtfOutPut"))->viewport();
     const QPoint at(right ? viewport->width() - 3 : 10, bottom ? viewport->height() - 3 : 10);
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
     auto *menu = child<QWidget>(QStringLiteral("picOutToWord"));
@@ -490,7 +501,7 @@ void TestFrmOutput::rightClickOpensMenuInsideWindow()
 void TestFrmOutput::menuItemsRunTheTools()
 {
     m_window->setBufferText(QStringLiteral("menu copy"));
-    QWidget *viewport = m_window->rtfOutPut->viewport();
+    QWidget *viewport = child<RichTextBox>(QStringLiteral("rtfOutPut"))->viewport();
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
     auto *item = child<QLabel>(QStringLiteral("lblOutToWord(1)"));
     hover(item, item->rect().center());
@@ -509,14 +520,34 @@ void TestFrmOutput::menuItemsRunTheTools()
 
 void TestFrmOutput::leftClickHidesMenu()
 {
-    QWidget *viewport = m_window->rtfOutPut->viewport();
+    QWidget *viewport = child<RichTextBox>(QStringLiteral("rtfOutPut"))->viewport();
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
-    QVERIFY(m_window->picOutToWord->isVisible());
+    QVERIFY(child<QWidget>(QStringLiteral("picOutToWord"))->isVisible());
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
-    QVERIFY(!m_window->picOutToWord->isVisible());
+    QVERIFY(!child<QWidget>(QStringLiteral("picOutToWord"))->isVisible());
     QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QVERIFY(!m_window->picOutToWord->isVisible());
+    QVERIFY(!child<QWidget>(QStringLiteral("picOutToWord"))->isVisible());
+}
+
+void TestFrmOutput::pressElsewhereInTheProgramHidesMenu()
+{
+    QWidget *viewport = child<RichTextBox>(QStringLiteral("rtfOutPut"))->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    auto *menu = child<QWidget>(QStringLiteral("picOutToWord"));
+    // A press on an item leaves it open; released off the item, nothing runs.
+    auto *item = child<QLabel>(QStringLiteral("lblOutToWord(3)"));
+    QTest::mousePress(item, Qt::LeftButton, Qt::NoModifier, item->rect().center());
+    QTest::mouseRelease(item, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QVERIFY(menu->isVisible());
+    QVERIFY(m_window->isVisible());
+    // A press in another window closes it, as a menu closes.
+    QTest::mousePress(m_main.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(m_main.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QVERIFY(!menu->isVisible());
+    // Closed, the menu no longer watches the program's presses: opening it again works as before.
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    QVERIFY(menu->isVisible());
 }
 
 void TestFrmOutput::exportWritesChosenHeader_data()
@@ -592,8 +623,8 @@ void TestFrmOutput::indexShowAndExit()
     auto *renumber = child<QWidget>(QStringLiteral("picCmdChange"));
     click(child<QWidget>(QStringLiteral("imgOutTool(2)")));
     QVERIFY(panel->isVisible());
-    QVERIFY(!m_window->rtfOutPut->isEnabled());
-    const QRect buffer = m_window->rtfOutPut->geometry();
+    QVERIFY(!child<RichTextBox>(QStringLiteral("rtfOutPut"))->isEnabled());
+    const QRect buffer = child<RichTextBox>(QStringLiteral("rtfOutPut"))->geometry();
     QCOMPARE(panel->geometry().center().x(), buffer.center().x());
     QVERIFY(qAbs(panel->geometry().center().y() - buffer.center().y()) <= 1);
     QCOMPARE(panel->size(), QSize(345, 260));
@@ -602,7 +633,7 @@ void TestFrmOutput::indexShowAndExit()
     QVERIFY(!renumber->isEnabled());
     click(child<QWidget>(QStringLiteral("lblExit")));
     QVERIFY(!panel->isVisible());
-    QVERIFY(m_window->rtfOutPut->isEnabled());
+    QVERIFY(child<RichTextBox>(QStringLiteral("rtfOutPut"))->isEnabled());
 
     addRecords({QStringLiteral("abandon")});
     m_window->IndexShow();
@@ -665,7 +696,7 @@ void TestFrmOutput::indexRenumberPastTheLargestNumber()
 {
     addRecords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     m_window->IndexShow();
-    m_window->txtChange->setText(QStringLiteral("2147483647"));
+    child<QLineEdit>(QStringLiteral("txtChange"))->setText(QStringLiteral("2147483647"));
     m_window->IndexRenumber();
     QCOMPARE(m_window->indexNumbers(),
              (QStringList{QStringLiteral("2147483647"), QStringLiteral("2147483648"), QStringLiteral("2147483649")}));
@@ -685,14 +716,14 @@ void TestFrmOutput::indexDelete()
     click(child<QWidget>(QStringLiteral("picCmdIndexDel")));
     QCOMPARE(m_window->indexNames(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     QCOMPARE(m_window->indexNumbers(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-    QVERIFY(m_window->picCmdChange->isEnabled());
+    QVERIFY(child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
     for (int i = 0; i < 2; ++i) {
         list->setCurrentRow(0);
         m_window->IndexDelete();
     }
     QCOMPARE(m_window->indexCount(), 0);
     QCOMPARE(child<QListWidget>(QStringLiteral("lstOrder"))->count(), 0);
-    QVERIFY(!m_window->picCmdChange->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
 }
 
 void TestFrmOutput::indexDoubleClickDeletes()
@@ -765,9 +796,9 @@ void TestFrmOutput::itemNumberShowsNextNumber()
     QCOMPARE(m_window->nextItemNumber(), 4);
     QCOMPARE(change->text(), QStringLiteral("5"));
     m_window->setRenumberEnabled(false);
-    QVERIFY(!m_window->picCmdChange->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
     m_window->setRenumberEnabled(true);
-    QVERIFY(m_window->picCmdChange->isEnabled());
+    QVERIFY(child<QWidget>(QStringLiteral("picCmdChange"))->isEnabled());
 }
 
 void TestFrmOutput::panelSnapsBackInside_data()
@@ -788,7 +819,7 @@ void TestFrmOutput::panelSnapsBackInside()
 {
     QFETCH(QRect, panel);
     QFETCH(QPoint, place);
-    QCOMPARE(FrmOutput::snapInside(panel, QRect(10, 100, 700, 500)), place);
+    QCOMPARE(OutputIndexPanel::snapInside(panel, QRect(10, 100, 700, 500)), place);
 }
 
 void TestFrmOutput::panelDragEndsInsideBuffer()
@@ -803,7 +834,7 @@ void TestFrmOutput::panelDragEndsInsideBuffer()
     // Far past the lower right corner of the buffer.
     hover(panel, grab + QPoint(2000, 2000), Qt::LeftButton);
     QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grab);
-    const QRect buffer = m_window->rtfOutPut->geometry();
+    const QRect buffer = child<RichTextBox>(QStringLiteral("rtfOutPut"))->geometry();
     QCOMPARE(panel->geometry().right() + 1, buffer.right() + 1 - 10);
     QCOMPARE(panel->geometry().bottom() + 1, buffer.bottom() + 1 - 10);
 }
