@@ -1,6 +1,7 @@
 #include "core/namelist.h"
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 
 class NameListModel final : public QAbstractListModel
 {
@@ -51,6 +52,24 @@ public:
     }
 
     NameListing listing;
+};
+
+class ListBoxRows final : public QStyledItemDelegate
+{
+public:
+    explicit ListBoxRows(QObject *parent)
+        : QStyledItemDelegate(parent)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(height);
+        s.setWidth(qMax(s.width(), extent));
+        return s;
+    }
+    int height = 0;
+    int extent = 0;
 };
 
 NameList::NameList(QWidget *parent)
@@ -138,4 +157,26 @@ void NameList::removeRow(int row)
 {
     if (row >= 0 && row < count())
         m_model->remove(row);
+}
+
+void NameList::setRowRules(int height, int extent)
+{
+    if (!m_rows) {
+        m_rows = new ListBoxRows(this);
+        setItemDelegate(m_rows);
+        setUniformItemSizes(true);
+    }
+    m_rows->height = height;
+    m_rows->extent = extent;
+    doItemsLayout();
+}
+
+void NameList::setRowHeight(int height)
+{
+    setRowRules(height, m_rows ? m_rows->extent : 0);
+}
+
+void NameList::setExtent(int extent)
+{
+    setRowRules(m_rows ? m_rows->height : 0, extent);
 }

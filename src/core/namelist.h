@@ -5,6 +5,7 @@
 #include <QListView>
 
 class NameListModel;
+class ListBoxRows;
 
 // A list box of names over a model that hands out the names it holds: filling it is
 // handing over one listing, not making an item per name. Rows are addressed by position,
@@ -33,10 +34,17 @@ public:
     void renameRow(int row, const QString &name);
     void removeRow(int row);
 
+    // Rows as a list box has them: a fixed height, and a sideways extent (the width of
+    // the widest name, measured by the caller) so long names scroll instead of being cut.
+    void setRowRules(int height, int extent);
+    void setRowHeight(int height);
+    void setExtent(int extent);
+
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowClicked(int row);
 
 private:
     NameListModel *m_model = nullptr;
+    ListBoxRows *m_rows = nullptr; // made by the first setRowRules
 };

@@ -4,7 +4,6 @@
 #include "data/casefold.h"
 
 #include <QFontMetrics>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
@@ -13,33 +12,13 @@ namespace {
 constexpr int kItemHeight = 17; // pixels
 constexpr int kExtentMargin = 10;
 
-// A fixed height, and the width of the widest name.
-class DifferListDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit DifferListDelegate(QObject *parent)
-        : QStyledItemDelegate(parent)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(itemHeight);
-        s.setWidth(qMax(s.width(), extent));
-        return s;
-    }
-    int itemHeight = kItemHeight;
-    int extent = 0;
-};
-
 } // namespace
 
 namespace DifferenceList {
 
 void setUp(NameList *list)
 {
-    list->setUniformItemSizes(true);
-    list->setItemDelegate(new DifferListDelegate(list));
+    list->setRowRules(kItemHeight, 0);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setFont(QFont(QStringLiteral("宋体"), 11));
@@ -70,10 +49,7 @@ void fitExtent(NameList *list)
         if (rough[std::size_t(i)] * 2 >= roughest)
             widest = qMax(widest, fm.horizontalAdvance(rows.name(i).toString()));
     }
-    auto *delegate = static_cast<DifferListDelegate *>(list->itemDelegate());
-    delegate->itemHeight = kItemHeight;
-    delegate->extent = count > 0 ? widest + kExtentMargin : 0;
-    list->doItemsLayout();
+    list->setRowRules(kItemHeight, count > 0 ? widest + kExtentMargin : 0);
     list->viewport()->update();
 }
 

@@ -4,37 +4,13 @@
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QStyledItemDelegate>
 
 #include <array>
 
 namespace {
 
 constexpr int kExtentMargin = 10;
-
-// Fixed item height and a horizontal extent, as a list box has them.
-class WordListDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit WordListDelegate(QObject *parent)
-        : QStyledItemDelegate(parent)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(itemHeight);
-        s.setWidth(qMax(s.width(), extent));
-        return s;
-    }
-    int itemHeight = 17;
-    int extent = 0;
-};
-
-WordListDelegate *delegateOf(NameList *list)
-{
-    return static_cast<WordListDelegate *>(list->itemDelegate());
-}
+constexpr int kItemHeight = 17; // pixels
 
 int widestEntry(const NameList *list)
 {
@@ -80,21 +56,19 @@ namespace WordList {
 
 void setUp(NameList *list)
 {
-    list->setUniformItemSizes(true);
+    list->setRowRules(kItemHeight, 0);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setItemDelegate(new WordListDelegate(list));
     list->setFont(QFont(QStringLiteral("宋体"), 11));
 }
 
 void setItemHeight(NameList *list, int height)
 {
-    delegateOf(list)->itemHeight = height;
+    list->setRowHeight(height);
 }
 
 void fitExtent(NameList *list)
 {
-    delegateOf(list)->extent = widestEntry(list) + kExtentMargin;
-    list->doItemsLayout();
+    list->setExtent(widestEntry(list) + kExtentMargin);
 }
 
 } // namespace WordList

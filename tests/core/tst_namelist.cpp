@@ -2,6 +2,7 @@
 // every other row's name and record, and the current row follows its entry as in a list box.
 #include "core/namelist.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +129,30 @@ private Q_SLOTS:
         list.setCurrentRow(0);
         list.setListing(listingOf({"gamma"}));
         QCOMPARE(list.currentRow(), -1);
+    }
+
+    // List-box rows: every row the set height, whatever its font, and an extent wider than
+    // the box scrolls sideways; changing one rule keeps the other.
+    void rowRulesGiveHeightAndSidewaysScroll()
+    {
+        NameList list;
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list.resize(120, 200);
+        list.setListing(listingOf({"alpha", "beta", "gamma"}));
+        list.setRowRules(17, 0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int row = 0; row < list.count(); ++row)
+            QCOMPARE(list.visualRowRect(row).height(), 17);
+        QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+
+        list.setExtent(400);
+        QCoreApplication::processEvents();
+        QVERIFY(list.horizontalScrollBar()->maximum() > 0);
+        list.setRowHeight(24);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.visualRowRect(2).height(), 24);
+        QVERIFY(list.horizontalScrollBar()->maximum() > 0);
     }
 };
 
