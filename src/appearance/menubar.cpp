@@ -378,7 +378,8 @@ void MenuBar::restack()
 void MenuBar::setSplitPicture(const QPixmap &split)
 {
     m_split = split;
-    std::array<QLabel *, kMenuCount + 2> splits{imgSplit[0], imgSplit[1], imgSplit[2], imgSplit[3], imgSplit4, imgSplit5};
+    std::array<QLabel *, kMenuCount + 2> splits{imgSplit[0], imgSplit[1], imgSplit[2],
+                                                imgSplit[3], imgSplit4,   imgSplit5};
     for (QLabel *s : splits) {
         s->setPixmap(split);
         s->setGeometry(twipsToPixels(20), s->y(), twipsToPixels(2135), split.height());

@@ -48,8 +48,8 @@ const char *const kSmallButtonStyle =
 QIcon speakerIcon()
 {
     QIcon icon;
-    for (const auto &[mode, colour] : {std::pair{QIcon::Normal, QColor(70, 84, 104)},
-                                       std::pair{QIcon::Disabled, QColor(176, 180, 186)}}) {
+    for (const auto &[mode, colour] :
+         {std::pair{QIcon::Normal, QColor(70, 84, 104)}, std::pair{QIcon::Disabled, QColor(176, 180, 186)}}) {
         QPixmap pm(16, 16);
         pm.fill(Qt::transparent);
         QPainter p(&pm);

@@ -65,7 +65,6 @@ private:
     QPushButton *cmdSpeakWord = nullptr;
     QPushButton *cmdAutoSound = nullptr;
 
-
     std::function<SpeechEngine *()> m_engine;
     QString m_suggestedCodes; // waiting for the answer to replace a typed transcription
 };
