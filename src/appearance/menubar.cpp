@@ -18,6 +18,17 @@ constexpr int kTitleHeight = 12; // the band the titles are centred in
 
 const char *const kTitles[MenuBar::kMenuCount] = {"文件", "界面", "工具", "帮助"};
 
+// A greyed item stays readable on every skin's panel.
+const QColor kDisabledItem(150, 150, 150);
+
+void setItemColor(QLabel *item, const QColor &fore)
+{
+    QPalette pal = item->palette();
+    pal.setColor(QPalette::WindowText, fore);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledItem);
+    item->setPalette(pal);
+}
+
 QFont menuFont()
 {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
@@ -190,7 +201,15 @@ MenuBar::MenuBar(ChromeHost *host, MainChrome *chrome)
     makeItem(2, 5, QStringLiteral("导出词汇表…"), 30, 1950);
     makeItem(2, 6, QStringLiteral("打印词汇表…"), 30, 2340);
     makeItem(2, 7, QStringLiteral("打印默写单…"), 30, 2730);
-    setPanelHeight(2, 202);
+    // Speech, below its own separator.
+    imgSplit5 = new QLabel(picMenuFile[2]);
+    imgSplit5->setObjectName(QStringLiteral("imgSplit(5)"));
+    imgSplit5->setScaledContents(true);
+    imgSplit5->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgSplit5->move(0, 202);
+    makeItem(2, 8, QStringLiteral("朗读"), 30, 3120);
+    makeItem(2, 9, QStringLiteral("朗读设置…"), 30, 3510);
+    setPanelHeight(2, 254);
     // 帮助
     makeItem(3, 0, QStringLiteral("帮 助"), 30, 90);
     imgSplit[2]->move(0, 26);
@@ -253,9 +272,7 @@ ClickLabel *MenuBar::makeItem(int panel, int index, const QString &caption, int 
     item->setIndent(qMax(0, leftPx - rowLeft));
     item->setGeometry(rowLeft, twipsToPixels(topTwips), kPanelWidth - 2 * rowLeft, kItemHeight);
     item->setCursor(Qt::PointingHandCursor);
-    QPalette pal = item->palette();
-    pal.setColor(QPalette::WindowText, m_fore);
-    item->setPalette(pal);
+    setItemColor(item, m_fore);
     connect(item, &ClickLabel::MouseMove, this, [this, panel, index] { item_MouseMove(panel, index); });
     connect(item, &ClickLabel::Click, this, [this, panel, index] { item_Click(panel, index); });
     QList<ClickLabel *> &list = items(panel);
@@ -343,6 +360,7 @@ void MenuBar::restack()
     for (QLabel *split : imgSplit)
         split->raise();
     imgSplit4->raise();
+    imgSplit5->raise();
     for (const auto &icons : {imgItemIcon0, imgItemIcon3}) {
         for (QLabel *icon : icons) {
             if (icon)
@@ -360,7 +378,8 @@ void MenuBar::restack()
 void MenuBar::setSplitPicture(const QPixmap &split)
 {
     m_split = split;
-    std::array<QLabel *, kMenuCount + 1> splits{imgSplit[0], imgSplit[1], imgSplit[2], imgSplit[3], imgSplit4};
+    std::array<QLabel *, kMenuCount + 2> splits{imgSplit[0], imgSplit[1], imgSplit[2],
+                                                imgSplit[3], imgSplit4,   imgSplit5};
     for (QLabel *s : splits) {
         s->setPixmap(split);
         s->setGeometry(twipsToPixels(20), s->y(), twipsToPixels(2135), split.height());
@@ -376,11 +395,8 @@ void MenuBar::setColors(const QColor &fore, const QColor &back)
         title->setPalette(pal);
     }
     for (int i = 0; i < kMenuCount; ++i) {
-        for (ClickLabel *item : items(i)) {
-            QPalette pal = item->palette();
-            pal.setColor(QPalette::WindowText, fore);
-            item->setPalette(pal);
-        }
+        for (ClickLabel *item : items(i))
+            setItemColor(item, fore);
     }
     Shape1->setFillColor(back);
     drawCheckMark();
@@ -406,6 +422,16 @@ void MenuBar::setToolAction(int index, std::function<void()> action)
 {
     if (index >= 0 && index < kToolItems)
         m_toolActions[index] = std::move(action);
+}
+
+void MenuBar::setToolItemEnabled(int index, bool enabled, const QString &tip)
+{
+    ClickLabel *item = lblMenuItem2.value(index);
+    if (!item)
+        return;
+    item->setEnabled(enabled);
+    item->setToolTip(enabled ? QString() : tip);
+    item->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void MenuBar::raisePanels()
@@ -497,7 +523,8 @@ void MenuBar::item_Click(int panel, int item)
         Q_EMIT skinChosen(item);
         break;
     case 2:
-        if (item >= 0 && item < kToolItems && m_toolActions[item])
+        // A greyed item is no command, however the click reached it.
+        if (item >= 0 && item < kToolItems && m_toolActions[item] && lblMenuItem2.value(item)->isEnabled())
             m_toolActions[item]();
         break;
     default:

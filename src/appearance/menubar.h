@@ -33,7 +33,7 @@ public:
     static constexpr int kChooseAboveItem = 60;       // twips
     static constexpr int kSkinPanelDesignHeight = 25; // pixels
     static constexpr int kDesignMenuLeft = 24;        // pixels
-    static constexpr int kToolItems = 8;              // 工具: four design items, four word-list items
+    static constexpr int kToolItems = 10;             // 工具: design, word-list and speech items
 
     MenuBar(ChromeHost *host, MainChrome *chrome);
 
@@ -59,6 +59,8 @@ public:
 
     // Operations that later parts of the program provide (工具 items 0 to kToolItems - 1).
     void setToolAction(int index, std::function<void()> action);
+    // A 工具 item shown enabled, or greyed with `tip` saying why.
+    void setToolItemEnabled(int index, bool enabled, const QString &tip = {});
     // 文件 › 恢复备份….
     void setRestoreAction(std::function<void()> action);
 
@@ -79,6 +81,7 @@ public:
     std::array<QLabel *, kMenuCount> imgMenuChoose{};
     std::array<QLabel *, kMenuCount> imgSplit{};
     QLabel *imgSplit4 = nullptr; // 工具: above the word-list items
+    QLabel *imgSplit5 = nullptr; // 工具: above the speech items
     QList<ClickLabel *> lblMenuItem0, lblMenuItem1, lblMenuItem2, lblMenuItem3;
     std::array<QLabel *, 2> imgItemIcon0{};
     std::array<QLabel *, 2> imgItemIcon3{};

@@ -28,6 +28,7 @@ enum class ConfirmCode : int {
     DifferenceDel = 24,
     VocabularyDel = 25,
     DiscardChanges = 26, // throw an editor's unsaved changes away and run the command asked for
+    AutoSound = 27,      // put the suggested transcription in place of the one typed
 };
 
 // Buttons and icon of a message: the sum of the button set (0 OK, 1 OK and Cancel) and

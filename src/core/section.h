@@ -100,6 +100,9 @@ public:
         Q_UNUSED(scope);
         return {};
     }
+    // The English the 朗读 command speaks: the word or phrase the section shows or has
+    // selected; empty for nothing to speak.
+    virtual QString speakableText() const { return {}; }
     // Whether the section's editor is open and holds changes that are not saved. The shell
     // asks before a section switch, a close or another command throws them away.
     virtual bool hasUnsavedChanges() const { return false; }

@@ -9,6 +9,7 @@
 
 class Database;
 class QWidget;
+class SpeechEngine;
 struct SkinLook;
 
 // What a section may ask of the main window: the narrow face the shell shows its sections.
@@ -66,6 +67,9 @@ public:
     virtual void hideSectionHover() = 0;
     // Lays the whole window out again (after a section changed a size that others follow).
     virtual void formResize() = 0;
+
+    // The window's one speech engine, made on the first call (nothing of speech at start-up).
+    virtual SpeechEngine *speech() = 0;
 
     virtual int screenWidth() const = 0;
     virtual const SkinLook &look() const = 0;

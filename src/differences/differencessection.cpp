@@ -506,6 +506,11 @@ void DifferencesSection::beginEditing()
     m_editor->markSaved();
 }
 
+QString DifferencesSection::speakableText() const
+{
+    return lstDiffer->currentRow() >= 0 ? selectedName().trimmed() : QString();
+}
+
 bool DifferencesSection::hasUnsavedChanges() const
 {
     return editorOpen() && m_editor->hasUnsavedChanges();

@@ -52,6 +52,9 @@ public:
     // The shown explanation's text, or its selected part.
     ExportContent exportContent(ExportScope scope) const override;
     bool hasUnsavedChanges() const override;
+    // The selected entry's name: its compared expressions ("make, do"), read with a pause
+    // at each comma.
+    QString speakableText() const override;
 
     // Browsing.
     void DifferenceLoad();

@@ -14,6 +14,7 @@
 #include "phrases/phrasesplit.h"
 
 #include <QEvent>
+#include <QRegularExpression>
 
 namespace {
 
@@ -170,6 +171,20 @@ void PhrasesSection::applySkin(const SkinLook &look)
     setButtonFaces(look.button3Normal, look.button3Down);
     m_grid->refreshPictures();
     m_accordion->refreshTiles();
+}
+
+QString PhrasesSection::speakableText() const
+{
+    const int row = MSFlexGrid1->Row();
+    if (row < 1 || row > m_grid->recordCount())
+        return {};
+    // The collection's shorthand read out as words, as a teacher says it.
+    QString text = m_grid->phrase(row).trimmed();
+    static const QRegularExpression somebody(QStringLiteral("\\bsb\\.?(?=\\W|$)"));
+    static const QRegularExpression something(QStringLiteral("\\bsth\\.?(?=\\W|$)"));
+    text.replace(somebody, QStringLiteral("somebody"));
+    text.replace(something, QStringLiteral("something"));
+    return text;
 }
 
 bool PhrasesSection::hasUnsavedChanges() const

@@ -44,6 +44,8 @@ public:
     void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
     bool hasUnsavedChanges() const override;
+    // The selected row's phrase.
+    QString speakableText() const override;
 
     // Listing.
     void PhraseLoad();

@@ -1,6 +1,7 @@
 #include "shell/frmmain.h"
 
 #include "appearance/appearance.h"
+#include "appearance/dialogskin.h"
 #include "appearance/frmauthor.h"
 #include "appearance/frmbackpic.h"
 #include "appearance/mainchrome.h"
@@ -29,6 +30,8 @@
 #include "output/frmoutput.h"
 #include "phrases/phrasessection.h"
 #include "shell/frmflash.h"
+#include "speech/frmspeech.h"
+#include "speech/speechengine.h"
 #include "vocabulary/vocabularysection.h"
 #include "words/wordssection.h"
 
@@ -44,6 +47,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 #include <utility>
@@ -120,6 +124,13 @@ FrmMain::FrmMain(QWidget *parent)
     menu->setToolAction(5, [lists] { lists->ExportList(); });
     menu->setToolAction(6, [lists] { lists->PrintList(ListSheet::Kind::List); });
     menu->setToolAction(7, [lists] { lists->PrintList(ListSheet::Kind::Dictation); });
+    menu->setToolAction(8, [this] { speakCurrent(); });
+    menu->setToolAction(9, [this] { showSpeechSettings(); });
+    // Whether there is an audio output is asked when the menu opens, not at start-up.
+    menu->picMenuFile[2]->installEventFilter(this);
+    auto *speak = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    speak->setObjectName(QStringLiteral("keySpeak"));
+    connect(speak, &QShortcut::activated, this, &FrmMain::speakCurrent);
     menu->setRestoreAction([this] { askBeforeDiscarding([this] { m_exchange->showRestoreDialog(); }); });
 
     FrmMsg::setMainWindow(this);
@@ -953,6 +964,8 @@ void FrmMain::mouseMoveEvent(QMouseEvent *event)
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_look && watched == m_look->menu()->picMenuFile[2] && event->type() == QEvent::Show)
+        refreshSpeakItem();
     if (watched == imgClassTool && event->type() == QEvent::MouseMove) {
         imgToolOver->hide();
         imgToolDown->hide();
@@ -990,6 +1003,8 @@ void FrmMain::closeNow()
     FrmMsg::unload();
     if (FrmAuthor *about = m_look->about())
         about->close();
+    if (m_speechDialog)
+        m_speechDialog->close();
     close();
     QCoreApplication::quit();
 }
@@ -1005,4 +1020,57 @@ void FrmMain::closeEvent(QCloseEvent *event)
     m_rs.Close();
     FrmMsg::unload();
     event->accept();
+}
+
+// ---- Speech ----
+
+SpeechEngine *FrmMain::speech()
+{
+    if (!m_speech) {
+        m_speech = new SpeechEngine(this);
+        m_speech->setObjectName(QStringLiteral("speechEngine"));
+        m_speech->loadSettings();
+        // A failure (no voice data) greys the command until the program starts again.
+        connect(m_speech, &SpeechEngine::failed, this, [this] { refreshSpeakItem(); });
+    }
+    return m_speech;
+}
+
+void FrmMain::refreshSpeakItem()
+{
+    QString reason;
+    const bool ready = m_speech ? m_speech->available(&reason) : SpeechEngine::audioAvailable(&reason);
+    m_look->menu()->setToolItemEnabled(8, ready, reason);
+}
+
+void FrmMain::speakCurrent()
+{
+    // Without audio output the key does nothing and the menu item is greyed.
+    if (!SpeechEngine::audioAvailable() || SpeechEngine::libraryFailed())
+        return;
+    const QString text = section(m_currentSection)->speakableText();
+    if (text.isEmpty())
+        return;
+    // Synthesis runs on the engine's own thread; the sound plays as it comes.
+    speech()->speak(text);
+}
+
+void FrmMain::showSpeechSettings()
+{
+    if (!m_speechDialog) {
+        auto *dialog = new FrmSpeech(this, *speech());
+        const QSize size = dialog->size();
+        PrepareDialog(*dialog);
+        dialog->resize(size);
+        SkinDialog(*dialog);
+        dialog->placeContent();
+        m_speechDialog = dialog;
+    }
+    FrmSpeech *dialog = m_speechDialog;
+    const QRect area = isVisible() ? geometry() : QRect();
+    if (area.isValid())
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }

@@ -21,6 +21,7 @@ class ExportComposer;
 class ClickLabel;
 class Database;
 class FrmFlash;
+class FrmSpeech;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -107,6 +108,13 @@ public:
     void closeMenus() override { CloseMenus(); }
     void hideSectionHover() override;
     void formResize() override { FormResize(); }
+    SpeechEngine *speech() override;
+    // Whether the engine has been made (its first use came).
+    bool hasSpeech() const { return m_speech != nullptr; }
+    // 朗读 (F5, 工具 › 朗读): speaks the current section's word; nothing without audio output.
+    void speakCurrent();
+    // 工具 › 朗读设置….
+    void showSpeechSettings();
     int screenWidth() const override { return m_screenWidth; }
     const SkinLook &look() const override { return m_skinLook; }
 
@@ -162,6 +170,8 @@ private:
     void discardAndGoOn();
     // The close routine: unloads the forms and ends the program.
     void closeNow();
+    // 工具 › 朗读 enabled, or disabled with the reason as its tooltip.
+    void refreshSpeakItem();
 
     // Controls.
     QWidget *picToolBar = nullptr;
@@ -199,6 +209,8 @@ private:
     SkinLook m_skinLook;
     ChromeMetrics m_chrome;
     QPointer<FrmFlash> m_flash;
+    SpeechEngine *m_speech = nullptr;
+    QPointer<FrmSpeech> m_speechDialog;
     QPointer<QWidget> m_editTarget;
     std::function<void()> m_afterDiscard; // the command waiting for the answer to discard
     SectionId m_currentSection = SectionId::Words;

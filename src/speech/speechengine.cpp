@@ -154,6 +154,14 @@ bool SpeechEngine::audioAvailable(QString *reason)
     return true;
 }
 
+bool SpeechEngine::libraryFailed(QString *reason)
+{
+    const bool failed = EspeakThread::libraryFailed();
+    if (reason)
+        *reason = failed ? EspeakThread::libraryFailureText() : QString();
+    return failed;
+}
+
 bool SpeechEngine::available(QString *reason) const
 {
     if (EspeakThread::libraryFailed()) {

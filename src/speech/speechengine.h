@@ -76,6 +76,9 @@ public:
     QString lastError() const { return m_lastError; }
 
     static QString noAudioOutputText();
+    // Whether the library failed to start (no voice data); *reason says so. It does not
+    // start the library.
+    static bool libraryFailed(QString *reason = nullptr);
 
 Q_SIGNALS:
     void synthesized(quint64 id, const SpeechSamples &result);

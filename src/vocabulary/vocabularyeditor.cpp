@@ -1,7 +1,12 @@
 #include "vocabulary/vocabularyeditor.h"
 
+#include "core/confirmcodes.h"
+#include "core/frmmsg.h"
 #include "core/onelinebox.h"
 #include "core/skinbutton.h"
+#include "core/waitcursor.h"
+#include "speech/speechengine.h"
+#include "speech/transcriptionsuggester.h"
 #include "vocabulary/phoneticpalette.h"
 #include "vocabulary/vocabularyfont.h"
 
@@ -12,6 +17,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 
 namespace {
 
@@ -27,6 +35,44 @@ EditorCard::Parts editorParts()
                                             QStringLiteral("picSoundCancel"), QStringLiteral("lblSoundCancel")};
     parts.arranged = false;
     return parts;
+}
+
+// The card's small buttons: flat on the white card, a thin frame like the boxes beside them.
+const char *const kSmallButtonStyle =
+    "QPushButton { border: 1px solid #b9c0ca; border-radius: 3px; background: #f7f8fa; padding: 1px 6px; }"
+    "QPushButton:hover { background: #eaf0f7; }"
+    "QPushButton:pressed { background: #dde6f0; }"
+    "QPushButton:disabled { color: #a0a0a0; border-color: #d6d9de; background: #fafafa; }";
+
+// A loudspeaker with two sound waves.
+QIcon speakerIcon()
+{
+    QIcon icon;
+    for (const auto &[mode, colour] :
+         {std::pair{QIcon::Normal, QColor(70, 84, 104)}, std::pair{QIcon::Disabled, QColor(176, 180, 186)}}) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        QPainterPath body;
+        body.moveTo(1.5, 6);
+        body.lineTo(4.5, 6);
+        body.lineTo(8.5, 2.5);
+        body.lineTo(8.5, 13.5);
+        body.lineTo(4.5, 10);
+        body.lineTo(1.5, 10);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(6.5, 5, 5, 6), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(6, 2.5, 8.5, 11), -60 * 16, 120 * 16);
+        p.end();
+        icon.addPixmap(pm, mode);
+    }
+    return icon;
 }
 
 } // namespace
@@ -69,6 +115,23 @@ VocabularyEditor::VocabularyEditor(QWidget *frame)
     for (QCheckBox *chk : {chkLevel, chkSignal})
         chk->setFont(vocabularyFont());
 
+    cmdSpeakWord = new QPushButton(this);
+    cmdSpeakWord->setObjectName(QStringLiteral("cmdSpeakWord"));
+    cmdSpeakWord->setIcon(speakerIcon());
+    cmdSpeakWord->setToolTip(QStringLiteral("朗读"));
+    cmdAutoSound = new QPushButton(QStringLiteral("自动注音"), this);
+    cmdAutoSound->setObjectName(QStringLiteral("cmdAutoSound"));
+    cmdAutoSound->setFont(vocabularyFont());
+    cmdAutoSound->setToolTip(QStringLiteral("按单词填入英式音标，可再修改"));
+    for (QPushButton *button : {cmdSpeakWord, cmdAutoSound}) {
+        button->setStyleSheet(QString::fromLatin1(kSmallButtonStyle));
+        button->setCursor(Qt::PointingHandCursor);
+        // The caret stays in the box the teacher is typing in.
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(cmdSpeakWord, &QPushButton::clicked, this, &VocabularyEditor::speakWord);
+    connect(cmdAutoSound, &QPushButton::clicked, this, &VocabularyEditor::suggestSound);
+
     phoneticPalette = new PhoneticPalette(this);
     phoneticPalette->setTarget(txtSound);
 
@@ -98,7 +161,11 @@ VocabularyEditor::VocabularyEditor(QWidget *frame)
     grid->addWidget(label(QStringLiteral("单元：")), 1, 2);
     grid->addWidget(txtUnit, 1, 3);
     grid->addWidget(label(QStringLiteral("单词：")), 2, 0);
-    grid->addWidget(txtWord, 2, 1);
+    auto *word = new QHBoxLayout;
+    word->setSpacing(4);
+    word->addWidget(txtWord, 1);
+    word->addWidget(cmdSpeakWord);
+    grid->addLayout(word, 2, 1);
     auto *checks = new QHBoxLayout;
     checks->setSpacing(10);
     checks->addWidget(chkLevel);
@@ -116,6 +183,7 @@ VocabularyEditor::VocabularyEditor(QWidget *frame)
     sound->addWidget(slash());
     sound->addWidget(txtSound, 1);
     sound->addWidget(slash());
+    sound->addWidget(cmdAutoSound);
     grid->addLayout(sound, 3, 1);
     grid->addWidget(label(QStringLiteral("意思：")), 4, 0);
     grid->addWidget(txtMeaning, 4, 1, 1, 3);
@@ -170,6 +238,70 @@ void VocabularyEditor::focusWord()
 ClickLabel *VocabularyEditor::lblSound(int index) const
 {
     return phoneticPalette->lblSound(index);
+}
+
+void VocabularyEditor::refreshSpeechButtons()
+{
+    QString noData;
+    const bool failed = SpeechEngine::libraryFailed(&noData);
+    QString noAudio;
+    const bool audio = SpeechEngine::audioAvailable(&noAudio);
+    cmdSpeakWord->setEnabled(audio && !failed);
+    cmdSpeakWord->setToolTip(failed ? noData : audio ? QStringLiteral("朗读") : noAudio);
+    cmdAutoSound->setEnabled(!failed);
+    cmdAutoSound->setToolTip(failed ? noData : QStringLiteral("按单词填入英式音标，可再修改"));
+}
+
+void VocabularyEditor::speakWord()
+{
+    const QString word = txtWord->text().trimmed();
+    if (word.isEmpty() || !m_engine)
+        return;
+    if (SpeechEngine *engine = m_engine())
+        engine->speak(word);
+}
+
+void VocabularyEditor::suggestSound()
+{
+    const QString word = txtWord->text().trimmed();
+    if (word.isEmpty()) {
+        ShowMessage(QStringLiteral("请先输入单词！"), ConfirmCode::None, MessageStyle::Information,
+                    QStringLiteral("自动注音"), window());
+        return;
+    }
+    SpeechEngine *engine = m_engine ? m_engine() : nullptr;
+    if (!engine)
+        return;
+    TranscriptionSuggester::Suggestion suggestion;
+    {
+        // A word takes milliseconds; the first one starts the library.
+        WaitCursor wait;
+        suggestion = TranscriptionSuggester::suggest(*engine, word);
+    }
+    if (!suggestion.isValid()) {
+        refreshSpeechButtons();
+        const QString why = suggestion.error.isEmpty() ? QStringLiteral("未能得到这个单词的音标") : suggestion.error;
+        ShowMessage(why, ConfirmCode::None, MessageStyle::Exclamation, QStringLiteral("自动注音"), window());
+        return;
+    }
+    m_suggestedCodes = suggestion.codes;
+    const QString typed = txtSound->text().trimmed();
+    if (typed.isEmpty() || typed == suggestion.codes) {
+        putSuggestion();
+        return;
+    }
+    // What the teacher typed goes only when they say so.
+    ShowMessage(QStringLiteral("单词读音中已有音标，要用自动注音的结果替换吗？"), ConfirmCode::AutoSound,
+                MessageStyle::QuestionOkCancel, QStringLiteral("自动注音"), window());
+}
+
+void VocabularyEditor::putSuggestion()
+{
+    if (m_suggestedCodes.isEmpty())
+        return;
+    txtSound->setText(m_suggestedCodes);
+    m_suggestedCodes.clear();
+    txtSound->setFocus(Qt::OtherFocusReason);
 }
 
 void VocabularyEditor::fitFrame()

@@ -63,6 +63,8 @@ VocabularySection::VocabularySection(Shell *host)
     m_listing->writeHeader(View::Grade);
 
     ConfirmActions::registerAction(ConfirmCode::VocabularyDel, this, [this] { VocabularyDel(); });
+    m_editor->setSpeech([this] { return shell()->speech(); });
+    ConfirmActions::registerAction(ConfirmCode::AutoSound, m_editor, [this] { m_editor->putSuggestion(); });
 }
 
 VocabularySection::~VocabularySection()
@@ -405,6 +407,7 @@ void VocabularySection::setBrowsingEnabled(bool enabled)
 
 void VocabularySection::openEditor()
 {
+    m_editor->refreshSpeechButtons();
     picEditSound->show();
     picEditSound->raise();
     m_editor->fitFrame();
@@ -458,6 +461,14 @@ void VocabularySection::showEditorTitle()
         m_editor->setTitle(QStringLiteral("修改词汇（%1）").arg(VocabularyRules::gradeName(m_editTable)));
     else
         m_editor->setTitle(QStringLiteral("添加词汇（%1）").arg(m_listing->gradeCaption()));
+}
+
+QString VocabularySection::speakableText() const
+{
+    const int row = m_listing->currentRow();
+    if (row < 1 || row > int(m_rows.size()) || m_listing->rowid(row) != m_rows[std::size_t(row - 1)].rowid)
+        return {};
+    return m_rows[std::size_t(row - 1)].word.trimmed();
 }
 
 bool VocabularySection::hasUnsavedChanges() const

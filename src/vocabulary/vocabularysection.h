@@ -62,6 +62,8 @@ public:
     void search(const QString &text) override;
     void applySkin(const SkinLook &look) override;
     bool hasUnsavedChanges() const override;
+    // The selected row's word, in a grade, a unit or search results.
+    QString speakableText() const override;
 
     // Listing.
     // Full-grade load of the grid and the unit list; does nothing while the grade is loaded.

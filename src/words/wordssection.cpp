@@ -557,6 +557,11 @@ void WordsSection::Editdata()
     m_editor->markSaved();
 }
 
+QString WordsSection::speakableText() const
+{
+    return hasShownEntry() ? lstWords->text(shownWordIndex).trimmed() : QString();
+}
+
 bool WordsSection::hasUnsavedChanges() const
 {
     return m_editor->hasUnsavedChanges();

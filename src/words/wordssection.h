@@ -43,6 +43,8 @@ public:
     void applySkin(const SkinLook &look) override;
     bool usesSearchBox() const override { return false; }
     bool hasUnsavedChanges() const override;
+    // The name of the entry whose explanation is shown.
+    QString speakableText() const override;
 
     // Browsing.
     void imgClass1_Click(int index);
