@@ -421,6 +421,11 @@ private Q_SLOTS:
             auto recovery = std::make_unique<FrmRestore>(nullptr);
             recovery->setRecovery(QStringLiteral("资料库文件已损坏，无法打开。"));
             made.emplace_back(std::move(recovery));
+        } else if (page == QLatin1String("speech.html")) {
+            frm->showSpeechSettings();
+            QWidget *speech = frm->findChild<QWidget *>(QStringLiteral("frmSpeech"));
+            QVERIFY(speech);
+            windows.append(speech);
         } else if (page == QLatin1String("index.html") || page == QLatin1String("keys.html")) {
             windows.append(w.open());
         }

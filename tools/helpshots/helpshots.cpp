@@ -219,6 +219,15 @@ int main(int argc, char *argv[])
     inSection(SectionId::Differences, QStringLiteral("window-differences"));
     editor(SectionId::Differences, QStringLiteral("editor-differences"));
 
+    // The speech settings, as 工具 › 朗读设置… opens them.
+    frm.showSpeechSettings();
+    settle();
+    QWidget *speech = frm.findChild<QWidget *>(QStringLiteral("frmSpeech"));
+    shots.save(QStringLiteral("speech-settings"), speech && speech->isVisible() ? speech : nullptr, &frm);
+    if (speech)
+        speech->close();
+    settle();
+
     // The message box, as a save reports itself.
     ShowMessage(QStringLiteral("数据保存完成"), ConfirmCode::None, MessageStyle::Information, QStringLiteral("提示"),
                 &frm);
