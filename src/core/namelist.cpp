@@ -70,6 +70,7 @@ public:
     }
     int height = 0;
     int extent = 0;
+    bool pending = false; // a height not yet laid out
 };
 
 NameList::NameList(QWidget *parent)
@@ -165,15 +166,23 @@ void NameList::setRowRules(int height, int extent)
         m_rows = new ListBoxRows(this);
         setItemDelegate(m_rows);
         setUniformItemSizes(true);
+    } else if (!m_rows->pending && m_rows->height == height && m_rows->extent == extent) {
+        return; // a long list is not laid out again for nothing
     }
     m_rows->height = height;
     m_rows->extent = extent;
+    m_rows->pending = false;
     doItemsLayout();
 }
 
 void NameList::setRowHeight(int height)
 {
-    setRowRules(height, m_rows ? m_rows->extent : 0);
+    if (!m_rows)
+        setRowRules(height, 0);
+    else if (m_rows->height != height) {
+        m_rows->height = height; // taken by the next fill's layout: a long list is laid out once
+        m_rows->pending = true;
+    }
 }
 
 void NameList::setExtent(int extent)

@@ -37,6 +37,7 @@ public:
     // Rows as a list box has them: a fixed height, and a sideways extent (the width of
     // the widest name, measured by the caller) so long names scroll instead of being cut.
     void setRowRules(int height, int extent);
+    // Takes effect at the next layout (a fill lays the list out).
     void setRowHeight(int height);
     void setExtent(int extent);
 

@@ -150,6 +150,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(list.horizontalScrollBar()->maximum() > 0);
         list.setRowHeight(24);
+        list.doItemsLayout();
         QCoreApplication::processEvents();
         QCOMPARE(list.visualRowRect(2).height(), 24);
         QVERIFY(list.horizontalScrollBar()->maximum() > 0);
