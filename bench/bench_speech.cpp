@@ -1,6 +1,7 @@
 // Transcription suggestions against the reference table of British textbook
 // transcriptions: the share of exact matches, of matches ignoring stress marks, and the
-// time per suggestion. With -v it lists every word that does not match.
+// time per suggestion, one by one and in one batch as the list import asks. With -v it
+// lists every word that does not match.
 
 #include "benchsupport.h"
 #include "speech/speechengine.h"
@@ -91,11 +92,18 @@ int main(int argc, char **argv)
     const double perWordMs = double(timer.nsecsElapsed()) / 1e6 / reference.size();
     const int n = int(reference.size());
 
+    // The import's way: the whole list in one go on the library's thread.
+    QStringList words;
+    for (const Reference &row : reference)
+        words.append(row.word);
+    const double batchMs = timeMs([&] { TranscriptionSuggester::suggestAll(words); }, 5);
+
     std::printf("reference words                 %6d\n", n);
     std::printf("exact matches                   %6d   %5.1f %%\n", exact, 100.0 * exact / n);
     std::printf("matches ignoring stress marks   %6d   %5.1f %%\n", ignoringStress, 100.0 * ignoringStress / n);
     std::printf("first request (library start)   %9.2f ms\n", startMs);
     std::printf("time per suggestion             %9.3f ms\n", perWordMs);
+    std::printf("all %d in one batch (median)   %9.2f ms   %7.3f ms a word\n", n, batchMs, batchMs / n);
     if (verbose) {
         for (const QString &line : misses)
             std::printf("%s\n", qPrintable(line));

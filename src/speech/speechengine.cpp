@@ -142,9 +142,25 @@ void SpeechEngine::deliverSamples(quint64 id, const SpeechSamples &result)
     play(result);
 }
 
+namespace {
+
+SpeechEngine::AudioProbe &audioProbe()
+{
+    static SpeechEngine::AudioProbe probe;
+    return probe;
+}
+
+} // namespace
+
+void SpeechEngine::setAudioProbe(AudioProbe probe)
+{
+    audioProbe() = std::move(probe);
+}
+
 bool SpeechEngine::audioAvailable(QString *reason)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    const bool present = audioProbe() ? audioProbe()() : !QMediaDevices::defaultAudioOutput().isNull();
+    if (!present) {
         if (reason)
             *reason = noAudioOutputText();
         return false;
@@ -183,6 +199,7 @@ void SpeechEngine::speak(const QString &text)
     }
     if (text.trimmed().isEmpty())
         return;
+    Q_EMIT speakRequested(text);
     m_pendingSpeech = synthesize(text);
 }
 

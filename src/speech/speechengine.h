@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAudioSink;
@@ -69,6 +70,9 @@ public:
     // Whether there is an audio output to speak to; *reason says why not, for a disabled
     // action's tooltip.
     static bool audioAvailable(QString *reason = nullptr);
+    // Whether an audio output exists, behind a seam tests replace (none: ask Qt Multimedia).
+    using AudioProbe = std::function<bool()>;
+    static void setAudioProbe(AudioProbe probe);
     // Whether speaking can work: an audio output, and no failure of the library so far.
     // It does not start the library.
     bool available(QString *reason = nullptr) const;
@@ -81,6 +85,8 @@ public:
     static bool libraryFailed(QString *reason = nullptr);
 
 Q_SIGNALS:
+    // speak() took the text and goes on to synthesize it.
+    void speakRequested(const QString &text);
     void synthesized(quint64 id, const SpeechSamples &result);
     void ipaReady(quint64 id, const QString &ipa, const QString &error);
     void speakingStarted();

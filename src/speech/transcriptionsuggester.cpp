@@ -1,6 +1,7 @@
 #include "speech/transcriptionsuggester.h"
 
 #include "data/phoneticipa.h"
+#include "speech/espeakthread.h"
 #include "speech/speechengine.h"
 
 #include <QList>
@@ -407,4 +408,26 @@ TranscriptionSuggester::Suggestion TranscriptionSuggester::suggest(SpeechEngine 
     if (ipa.trimmed().isEmpty())
         return {QString(), QString(), QStringLiteral("无法为“%1”注音").arg(text.trimmed())};
     return fromEspeakIpa(ipa);
+}
+
+QList<TranscriptionSuggester::Suggestion> TranscriptionSuggester::suggestAll(const QStringList &texts)
+{
+    QList<EspeakThread::Ipa> made;
+    made.reserve(texts.size());
+    EspeakThread::instance().run([&] {
+        for (const QString &text : texts)
+            made.append(text.trimmed().isEmpty() ? EspeakThread::Ipa{} : EspeakThread::ipa(text));
+    });
+    QList<Suggestion> suggestions;
+    suggestions.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const EspeakThread::Ipa &ipa = made.at(i);
+        if (!ipa.error.isEmpty())
+            suggestions.append({QString(), QString(), ipa.error});
+        else if (ipa.text.trimmed().isEmpty())
+            suggestions.append({QString(), QString(), QStringLiteral("无法为“%1”注音").arg(texts.at(i).trimmed())});
+        else
+            suggestions.append(fromEspeakIpa(ipa.text));
+    }
+    return suggestions;
 }

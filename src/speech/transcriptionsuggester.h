@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class SpeechEngine;
 
@@ -21,6 +23,10 @@ public:
 
     // Asks the engine for the text's IPA (waiting for it) and converts it.
     static Suggestion suggest(SpeechEngine &engine, const QString &text);
+    // One suggestion per text, in order, made in one go on the library's thread; waits for
+    // them, so a long list belongs off the GUI thread. A failure of the library (no voice
+    // data) comes back as every suggestion's error.
+    static QList<Suggestion> suggestAll(const QStringList &texts);
     // The conversion alone, from eSpeak NG's IPA ("kˈæmpəs") to the palette's notation
     // ("ˈkæmpəs"); words stay separated by single spaces.
     static QString fromEspeak(const QString &espeakIpa);
