@@ -103,6 +103,8 @@ void FrmMemory::tick()
     shapeTo(VocabularyRules::recitationText(item.word, item.meaning));
     putOnTop();
     m_index = (m_index + 1) % int(m_items.size());
+    // Last: whatever listens (reading aloud) comes after the bar has moved on.
+    Q_EMIT wordShown(item.word.trimmed());
 }
 
 void FrmMemory::end()

@@ -49,6 +49,8 @@ public:
 
 Q_SIGNALS:
     void ended();
+    // A tick put this entry's word on the bar.
+    void wordShown(const QString &word);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

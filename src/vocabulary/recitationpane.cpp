@@ -7,6 +7,7 @@
 #include "core/skinbutton.h"
 #include "core/skinlook.h"
 #include "data/vocabularyrules.h"
+#include "speech/speechengine.h"
 #include "vocabulary/vocabularyfont.h"
 
 #include <QCheckBox>
@@ -117,6 +118,10 @@ RecitationPane::RecitationPane(QWidget *parent, const QString &grade)
     connect(lblColor, &ClickLabel::Click, this, [this] { lblColor_Click(); });
     setSwatch(m_swatch);
 
+    chkSpeak = new QCheckBox(QStringLiteral("朗读每个单词"), m_body);
+    chkSpeak->setObjectName(QStringLiteral("chkSpeak"));
+    chkSpeak->setFont(vocabularyFont());
+
     picStart = makeButton(QStringLiteral("picStart"), QStringLiteral("lblStart"), QStringLiteral("开始"));
     picMCancel = makeButton(QStringLiteral("picMCancel"), QStringLiteral("lblMCancel"), QStringLiteral("取消"));
     connect(picStart, &SkinButton::clicked, this, &RecitationPane::startRequested);
@@ -135,12 +140,13 @@ RecitationPane::RecitationPane(QWidget *parent, const QString &grade)
     grid->addWidget(label(QStringLiteral("秒"), m_body), 4, 2);
     grid->addWidget(label(QStringLiteral("显示颜色："), m_body), 5, 0);
     grid->addWidget(lblColor, 5, 1, Qt::AlignLeft);
+    grid->addWidget(chkSpeak, 6, 0, 1, 4, Qt::AlignLeft);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(kButtonGap);
     buttons->addStretch(1);
     buttons->addWidget(picStart);
     buttons->addWidget(picMCancel);
-    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->addLayout(buttons, 7, 0, 1, 4);
     grid->setColumnStretch(3, 1);
 }
 
@@ -200,6 +206,17 @@ void RecitationPane::reset()
 {
     cmbTime->setCurrentText(QStringLiteral("3"));
     chkUnits_Click();
+    offerSpeech();
+}
+
+void RecitationPane::offerSpeech()
+{
+    // Asks about the audio output and a known failure only: the library starts when a
+    // word is first read.
+    QString reason;
+    const bool ready = !SpeechEngine::libraryFailed(&reason) && SpeechEngine::audioAvailable(&reason);
+    chkSpeak->setEnabled(ready);
+    chkSpeak->setToolTip(ready ? QStringLiteral("每个单词出现时用英式发音读出，不影响显示频率") : reason);
 }
 
 void RecitationPane::chkUnits_Click()
@@ -250,6 +267,7 @@ std::optional<RecitationPane::Choice> RecitationPane::choice()
     chosen.table = VocabularyRules::gradeTable(fraUnits->title());
     chosen.seconds = seconds;
     chosen.colour = m_swatch;
+    chosen.speak = chkSpeak->isEnabled() && chkSpeak->isChecked();
     if (cmbUnit1->currentIndex() >= 0) {
         const int first = cmbUnit1->currentData().toInt();
         const int last =

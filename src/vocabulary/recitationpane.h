@@ -17,7 +17,8 @@ class SkinButton;
 struct SkinLook;
 
 // The recitation options over the grid (picMemory): the grade's units to recite, one or a
-// run of them, how many seconds a word stays on the bar, and the bar's colour.
+// run of them, how many seconds a word stays on the bar, the bar's colour, and whether each
+// word is read aloud as it appears (kept for the session, like the colour).
 class RecitationPane final : public QFrame
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         QList<int> units;
         int seconds = 0;
         QColor colour;
+        bool speak = false;
     };
 
     explicit RecitationPane(QWidget *parent, const QString &grade);
@@ -39,7 +41,8 @@ public:
     void setGrade(const QString &grade);
     // The unit numbers of that grade: unit 1 to unit 2, or as near as the grade has.
     void setUnitNumbers(const QList<int> &numbers);
-    // Opened afresh: the frequency starts at 3 seconds.
+    // Opened afresh: the frequency starts at 3 seconds; reading aloud is offered only where
+    // there is an audio output.
     void reset();
     // The options card placed in the pane, by the pane's size.
     void fitPane();
@@ -65,6 +68,7 @@ private:
     void cmbUnit_Change();
     void lblColor_Click();
     void setSwatch(const QColor &colour);
+    void offerSpeech();
 
     QFrame *m_body = nullptr;
     QColor m_swatch{255, 0, 0};
@@ -74,6 +78,7 @@ private:
     QCheckBox *chkUnits = nullptr;
     QComboBox *cmbTime = nullptr;
     ClickLabel *lblColor = nullptr;
+    QCheckBox *chkSpeak = nullptr;
     SkinButton *picStart = nullptr;
     SkinButton *picMCancel = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "data/phoneticipa.h"
 #include "data/searchservice.h"
 #include "data/vocabularystore.h"
+#include "speech/speechengine.h"
 #include "vocabulary/frmmemory.h"
 #include "vocabulary/phoneticfontfix.h"
 #include "vocabulary/recitationpane.h"
@@ -740,6 +741,13 @@ bool VocabularySection::lblStart_Click()
 
     m_memory = std::make_unique<FrmMemory>(choice->colour);
     connect(m_memory.get(), &FrmMemory::ended, this, [this] { endRecitation(); });
+    if (choice->speak) {
+        // Reading is queued on the speech thread, so the bar keeps its beat; a new word
+        // stops the one before.
+        SpeechEngine *speech = shell()->speech();
+        connect(m_memory.get(), &FrmMemory::wordShown, speech, &SpeechEngine::speak);
+        connect(m_memory.get(), &FrmMemory::ended, speech, &SpeechEngine::stop);
+    }
     m_memory->start(std::move(items), choice->seconds * 1000);
     lblMCancel_Click();
     main->hide();
