@@ -1,7 +1,12 @@
 #include "lists/frmimportlist.h"
 
+#include "core/backgroundtask.h"
 #include "core/dialogframe.h"
+#include "core/frmmsg.h"
+#include "data/casefold.h"
 #include "data/schema.h"
+#include "speech/speechengine.h"
+#include "speech/transcriptionsuggester.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,6 +43,17 @@ constexpr int kSampleValues = 3;
 
 const QColor kWarningText(170, 50, 30);
 const QColor kProblemRow(253, 228, 220);
+// A suggested transcription stands apart from what the file brings.
+const QColor kSuggestedText(28, 96, 168);
+const QColor kSuggestedCell(232, 241, 251);
+// The preview cell's own text, kept while a suggestion is shown in its place.
+constexpr int kFileTextRole = Qt::UserRole + 1;
+
+// A transcription as the program's own word lists write it.
+QString slashed(const QString &ipa)
+{
+    return QLatin1Char('/') + ipa + QLatin1Char('/');
+}
 
 QString separatorName(QChar c)
 {
@@ -128,7 +144,12 @@ FrmImportList::FrmImportList(QWidget *owner)
         m_lineBreaksTouched = true;
         updateState();
     });
+    chkAutoSound = new QCheckBox(QStringLiteral("为没有音标的行自动注音"), c);
+    chkAutoSound->setObjectName(QStringLiteral("chkAutoSound"));
+    connect(chkAutoSound, &QCheckBox::toggled, this, &FrmImportList::chkAutoSound_Click);
+    offerSuggestions();
     infoRow->addWidget(lblEncoding, 1);
+    infoRow->addWidget(chkAutoSound);
     infoRow->addWidget(chkLineBreaks);
     infoRow->addWidget(chkHeader);
     layout->addLayout(infoRow);
@@ -433,6 +454,40 @@ QList<int> FrmImportList::takenLines() const
     return lines;
 }
 
+QString FrmImportList::suggestedMark()
+{
+    return QStringLiteral("自动注音（建议）");
+}
+
+QList<CsvRecord> FrmImportList::recordsToImport(const QSet<QString> &keepSound) const
+{
+    QList<CsvRecord> records = dataRecords();
+    if (m_suggested.isEmpty())
+        return records;
+    const VocabularyColumns chosen = columns();
+    for (CsvRecord &record : records) {
+        const auto suggested = m_suggested.constFind(record.line);
+        const bool take = suggested != m_suggested.cend() &&
+                          !keepSound.contains(CaseFold::fold(VocabularyImport::cellValue(record.cells, chosen.word)));
+        record.cells.prepend(take ? slashed(*suggested) : record.cells.value(chosen.phonetic));
+    }
+    return records;
+}
+
+VocabularyColumns FrmImportList::columnsToImport() const
+{
+    const VocabularyColumns chosen = columns();
+    if (m_suggested.isEmpty())
+        return chosen;
+    VocabularyColumns shifted;
+    for (const Field f : VocabularyColumns::fields()) {
+        const int col = chosen.column(f);
+        shifted.setColumn(f, col < 0 ? -1 : col + 1);
+    }
+    shifted.setColumn(Field::Phonetic, 0);
+    return shifted;
+}
+
 VocabularyImport::Options FrmImportList::options() const
 {
     VocabularyImport::Options options;
@@ -441,7 +496,8 @@ VocabularyImport::Options FrmImportList::options() const
         optUpdate->isChecked() ? VocabularyImport::Duplicates::Update : VocabularyImport::Duplicates::Skip;
     options.edition = txtEdition->text().trimmed();
     options.unit = txtUnit->text().trimmed();
-    options.expectedCells = m_expectedCells;
+    // The column put first for suggestions counts as one of the file's.
+    options.expectedCells = m_expectedCells > 0 && !m_suggested.isEmpty() ? m_expectedCells + 1 : m_expectedCells;
     options.takenLines = takenLines();
     options.lineBreakEscapes = !chkLineBreaks->isHidden() && chkLineBreaks->isChecked();
     return options;
@@ -510,7 +566,9 @@ void FrmImportList::showSamples(const VocabularyColumns &columns)
     for (int i = 0; i < fields.size(); ++i) {
         QLabel *label = lblSample.at(i);
         const int col = columns.column(fields.at(i));
-        if (col < 0) {
+        // Transcriptions the import will take include the suggested ones.
+        const bool suggested = fields.at(i) == Field::Phonetic && !m_suggested.isEmpty();
+        if (col < 0 && !suggested) {
             label->clear();
             label->setToolTip(QString());
             continue;
@@ -523,6 +581,8 @@ void FrmImportList::showSamples(const VocabularyColumns &columns)
                 continue;
             ++rows;
             QString value = VocabularyImport::cellValue(record.cells, col);
+            if (suggested && m_suggested.contains(record.line))
+                value = slashed(m_suggested.value(record.line));
             if (fields.at(i) == Field::Meaning)
                 value = VocabularyImport::meaningOf(value, escapes);
             if (value.isEmpty())
@@ -538,7 +598,7 @@ void FrmImportList::showSamples(const VocabularyColumns &columns)
         } else {
             QString shown = values.join(QStringLiteral(" | "));
             shown.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-            label->setText(QStringLiteral("如：") + shown);
+            label->setText((col < 0 ? QStringLiteral("自动注音，如：") : QStringLiteral("如：")) + shown);
             DialogFrame::setTextColour(label, QColor(90, 80, 70));
         }
         label->setToolTip(values.join(QLatin1Char('\n')));
@@ -580,6 +640,10 @@ QString FrmImportList::mappingWarning(const VocabularyColumns &columns) const
 void FrmImportList::updateState()
 {
     const VocabularyColumns c = columns();
+    if (chkAutoSound->isChecked() && !m_records.isEmpty())
+        placeSuggestions(c);
+    else
+        m_suggested.clear();
     if (!m_records.isEmpty()) {
         fillProblems(c);
         if (!m_lineBreaksTouched) {
@@ -588,6 +652,7 @@ void FrmImportList::updateState()
         }
         showSamples(c);
         labelPreviewColumns(c);
+        showSuggestions(c);
     }
     bool warning = true;
     QString hint;
@@ -621,9 +686,165 @@ void FrmImportList::updateState()
                             .arg(leftOut);
             else
                 hint += QStringLiteral("将导入 %1 行。空单元格不会覆盖已有内容。").arg(rows);
+            if (const int filled = suggestedRowsToImport(); filled > 0)
+                hint += QStringLiteral("其中 %1 行的音标是自动注音。").arg(filled);
         }
     }
     lblHint->setText(hint);
     DialogFrame::setTextColour(lblHint, warning ? kWarningText : QColor(74, 60, 46));
     cmdImport->setEnabled(!m_records.isEmpty() && m_openQuoteLine == 0 && c.word >= 0);
+}
+
+// ---- Suggested transcriptions ----
+
+void FrmImportList::offerSuggestions()
+{
+    // A known failure only: the library starts when a suggestion is first asked for.
+    QString reason;
+    const bool failed = SpeechEngine::libraryFailed(&reason);
+    chkAutoSound->setEnabled(!failed);
+    chkAutoSound->setToolTip(failed ? reason
+                                    : QStringLiteral("没有音标的行按英式发音给出建议音标（预览中蓝色斜体），"
+                                                     "导入时与文件中的音标一样写入；文件自带的音标不变。"));
+}
+
+void FrmImportList::chkAutoSound_Click()
+{
+    if (m_suggesting)
+        return;
+    updateState();
+}
+
+QHash<int, QString> FrmImportList::wordsWithoutSound(const VocabularyColumns &columns) const
+{
+    QHash<int, QString> words;
+    if (columns.word < 0)
+        return words;
+    for (const CsvRecord &record : dataRecords()) {
+        if (!VocabularyImport::cellValue(record.cells, columns.phonetic).isEmpty())
+            continue;
+        const QString word = VocabularyImport::cellValue(record.cells, columns.word);
+        // Chinese in the word column is a shifted row, not a word to transcribe.
+        if (!word.isEmpty() && !VocabularyCsv::holdsChinese(word))
+            words.insert(record.line, word);
+    }
+    return words;
+}
+
+bool FrmImportList::placeSuggestions(const VocabularyColumns &columns)
+{
+    if (m_suggesting)
+        return true;
+    const QHash<int, QString> words = wordsWithoutSound(columns);
+    QStringList unknown;
+    QSet<QString> asked;
+    for (const QString &word : words) {
+        if (!m_suggestionCache.contains(word) && !asked.contains(word)) {
+            asked.insert(word);
+            unknown.append(word);
+        }
+    }
+    if (!unknown.isEmpty()) {
+        QList<TranscriptionSuggester::Suggestion> made;
+        m_suggesting = true;
+        runInBackground(this, QStringLiteral("正在为 %1 个单词自动注音……").arg(unknown.size()),
+                        [&made, &unknown] { made = TranscriptionSuggester::suggestAll(unknown); });
+        m_suggesting = false;
+        QString reason;
+        bool none = !made.isEmpty();
+        for (const TranscriptionSuggester::Suggestion &suggestion : std::as_const(made))
+            none = none && !suggestion.isValid();
+        // No voice data, or no voice at all: nothing to suggest for any word.
+        const bool failed = SpeechEngine::libraryFailed(&reason) || made.size() != unknown.size() ||
+                            (none && !made.first().error.startsWith(QStringLiteral("无法为")));
+        if (failed && reason.isEmpty() && !made.isEmpty())
+            reason = made.first().error;
+        if (failed) {
+            m_suggested.clear();
+            {
+                const QSignalBlocker block(chkAutoSound);
+                chkAutoSound->setChecked(false);
+            }
+            offerSuggestions();
+            ShowMessage(QStringLiteral("无法自动注音：%1").arg(reason), ConfirmCode::None, MessageStyle::Exclamation,
+                        QStringLiteral("导入词汇表"), this);
+            return false;
+        }
+        // A word the library gives nothing for is not asked again.
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            m_suggestionCache.insert(unknown.at(i), made.at(i).ipa);
+    }
+    m_suggested.clear();
+    for (auto it = words.cbegin(); it != words.cend(); ++it) {
+        const QString ipa = m_suggestionCache.value(it.value());
+        if (!ipa.isEmpty())
+            m_suggested.insert(it.key(), ipa);
+    }
+    return true;
+}
+
+int FrmImportList::suggestedRowsToImport() const
+{
+    QSet<int> leftOut(m_problemLines.cbegin(), m_problemLines.cend());
+    for (const int line : takenLines())
+        leftOut.remove(line);
+    int rows = 0;
+    for (auto it = m_suggested.cbegin(); it != m_suggested.cend(); ++it)
+        rows += leftOut.contains(it.key()) ? 0 : 1;
+    return rows;
+}
+
+void FrmImportList::showSuggestions(const VocabularyColumns &columns)
+{
+    // Without a transcription column the suggestions get one of their own, at the end.
+    const bool ownColumn = columns.phonetic < 0 && !m_suggested.isEmpty();
+    grdPreview->setColumnCount(m_width + (ownColumn ? 1 : 0));
+    for (int r = 0; r < grdPreview->rowCount(); ++r) {
+        for (int col = 0; col < grdPreview->columnCount(); ++col) {
+            QTableWidgetItem *item = grdPreview->item(r, col);
+            if (!item || !item->data(kFileTextRole).isValid())
+                continue;
+            const QString text = item->data(kFileTextRole).toString();
+            item->setText(text);
+            item->setToolTip(text);
+            item->setData(kFileTextRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setData(Qt::FontRole, QVariant());
+            if (item->background().color() == kSuggestedCell)
+                item->setBackground(QBrush());
+        }
+    }
+    if (m_suggested.isEmpty())
+        return;
+    const int target = ownColumn ? m_width : columns.phonetic;
+    if (ownColumn) {
+        auto *title = new QTableWidgetItem(QStringLiteral("自动注音 → 音标"));
+        title->setForeground(kSuggestedText);
+        grdPreview->setHorizontalHeaderItem(target, title);
+        grdPreview->setColumnWidth(target, 150);
+    }
+    QFont font = grdPreview->font();
+    font.setItalic(true);
+    for (int r = 0; r < grdPreview->rowCount(); ++r) {
+        const int line = grdPreview->verticalHeaderItem(r)->text().toInt();
+        const auto suggested = m_suggested.constFind(line);
+        if (suggested == m_suggested.cend())
+            continue;
+        QTableWidgetItem *item = grdPreview->item(r, target);
+        if (!item) {
+            item = new QTableWidgetItem;
+            grdPreview->setItem(r, target, item);
+        }
+        item->setData(kFileTextRole, item->text());
+        item->setText(slashed(*suggested));
+        item->setToolTip(suggestedMark());
+        item->setForeground(kSuggestedText);
+        item->setFont(font);
+        if (item->background().style() == Qt::NoBrush)
+            item->setBackground(kSuggestedCell);
+    }
+    // A column that was empty in the file is widened to show the suggestions whole.
+    const int width = grdPreview->columnWidth(target);
+    grdPreview->resizeColumnToContents(target);
+    grdPreview->setColumnWidth(target, qMax(width, qBound(64, grdPreview->columnWidth(target), 240)));
 }

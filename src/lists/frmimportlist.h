@@ -4,7 +4,9 @@
 #include "data/vocabularyimport.h"
 #include "lists/listdialog.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +22,8 @@ class QTableWidget;
 // teacher say which column is which, with the first values each field will take, the
 // grade to import into and what to do with words the grade already has. Rows whose
 // fields may have shifted are listed and left out unless the teacher ticks them. 导入
-// asks the owner to run the import.
+// asks the owner to run the import. On request, rows without a transcription get one
+// suggested from the speech library, marked as such in the preview.
 class FrmImportList final : public ListDialog
 {
     Q_OBJECT
@@ -42,17 +45,30 @@ public:
 
     // What the teacher chose.
     VocabularyColumns columns() const;
-    // The records to import: the file's rows without the title row when there is one.
+    // The file's data rows: its rows without the title row when there is one.
     QList<CsvRecord> dataRecords() const;
     // The file lines of the rows to check that the teacher ticked.
     QList<int> takenLines() const;
+
+    // What the import takes: the data rows, their columns and the options. With suggested
+    // transcriptions the rows carry a first column of their own holding each row's
+    // transcription (the file's, or the suggestion where the file has none), so that
+    // every check of a row comes out as it does for the file's own cells.
+    // Words (case-folded) whose stored transcription an update keeps get no suggestion.
+    QList<CsvRecord> recordsToImport(const QSet<QString> &keepSound = {}) const;
+    VocabularyColumns columnsToImport() const;
     VocabularyImport::Options options() const;
+    // The suggested transcription (IPA) for a file line, "" when that row gets none.
+    QString suggestionFor(int line) const { return m_suggested.value(line); }
+
+    static QString suggestedMark(); // "自动注音（建议）"
 
     QLabel *lblFile = nullptr;
     QPushButton *cmdBrowse = nullptr;
     QLabel *lblEncoding = nullptr;
     QCheckBox *chkHeader = nullptr;
     QCheckBox *chkLineBreaks = nullptr; // shown when a cell holds \n as two characters
+    QCheckBox *chkAutoSound = nullptr;  // suggests transcriptions for rows without one
     QTabWidget *tabPreview = nullptr;
     QTableWidget *grdPreview = nullptr;
     QLabel *lblProblems = nullptr;
@@ -82,6 +98,16 @@ private:
     void labelPreviewColumns(const VocabularyColumns &columns);
     // Why the import would go wrong as chosen, "" when it would not.
     QString mappingWarning(const VocabularyColumns &columns) const;
+    // The word of each row whose transcription is empty, by file line.
+    QHash<int, QString> wordsWithoutSound(const VocabularyColumns &columns) const;
+    // Fills m_suggested for the chosen columns, asking the library (off the GUI thread)
+    // for the words not asked before. False when the library cannot suggest.
+    bool placeSuggestions(const VocabularyColumns &columns);
+    void showSuggestions(const VocabularyColumns &columns);
+    // Rows the import takes that get a suggested transcription.
+    int suggestedRowsToImport() const;
+    void offerSuggestions();
+    void chkAutoSound_Click();
 
     QString m_path;
     VocabularyCsv::Encoding m_encoding = VocabularyCsv::Encoding::Utf8;
@@ -95,4 +121,7 @@ private:
     bool m_lineBreaksTouched = false; // the teacher set chkLineBreaks
     // The first chosen field whose column is empty in most rows.
     VocabularyColumns::Field m_mostlyEmpty = VocabularyColumns::Field::None;
+    QHash<QString, QString> m_suggestionCache; // word → IPA, "" where the library has none
+    QHash<int, QString> m_suggested;           // file line → suggested IPA, for the chosen columns
+    bool m_suggesting = false;
 };

@@ -3,11 +3,13 @@
 #include "core/frmmsg.h"
 #include "core/shell.h"
 #include "core/waitcursor.h"
+#include "data/casefold.h"
 #include "data/database.h"
 #include "data/safefilewriter.h"
 #include "data/settings.h"
 #include "data/vocabularycsv.h"
 #include "data/vocabularyimport.h"
+#include "data/vocabularystore.h"
 #include "lists/frmimportlist.h"
 #include "lists/frmlistreport.h"
 #include "lists/frmprintlist.h"
@@ -188,7 +190,8 @@ bool VocabularyLists::runImport()
     VocabularyImport::Report report;
     {
         const WaitCursor hourglass;
-        report = VocabularyImport::run(m_shell->db(), m_import->dataRecords(), m_import->columns(), options);
+        report = VocabularyImport::run(m_shell->db(), m_import->recordsToImport(keptTranscriptions(options)),
+                                       m_import->columnsToImport(), options);
     }
     if (!report.ok) {
         ShowMessage(report.error, ConfirmCode::None, MessageStyle::Critical, QStringLiteral("导入失败"), m_import);
@@ -202,6 +205,24 @@ bool VocabularyLists::runImport()
     auto *shown = new FrmListReport(m_shell->window(), report.summary(), report.details());
     shown->showCentred();
     return true;
+}
+
+QSet<QString> VocabularyLists::keptTranscriptions(const VocabularyImport::Options &options)
+{
+    // Only an update reaches words the grade has; a suggestion never replaces what the
+    // teacher stored.
+    QSet<QString> kept;
+    if (options.duplicates != VocabularyImport::Duplicates::Update)
+        return kept;
+    std::vector<VocabularyRow> rows;
+    VocabularyStore store(m_shell->db());
+    if (!store.gradeRows(options.table, &rows))
+        return kept; // the import reads the grade itself and reports the failure
+    for (const VocabularyRow &row : rows) {
+        if (!QString(row.sound).remove(QLatin1Char('/')).trimmed().isEmpty())
+            kept.insert(CaseFold::fold(VocabularyRules::trimSpaces(row.word)));
+    }
+    return kept;
 }
 
 void VocabularyLists::refreshSection(const QString &table)

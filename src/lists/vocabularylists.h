@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/vocabularyimport.h"
 #include "lists/listprinter.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -61,6 +63,9 @@ private:
     bool refuseWhileEditing();
     void message(const QString &text, bool error);
     void refreshSection(const QString &table);
+    // The grade's words (case-folded) that have a stored transcription, which an update
+    // keeps instead of a suggested one.
+    QSet<QString> keptTranscriptions(const VocabularyImport::Options &options);
 
     Shell *m_shell;
     VocabularySection *m_section;
