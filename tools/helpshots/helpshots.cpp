@@ -1,7 +1,8 @@
 // Draws the pictures of the user guide from the program itself: the main window on a
 // fresh starter library, each section, the editors, the message box, the numbering
 // dialog, the output window with its table of contents, the recitation pane and bar, and
-// the word-list dialogs, in the default skin.
+// the word-list dialogs (the import also with suggested transcriptions), in the default
+// skin.
 //
 //   helpshots <assets folder> <output folder> [--strict]
 //
@@ -339,6 +340,32 @@ int main(int argc, char *argv[])
         shots.save(QStringLiteral("print-list"), lists->printDialog(), &frm);
         if (lists->printDialog())
             lists->printDialog()->close();
+        settle();
+
+        // A file that brings few transcriptions, with suggestions for the rest.
+        const QString bare = QDir(documents).filePath(QStringLiteral("Unit 4.csv"));
+        QFile file(bare);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("单词,音标,释义\r\n"
+                       "campus,,n. 校园\r\n"
+                       "volunteer,,n. 志愿者 v. 自愿做\r\n"
+                       "survey,/ˈsɜːveɪ/,n. 调查\r\n"
+                       "career,,n. 职业；生涯\r\n"
+                       "hair,,n. 头发\r\n"
+                       "education,,n. 教育\r\n");
+            file.close();
+        }
+        VocabularyLists::setFileChooser(
+            [bare](QWidget *, bool, const QString &, const QString &, const QString &) { return bare; });
+        lists->ImportList();
+        if (FrmImportList *dialog = lists->importDialog()) {
+            if (auto *option = dialog->findChild<QCheckBox *>(QStringLiteral("chkAutoSound")))
+                option->setChecked(true);
+            settle();
+        }
+        shots.save(QStringLiteral("import-suggest"), lists->importDialog(), &frm);
+        if (lists->importDialog())
+            lists->importDialog()->close();
         settle();
     } else {
         shots.fail(QStringLiteral("import-list"), "the word lists are not there");
