@@ -21,6 +21,7 @@
 #include "lists/vocabularylists.h"
 #include "output/frmoutput.h"
 #include "shell/frmmain.h"
+#include "speech/speechengine.h"
 #include "vocabulary/frmmemory.h"
 #include "vocabulary/vocabularysection.h"
 
@@ -285,7 +286,10 @@ int main(int argc, char *argv[])
 
     // The recitation pane with two units, and the bar it starts.
     frm.sectionClick(SectionId::Vocabulary);
+    // Drawn as on a computer with sound, where reading aloud is offered.
+    SpeechEngine::setAudioProbe([] { return true; });
     vocabulary->imgMWords_Click();
+    SpeechEngine::setAudioProbe({});
     frm.findChild<QCheckBox *>(QStringLiteral("chkUnits"))->setChecked(true);
     shots.save(
         QStringLiteral("recitation-options"),
