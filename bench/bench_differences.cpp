@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     std::printf("first entry into the section (fill, show the first entry): %lld ms\n\n", first.elapsed());
 
     DifferenceStore store(frm.db());
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     report(QStringLiteral("store: names read and sorted (%1)").arg(count), timeMs([&] { store.list(&rows); }, kRuns),
            bare, kStepWidth);
     report(QStringLiteral("lstDiffer filled (%1 items)").arg(list->count()),

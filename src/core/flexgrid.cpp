@@ -160,6 +160,11 @@ void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std:
     m_model->setColumnUtf8(col, firstRow, std::move(block), spans);
 }
 
+void FlexGrid::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans)
+{
+    m_model->setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans);
+}
+
 void FlexGrid::RemoveItem(int row)
 {
     if (row < FixedRows() || row >= Rows())

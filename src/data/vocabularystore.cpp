@@ -66,7 +66,66 @@ private:
     std::vector<Known> m_known;
 };
 
+// UTF-16 code units of a UTF-8 text, as QString::size() counts them once converted.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        units += (b & 0xC0) != 0x80; // every character but its continuation bytes
+        units += b >= 0xF0;          // beyond the BMP: a surrogate pair
+    }
+    return units;
+}
+
+// The level and mark a row has, as the index of its form in the block; the few a grade holds
+// are looked up among the last ones met.
+class FormIndex final
+{
+public:
+    explicit FormIndex(std::vector<VocabularyBlock::Form> *forms)
+        : m_forms(forms)
+    {
+    }
+    quint32 of(QByteArrayView level, QByteArrayView signal)
+    {
+        for (const Known &known : m_known) {
+            if (level == QByteArrayView(known.level) && signal == QByteArrayView(known.signal))
+                return known.index;
+        }
+        const auto index = quint32(m_forms->size());
+        m_forms->push_back({textOf(level), textOf(signal)});
+        if (m_known.size() == kKept)
+            m_known.pop_back();
+        m_known.insert(m_known.begin(), Known{level.toByteArray(), signal.toByteArray(), index});
+        return index;
+    }
+
+private:
+    struct Known
+    {
+        QByteArray level;
+        QByteArray signal;
+        quint32 index;
+    };
+    static constexpr std::size_t kKept = 8;
+    std::vector<VocabularyBlock::Form> *m_forms;
+    std::vector<Known> m_known;
+};
+
 } // namespace
+
+void VocabularyBlock::clear()
+{
+    table.clear();
+    text.clear();
+    spans.clear();
+    rowids.clear();
+    heights.clear();
+    rowForms.clear();
+    forms.clear();
+    units.clear();
+}
 
 VocabularyStore::VocabularyStore(Database &db)
     : m_db(db)
@@ -138,6 +197,116 @@ bool VocabularyStore::gradeRows(const QString &tableName, std::vector<Vocabulary
         rows->reserve(std::size_t(expected));
     if (!readRows(sql, {}, tableName, rows)) {
         rows->clear();
+        return false;
+    }
+    return true;
+}
+
+bool VocabularyStore::readBlock(const QString &sql, const QVariantList &params, VocabularyRules::ListKind kind,
+                                VocabularyBlock *block)
+{
+    Statement query(m_db, sql);
+    if (!query.isValid())
+        return fail();
+    query.bindAll(params);
+    if (!query.error().isEmpty())
+        return fail();
+    const QByteArray indent = VocabularyRules::indent(kind).toUtf8();
+    const QByteArray mark = VocabularyRules::markSignal().toUtf8();
+    const QByteArray markCell = mark + ' ';
+    FormIndex forms(&block->forms);
+    // Units follow each other row by row: a label is looked at only where it changes.
+    QSet<QString> seenUnits;
+    QByteArray previousUnit;
+    bool firstRow = true;
+    QByteArray &text = block->text;
+    const auto put = [&text, block](QByteArrayView bytes) {
+        block->spans.push_back({qint32(text.size()), qint32(bytes.size())});
+        text.append(bytes);
+    };
+    while (query.step()) {
+        const QByteArrayView edition = query.utf8(1);
+        const QByteArrayView unit = query.utf8(2);
+        const QByteArrayView signal = query.utf8(3);
+        const QByteArrayView word = query.utf8(4);
+        const QByteArrayView level = query.utf8(5);
+        const QByteArrayView sound = query.utf8(6);
+        const QByteArrayView meaning = query.utf8(7);
+        block->rowids.push_back(query.int64(0));
+        block->rowForms.push_back(forms.of(level, signal));
+
+        bool tall = false;
+        for (const QByteArrayView field : {edition, unit, signal, word, level, sound, meaning}) {
+            // Fewer bytes than the limit are fewer characters too.
+            if (field.size() > VocabularyRules::kLongField && utf16Length(field) > VocabularyRules::kLongField) {
+                tall = true;
+                break;
+            }
+        }
+        block->heights.push_back(tall ? VocabularyRules::kTallRowHeight : VocabularyRules::kRowHeight);
+
+        put(level);
+        put(edition);
+        put(unit);
+        // The word cell (VocabularyRules::wordCell) in bytes.
+        const qint32 wordStart = qint32(text.size());
+        if (level != QByteArrayView("0"))
+            text.append(indent);
+        text.append(signal == QByteArrayView(mark) ? QByteArrayView(markCell) : signal);
+        text.append(word);
+        block->spans.push_back({wordStart, qint32(text.size()) - wordStart});
+        put(sound);
+        put(meaning);
+
+        if (firstRow || unit != QByteArrayView(previousUnit)) {
+            firstRow = false;
+            previousUnit = unit.toByteArray();
+            const QString label = VocabularyRules::trimSpaces(textOf(unit));
+            if (!seenUnits.contains(label)) {
+                seenUnits.insert(label);
+                block->units.append(label);
+            }
+        }
+    }
+    return query.error().isEmpty() || fail();
+}
+
+bool VocabularyStore::gradeBlock(const QString &tableName, VocabularyRules::ListKind kind, VocabularyBlock *block)
+{
+    block->clear();
+    if (!checkTable(tableName))
+        return false;
+    block->table = tableName;
+    const qlonglong expected =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table(tableName))).toLongLong();
+    if (expected > 0) {
+        const auto rows = std::size_t(expected);
+        block->spans.reserve(rows * VocabularyBlock::TextCount);
+        block->rowids.reserve(rows);
+        block->heights.reserve(rows);
+        block->rowForms.reserve(rows);
+        // About what a row of a textbook's word list takes.
+        block->text.reserve(qsizetype(rows) * 64);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kColumns, table(tableName));
+    if (!readBlock(sql, {}, kind, block)) {
+        block->clear();
+        return false;
+    }
+    return true;
+}
+
+bool VocabularyStore::unitBlock(const QString &tableName, const QString &unit, VocabularyRules::ListKind kind,
+                                VocabularyBlock *block)
+{
+    block->clear();
+    if (!checkTable(tableName))
+        return false;
+    block->table = tableName;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE trim(coalesce(Vo_Unit, '')) = ? ORDER BY rowid")
+                            .arg(kColumns, table(tableName));
+    if (!readBlock(sql, {VocabularyRules::trimSpaces(unit)}, kind, block)) {
+        block->clear();
         return false;
     }
     return true;

@@ -129,12 +129,12 @@ void TestDifferenceStore::listIsSortedWithoutRegardToCase()
     QVERIFY(m_db.exec(QStringLiteral("INSERT INTO LightTell (Light_Items) VALUES ('Accept, except'), (NULL), "
                                      "('ábc, abd'), ('看, 看见'), ('accept, agree'), ('')")));
     DifferenceStore store(m_db);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY2(store.list(&rows), qPrintable(store.lastError()));
     QStringList names;
-    for (const DifferenceName &row : rows) {
-        names << row.name;
-        QCOMPARE(row.rowid, rowidOf(row.name));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        names << rows.name(i).toString();
+        QCOMPARE(rows.rowid(i), rowidOf(names.last()));
     }
     // A record without a name is not listed; an empty name is.
     QCOMPARE(names, (QStringList{"", "accept, agree", "Accept, except", "affect, effect", "borrow, lend",
@@ -259,9 +259,9 @@ void TestDifferenceStore::oddNamesAreStoredAndFoundExactly()
     QStringList stored;
     QVERIFY(store.keywords(name, &stored));
     QCOMPARE(stored, keywords);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY(store.list(&rows));
-    QCOMPARE(rows.size(), size_t(4));
+    QCOMPARE(rows.size(), qsizetype(4));
 
     for (const QString &keyword : keywords) {
         SearchService search(m_db);
@@ -450,9 +450,9 @@ void TestDifferenceStore::removeTakesEntryAndKeywords()
     // The last entries go too, leaving both tables empty.
     QCOMPARE(store.remove(rowidOf(QStringLiteral("affect, effect"))), Outcome::Saved);
     QCOMPARE(store.remove(rowidOf(QStringLiteral("borrow, lend"))), Outcome::Saved);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY(store.list(&rows));
-    QVERIFY(rows.empty());
+    QVERIFY(rows.isEmpty());
     QVERIFY(keywordRows().isEmpty());
 }
 
