@@ -1,6 +1,7 @@
 #include "core/flexgridmodel.h"
 
 #include <QLocale>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
@@ -650,6 +651,10 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The grid sizes its headers and their sections itself: a header asking for its size hint
+    // (the first and last hundred sections after every reset) measures no texts.
+    if (role == Qt::SizeHintRole)
+        return QSize(0, 0);
     if (role != Qt::DisplayRole)
         return {};
     return orientation == Qt::Horizontal ? text(0, section + 1) : text(section + 1, 0);

@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,14 +68,26 @@ private:
     std::vector<Known> m_known;
 };
 
-// UTF-16 code units of a UTF-8 text, as QString::size() counts them once converted.
+// UTF-16 code units of a UTF-8 text, as QString::size() counts them once converted: every
+// byte but the continuation bytes (10xxxxxx), and one more for a four-byte lead (11110xxx).
+// Eight bytes are looked at a time.
 qsizetype utf16Length(QByteArrayView utf8)
 {
-    qsizetype units = 0;
-    for (const char c : utf8) {
-        const auto b = uchar(c);
-        units += (b & 0xC0) != 0x80; // every character but its continuation bytes
-        units += b >= 0xF0;          // beyond the BMP: a surrogate pair
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char *p = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype units = size;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        units -= std::popcount(w & ~(w << 1) & kHigh);
+        units += std::popcount(w & (w << 1) & (w << 2) & (w << 3) & kHigh);
+    }
+    for (; i < size; ++i) {
+        const auto b = uchar(p[i]);
+        units -= (b & 0xC0) == 0x80;
+        units += b >= 0xF0;
     }
     return units;
 }
@@ -90,7 +104,7 @@ public:
     quint32 of(QByteArrayView level, QByteArrayView signal)
     {
         for (const Known &known : m_known) {
-            if (level == QByteArrayView(known.level) && signal == QByteArrayView(known.signal))
+            if (same(level, known.level) && same(signal, known.signal))
                 return known.index;
         }
         const auto index = quint32(m_forms->size());
@@ -102,6 +116,17 @@ public:
     }
 
 private:
+    // Levels and marks are a few bytes: compared in place, without a call per comparison.
+    static bool same(QByteArrayView a, const QByteArray &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     struct Known
     {
         QByteArray level;
@@ -213,16 +238,18 @@ bool VocabularyStore::readBlock(const QString &sql, const QVariantList &params, 
         return fail();
     const QByteArray indent = VocabularyRules::indent(kind).toUtf8();
     const QByteArray mark = VocabularyRules::markSignal().toUtf8();
-    const QByteArray markCell = mark + ' ';
     FormIndex forms(&block->forms);
     // Units follow each other row by row: a label is looked at only where it changes.
     QSet<QString> seenUnits;
-    QByteArray previousUnit;
-    bool firstRow = true;
+    Utf8Span previousUnit{0, -1};
+    // The texts are copied straight into the block, which grows by doubling.
     QByteArray &text = block->text;
-    const auto put = [&text, block](QByteArrayView bytes) {
-        block->spans.push_back({qint32(text.size()), qint32(bytes.size())});
-        text.append(bytes);
+    qsizetype used = 0;
+    const auto copy = [&text, &used](QByteArrayView bytes) {
+        std::memcpy(text.data() + used, bytes.data(), std::size_t(bytes.size()));
+        const Utf8Span span{qint32(used), qint32(bytes.size())};
+        used += bytes.size();
+        return span;
     };
     while (query.step()) {
         const QByteArrayView edition = query.utf8(1);
@@ -235,32 +262,48 @@ bool VocabularyStore::readBlock(const QString &sql, const QVariantList &params, 
         block->rowids.push_back(query.int64(0));
         block->rowForms.push_back(forms.of(level, signal));
 
+        const qsizetype bytes = edition.size() + unit.size() + signal.size() + word.size() + level.size() +
+                                sound.size() + meaning.size() + indent.size() + 1;
+        if (used + bytes > text.size())
+            text.resize(std::max(2 * text.size(), used + bytes + 4096));
         bool tall = false;
         for (const QByteArrayView field : {edition, unit, signal, word, level, sound, meaning}) {
-            // Fewer bytes than the limit are fewer characters too.
-            if (field.size() > VocabularyRules::kLongField && utf16Length(field) > VocabularyRules::kLongField) {
+            // A character takes one to three bytes, a pair of code units four: only a text
+            // between the limit and three times it needs counting.
+            if (field.size() > 3 * VocabularyRules::kLongField ||
+                (field.size() > VocabularyRules::kLongField && utf16Length(field) > VocabularyRules::kLongField)) {
                 tall = true;
                 break;
             }
         }
         block->heights.push_back(tall ? VocabularyRules::kTallRowHeight : VocabularyRules::kRowHeight);
 
-        put(level);
-        put(edition);
-        put(unit);
+        const std::size_t first = block->spans.size();
+        block->spans.resize(first + VocabularyBlock::TextCount);
+        Utf8Span *spans = block->spans.data() + first;
+        spans[VocabularyBlock::Level] = copy(level);
+        spans[VocabularyBlock::Edition] = copy(edition);
+        spans[VocabularyBlock::Unit] = copy(unit);
         // The word cell (VocabularyRules::wordCell) in bytes.
-        const qint32 wordStart = qint32(text.size());
-        if (level != QByteArrayView("0"))
-            text.append(indent);
-        text.append(signal == QByteArrayView(mark) ? QByteArrayView(markCell) : signal);
-        text.append(word);
-        block->spans.push_back({wordStart, qint32(text.size()) - wordStart});
-        put(sound);
-        put(meaning);
+        const qsizetype wordStart = used;
+        if (!(level.size() == 1 && level.front() == '0'))
+            copy(indent);
+        if (signal == QByteArrayView(mark)) {
+            copy(mark);
+            text[used++] = ' ';
+        } else {
+            copy(signal);
+        }
+        copy(word);
+        spans[VocabularyBlock::WordCell] = {qint32(wordStart), qint32(used - wordStart)};
+        spans[VocabularyBlock::Sound] = copy(sound);
+        spans[VocabularyBlock::Meaning] = copy(meaning);
 
-        if (firstRow || unit != QByteArrayView(previousUnit)) {
-            firstRow = false;
-            previousUnit = unit.toByteArray();
+        const Utf8Span &unitSpan = spans[VocabularyBlock::Unit];
+        if (unitSpan.size != previousUnit.size ||
+            std::memcmp(text.constData() + unitSpan.offset, text.constData() + previousUnit.offset,
+                        std::size_t(unitSpan.size)) != 0) {
+            previousUnit = unitSpan;
             const QString label = VocabularyRules::trimSpaces(textOf(unit));
             if (!seenUnits.contains(label)) {
                 seenUnits.insert(label);
@@ -268,6 +311,7 @@ bool VocabularyStore::readBlock(const QString &sql, const QVariantList &params, 
             }
         }
     }
+    text.truncate(used);
     return query.error().isEmpty() || fail();
 }
 
@@ -277,17 +321,6 @@ bool VocabularyStore::gradeBlock(const QString &tableName, VocabularyRules::List
     if (!checkTable(tableName))
         return false;
     block->table = tableName;
-    const qlonglong expected =
-        m_db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table(tableName))).toLongLong();
-    if (expected > 0) {
-        const auto rows = std::size_t(expected);
-        block->spans.reserve(rows * VocabularyBlock::TextCount);
-        block->rowids.reserve(rows);
-        block->heights.reserve(rows);
-        block->rowForms.reserve(rows);
-        // About what a row of a textbook's word list takes.
-        block->text.reserve(qsizetype(rows) * 64);
-    }
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kColumns, table(tableName));
     if (!readBlock(sql, {}, kind, block)) {
         block->clear();
