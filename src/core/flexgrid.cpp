@@ -401,12 +401,13 @@ void FlexGrid::applyRowHeights(int firstRow, int lastRow)
         m_model->estimateLines(column.col, column.width, m_narrowWidth, m_wideWidth, firstRow, lines);
     // A header that does not repaint resizes a section without walking all
     // the others; that keeps a 100 000-row refresh in milliseconds. Nor does it tell the view
-    // of every row: the view repaints once instead of collecting each row's rectangle.
+    // of every row of a fill: the view repaints once instead of collecting each row's rectangle.
     const bool updates = header->updatesEnabled();
     if (updates)
         header->setUpdatesEnabled(false);
+    const bool many = lastRow > firstRow;
     {
-        const QSignalBlocker quiet(header);
+        const QSignalBlocker quiet(many ? header : nullptr);
         for (int row = firstRow; row <= lastRow; ++row) {
             m_fitted[std::size_t(row)] = 0;
             header->resizeSection(row - 1, heightForLines(row, lines[std::size_t(row - firstRow)]));
@@ -414,8 +415,10 @@ void FlexGrid::applyRowHeights(int firstRow, int lastRow)
     }
     if (updates)
         header->setUpdatesEnabled(true);
-    updateGeometries();
-    updateRows();
+    if (many) {
+        updateGeometries();
+        updateRows();
+    }
 }
 
 std::vector<FlexGrid::TextColumn> FlexGrid::textColumns() const

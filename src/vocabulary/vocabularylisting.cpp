@@ -450,25 +450,24 @@ VocabularyRow VocabularyListing::entry(int row) const
     VocabularyRow e;
     if (row < 1 || row > dataRows() || std::size_t(row - 1) >= m_rowForms.size())
         return e;
-    // Cells read from the library hold no text for an empty field; an entry reads it as "".
-    const auto stored = [this, row](int col) {
-        QString text = MSFlexGrid2->TextMatrix(row, col);
-        return text.isNull() ? QString(QLatin1String("")) : text;
-    };
+    // Cells read from the library hold no text for an empty field; an entry reads it as "",
+    // as the store does.
+    const auto text = [](QString value) { return value.isNull() ? QString(QLatin1String("")) : value; };
+    const auto cell = [this, row, &text](int col) { return text(MSFlexGrid2->TextMatrix(row, col)); };
     const Form &form = m_forms[m_rowForms[std::size_t(row - 1)]];
     e.rowid = MSFlexGrid2->RowData(row);
     e.table = form.table;
-    e.level = form.level;
-    e.signal = form.signal;
-    e.edition = stored(ColEdition);
-    e.unit = stored(ColUnit);
-    e.sound = stored(ColSound);
-    e.meaning = stored(ColMeaning);
+    e.level = text(form.level);
+    e.signal = text(form.signal);
+    e.edition = cell(ColEdition);
+    e.unit = cell(ColUnit);
+    e.sound = cell(ColSound);
+    e.meaning = cell(ColMeaning);
     // The word follows the indent and the mark the word cell puts before it.
     VocabularyEntry prefix;
-    prefix.level = form.level;
-    prefix.signal = form.signal;
-    e.word = stored(ColWord).mid(VocabularyRules::wordCell(prefix, listKind()).size());
+    prefix.level = e.level;
+    prefix.signal = e.signal;
+    e.word = text(cell(ColWord).mid(VocabularyRules::wordCell(prefix, listKind()).size()));
     return e;
 }
 
