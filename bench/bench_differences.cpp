@@ -12,6 +12,7 @@
 #include "data/differencestore.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "differences/differencelist.h"
 #include "differences/differencessection.h"
 #include "shell/frmmain.h"
 
@@ -21,9 +22,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -73,6 +78,33 @@ bool generate(Database &db, int count)
     return transaction.commit();
 }
 
+// Median processor time of several runs after a warm-up, in milliseconds: steadier than the
+// wall clock on a busy machine.
+double cpuMs(const std::function<void()> &work, int runs = kRuns)
+{
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const std::clock_t start = std::clock();
+        work();
+        times.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One line: the step beside its bare read, both timed now, by the wall clock and in
+// processor time.
+void step(const QString &name, const std::function<void()> &work, const std::function<void()> &bareWork)
+{
+    const double ms = timeMs(work, kRuns);
+    const double bareMs = timeMs(bareWork, kRuns);
+    const double cpu = cpuMs(work);
+    const double bareCpu = cpuMs(bareWork);
+    std::printf("%-*s %9.2f ms %9.2f ms %7.2f   %9.2f ms %9.2f ms %7.2f\n", kStepWidth, qPrintable(name), ms, bareMs,
+                ms / bareMs, cpu, bareCpu, cpu / bareCpu);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,42 +141,50 @@ int main(int argc, char **argv)
     DifferencesSection *s = frm.section<DifferencesSection>();
     auto *list = frm.findChild<NameList *>(QStringLiteral("lstDiffer"));
     sqlite3 *handle = frm.db().handle();
-    const double bare = timeMs([&] { bareRead(handle, "SELECT rowid, Light_Items FROM LightTell"); }, kRuns);
+    const auto bare = [handle] { bareRead(handle, "SELECT rowid, Light_Items FROM LightTell"); };
 
     QElapsedTimer first;
     first.start();
     frm.sectionClick(SectionId::Differences);
     std::printf("first entry into the section (fill, show the first entry): %lld ms\n\n", first.elapsed());
+    std::printf("%-*s %12s %12s %7s   %12s %12s %7s\n", kStepWidth, "step", "wall", "bare wall", "ratio", "cpu",
+                "bare cpu", "ratio");
 
     DifferenceStore store(frm.db());
-    std::vector<DifferenceName> rows;
-    report(QStringLiteral("store: names read and sorted (%1)").arg(count), timeMs([&] { store.list(&rows); }, kRuns),
-           bare, kStepWidth);
-    report(QStringLiteral("lstDiffer filled (%1 items)").arg(list->count()),
-           timeMs(
-               [&] {
-                   s->differenceListLoaded = false;
-                   s->DifferenceLoad();
-               },
-               kRuns),
-           bare, kStepWidth);
-
-    const double explainBare = timeMs(
+    NameListing rows;
+    step(
+        QStringLiteral("store: names read and sorted (%1)").arg(count), [&] { store.list(&rows); }, bare);
+    step(
+        QStringLiteral("lstDiffer filled (%1 items)").arg(list->count()),
         [&] {
-            bareRead(handle, QByteArray("SELECT Light_Explain FROM LightTell WHERE rowid = ") +
-                                 QByteArray::number(qint64(count / 2)));
+            s->differenceListLoaded = false;
+            s->DifferenceLoad();
         },
-        kRuns);
+        bare);
+    // The fill without the first entry's explanation, which the list shows once filled.
+    step(
+        QStringLiteral("  of it: the list alone"),
+        [&] {
+            store.list(&rows);
+            const QSignalBlocker quiet(list);
+            list->setListing(std::move(rows));
+            DifferenceList::fitExtent(list);
+        },
+        bare);
+
+    const auto explainBare = [&] {
+        bareRead(handle, QByteArray("SELECT Light_Explain FROM LightTell WHERE rowid = ") +
+                             QByteArray::number(qint64(count / 2)));
+    };
     int next = 0;
-    report(QStringLiteral("an entry selected and shown"),
-           timeMs(
-               [&] {
-                   next = (next + 997) % list->count();
-                   list->setCurrentRow(next);
-               },
-               kRuns),
-           explainBare, kStepWidth);
-    report(QStringLiteral("section entered again"), timeMs([&] { frm.sectionClick(SectionId::Differences); }, kRuns),
-           bare, kStepWidth);
+    step(
+        QStringLiteral("an entry selected and shown"),
+        [&] {
+            next = (next + 997) % list->count();
+            list->setCurrentRow(next);
+        },
+        explainBare);
+    step(
+        QStringLiteral("section entered again"), [&] { frm.sectionClick(SectionId::Differences); }, bare);
     return 0;
 }

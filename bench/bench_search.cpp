@@ -267,7 +267,7 @@ int main(int argc, char **argv)
                 {QLatin1Char('%') + benchWord(420) + QLatin1Char('%')});
 
     DifferenceStore store(db);
-    std::vector<DifferenceName> names;
+    NameListing names;
     if (!store.list(&names)) {
         std::fprintf(stderr, "list: %s\n", qPrintable(store.lastError()));
         ++failures;

@@ -17,6 +17,7 @@
 #include "benchsupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -66,6 +67,24 @@ double cpuMs(const std::function<void()> &work, int runs = kRuns)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The bare read with every value decoded to a string, as showing all of them would.
+qint64 bareDecode(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 chars = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            chars += QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)).size();
+        }
+    }
+    sqlite3_finalize(stmt);
+    return chars;
 }
 
 } // namespace
@@ -190,6 +209,26 @@ int main(int argc, char **argv)
             paintNow(grid);
         },
         liveBare("SELECT " + sevenFields + " FROM SeniorI"));
+    step(
+        QStringLiteral("  of it: read, filled and laid out"),
+        [&] {
+            s->invalidate();
+            s->VocabularyLoad();
+        },
+        liveBare("SELECT " + sevenFields + " FROM SeniorI"));
+    // The window as a teacher has it: shown, the grade read again (as a pick in the grade box
+    // does), then the events it posts run until the grid is painted.
+    frm.show();
+    QCoreApplication::processEvents();
+    step(
+        QStringLiteral("the window: grade picked to grid painted"),
+        [&] {
+            s->invalidate();
+            s->VocabularyLoad();
+            QCoreApplication::processEvents();
+        },
+        [&] { bareDecode(live, "SELECT " + sevenFields + " FROM SeniorI"); });
+    std::printf("%-*s (bare: the read decoding every value)\n", kStepWidth, "");
 
     QListWidgetItem *unitItem = unitList->findItems(unit, Qt::MatchExactly).value(0);
     if (!unitItem) {

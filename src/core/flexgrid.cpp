@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -158,6 +159,11 @@ void FlexGrid::setTextMatrix(int row, int col, QString text)
 void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans)
 {
     m_model->setColumnUtf8(col, firstRow, std::move(block), spans);
+}
+
+void FlexGrid::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans)
+{
+    m_model->setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans);
 }
 
 void FlexGrid::RemoveItem(int row)
@@ -394,16 +400,25 @@ void FlexGrid::applyRowHeights(int firstRow, int lastRow)
     for (const TextColumn &column : textColumns())
         m_model->estimateLines(column.col, column.width, m_narrowWidth, m_wideWidth, firstRow, lines);
     // A header that does not repaint resizes a section without walking all
-    // the others; that keeps a 100 000-row refresh in milliseconds.
+    // the others; that keeps a 100 000-row refresh in milliseconds. Nor does it tell the view
+    // of every row of a fill: the view repaints once instead of collecting each row's rectangle.
     const bool updates = header->updatesEnabled();
     if (updates)
         header->setUpdatesEnabled(false);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        m_fitted[std::size_t(row)] = 0;
-        header->resizeSection(row - 1, heightForLines(row, lines[std::size_t(row - firstRow)]));
+    const bool many = lastRow > firstRow;
+    {
+        const QSignalBlocker quiet(many ? header : nullptr);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            m_fitted[std::size_t(row)] = 0;
+            header->resizeSection(row - 1, heightForLines(row, lines[std::size_t(row - firstRow)]));
+        }
     }
     if (updates)
         header->setUpdatesEnabled(true);
+    if (many) {
+        updateGeometries();
+        updateRows();
+    }
 }
 
 std::vector<FlexGrid::TextColumn> FlexGrid::textColumns() const
@@ -791,8 +806,12 @@ void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col)
     Qt::Alignment alignment = effectiveAlignment(row, col);
     const QRect textRect = rect.adjusted(3, 1, -3, -1);
     const int wrap = wordWrap() ? int(Qt::TextWordWrap) : 0;
-    // Text taller than its cell starts at the top, so its first line stays readable.
-    if ((alignment & Qt::AlignVCenter) && (wrap || text.contains(QLatin1Char('\n'))) &&
+    // Text taller than its cell starts at the top, so its first line stays readable. A line of
+    // the grid's font too short to wrap is not laid out twice to find that out.
+    const bool oneLine = style.fontName.isEmpty() && m_lineSpacing <= textRect.height() &&
+                         (text.size() + 1) * std::max(m_narrowWidth, m_wideWidth) <= textRect.width() &&
+                         !text.contains(QLatin1Char('\n'));
+    if ((alignment & Qt::AlignVCenter) && !oneLine && (wrap || text.contains(QLatin1Char('\n'))) &&
         painter.fontMetrics().boundingRect(textRect, int(alignment) | wrap, text).height() > textRect.height())
         alignment = (alignment & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
     painter.drawText(textRect, int(alignment) | wrap, text);

@@ -44,6 +44,8 @@ public:
     void setTextMatrix(int row, int col, QString text);
     // Fills one column of many rows with UTF-8 texts converted only when first shown or read.
     void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans);
+    // The same for `cols` adjacent columns, the spans row after row (cols to a row).
+    void setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans);
 
     int Row() const { return m_row; }
     void setRow(int row);

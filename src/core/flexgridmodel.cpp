@@ -1,6 +1,7 @@
 #include "core/flexgridmodel.h"
 
 #include <QLocale>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
@@ -224,8 +225,17 @@ void FlexGridModel::setText(int row, int col, QString text)
 
 void FlexGridModel::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans)
 {
-    const int count = int(spans.size());
-    if (col < 0 || col >= m_cols || firstRow < 0 || count == 0 || firstRow + count > m_rows)
+    setCellsUtf8(firstRow, col, 1, std::move(block), spans);
+}
+
+void FlexGridModel::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block,
+                                 const std::vector<Utf8Span> &spans)
+{
+    if (cols < 1 || firstCol < 0 || firstCol + cols > m_cols || firstRow < 0 || spans.empty() ||
+        spans.size() % std::size_t(cols) != 0)
+        return;
+    const int count = int(spans.size() / std::size_t(cols));
+    if (firstRow + count > m_rows)
         return;
     qint32 base = 0;
     if (m_pendingCount == 0) {
@@ -236,25 +246,28 @@ void FlexGridModel::setColumnUtf8(int col, int firstRow, QByteArray block, const
     }
     if (m_pending.empty())
         m_pending.resize(m_texts.size());
+    const Utf8Span *span = spans.data();
     for (int k = 0; k < count; ++k) {
-        const std::size_t cell = at(firstRow + k, col);
-        Pending &p = m_pending[cell];
-        m_texts[cell] = QString();
-        const Utf8Span &span = spans[std::size_t(k)];
-        if (p.offset >= 0)
-            --m_pendingCount;
-        p = {};
-        m_extents[cell] = 0;
-        // An empty text needs no conversion.
-        if (span.size > 0) {
-            p = Pending{base + span.offset, span.size};
-            ++m_pendingCount;
+        for (int c = 0; c < cols; ++c, ++span) {
+            const std::size_t cell = at(firstRow + k, firstCol + c);
+            Pending &p = m_pending[cell];
+            m_texts[cell] = QString();
+            if (p.offset >= 0)
+                --m_pendingCount;
+            p = {};
+            m_extents[cell] = 0;
+            // An empty text needs no conversion.
+            if (span->size > 0) {
+                p = Pending{base + span->offset, span->size};
+                ++m_pendingCount;
+            }
         }
     }
+    const int lastCol = firstCol + cols - 1;
     if (m_deferred) {
         m_contentDirty = true;
-    } else if (col > 0 && firstRow > 0) {
-        Q_EMIT dataChanged(index(firstRow - 1, col - 1), index(firstRow + count - 2, col - 1));
+    } else if (firstCol > 0 && firstRow > 0) {
+        Q_EMIT dataChanged(index(firstRow - 1, firstCol - 1), index(firstRow + count - 2, lastCol - 1));
     } else {
         beginResetModel();
         endResetModel();
@@ -289,8 +302,7 @@ void FlexGridModel::dropPending(std::size_t first, std::size_t last)
     }
 }
 
-void FlexGridModel::estimateLines(int col, int width, int narrow, int wide, int firstRow,
-                                  std::vector<int> &lines) const
+void FlexGridModel::estimateLines(int col, int width, int narrow, int wide, int firstRow, std::vector<int> &lines) const
 {
     if (col < 1 || col >= m_cols || width <= 0 || firstRow < 1)
         return;
@@ -311,8 +323,8 @@ void FlexGridModel::estimateLines(int col, int width, int narrow, int wide, int 
             count = std::max({count, broken ? 2 : 1, linesOf(qint64(p.size) * wide / 3)});
         } else if (m_texts[cell].size() > oneLineChars) {
             const TextExtent extent = TextExtent::unpack(textExtent(row, col));
-            count = std::max({count, extent.breaks + 1,
-                              linesOf(qint64(extent.narrow) * narrow + qint64(extent.wide) * wide)});
+            count = std::max(
+                {count, extent.breaks + 1, linesOf(qint64(extent.narrow) * narrow + qint64(extent.wide) * wide)});
         }
     }
 }
@@ -639,6 +651,10 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The grid sizes its headers and their sections itself: a header asking for its size hint
+    // (the first and last hundred sections after every reset) measures no texts.
+    if (role == Qt::SizeHintRole)
+        return QSize(0, 0);
     if (role != Qt::DisplayRole)
         return {};
     return orientation == Qt::Horizontal ? text(0, section + 1) : text(section + 1, 0);

@@ -57,6 +57,9 @@ public:
     // converted on first use, so a listing of tens of thousands of rows converts only what
     // is shown, sorted on or asked for.
     void setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans);
+    // The same for `cols` adjacent columns from `firstCol` on: spans run row after row, `cols`
+    // to a row, so a listing read row by row lands in one block.
+    void setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans);
     // The packed TextExtent of a data cell's text, counted when first asked for and kept
     // with the text; 0 for the fixed row and column.
     quint32 textExtent(int row, int col) const

@@ -22,7 +22,7 @@ DifferenceStore::Outcome DifferenceStore::failed()
     return Outcome::Failed;
 }
 
-bool DifferenceStore::lessThan(const QString &a, const QString &b)
+bool DifferenceStore::lessThan(QStringView a, QStringView b)
 {
     const int folded = a.compare(b, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
@@ -33,22 +33,34 @@ qsizetype DifferenceStore::insertionIndex(const QStringList &sortedNames, const 
     return std::upper_bound(sortedNames.cbegin(), sortedNames.cend(), name, lessThan) - sortedNames.cbegin();
 }
 
-bool DifferenceStore::list(std::vector<DifferenceName> *rows)
+bool DifferenceStore::list(NameListing *rows)
 {
     rows->clear();
     m_error.clear();
-    Statement query(m_db, QStringLiteral("SELECT rowid, Light_Items FROM LightTell WHERE Light_Items IS NOT NULL"));
+    // The engine walks the case-ignoring name index, the order it reads in anyway: a few pages
+    // instead of every explanation, and no sort. That order folds A-Z only and keeps names
+    // equal but for case in record order; where a neighbour disagrees with lessThan(), the
+    // listing is sorted once.
+    Statement query(m_db, QStringLiteral("SELECT rowid, Light_Items FROM LightTell WHERE Light_Items IS NOT NULL "
+                                         "ORDER BY Light_Items COLLATE NOCASE"));
     if (!query.isValid())
         return fail();
-    while (query.step())
-        rows->push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    bool ordered = true;
+    bool previousAscii = true;
+    while (query.step()) {
+        const bool ascii = rows->appendUtf8(query.int64(0), query.utf8(1));
+        const qsizetype last = rows->size() - 1;
+        // Two plain ASCII names come in lessThan()'s order unless they differ by case alone.
+        if (ordered && last > 0 && (!ascii || !previousAscii || rows->name(last).size() == rows->name(last - 1).size()))
+            ordered = !lessThan(rows->name(last), rows->name(last - 1));
+        previousAscii = ascii;
+    }
     if (!query.error().isEmpty()) {
         rows->clear();
         return fail();
     }
-    // Sorted here rather than by the engine: its NOCASE order folds ASCII letters only.
-    std::stable_sort(rows->begin(), rows->end(),
-                     [](const DifferenceName &a, const DifferenceName &b) { return lessThan(a.name, b.name); });
+    if (!ordered)
+        rows->sortByName(lessThan);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/differencesplit.h"
+#include "data/namelisting.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,9 +35,9 @@ public:
 
     explicit DifferenceStore(Database &db);
 
-    // The names, sorted as lessThan() sorts (records without a name are left out). False on
-    // a failed read: a damaged table is never taken for an empty one.
-    bool list(std::vector<DifferenceName> *rows);
+    // The names with their records, sorted as lessThan() sorts (records without a name are
+    // left out). False on a failed read: a damaged table is never taken for an empty one.
+    bool list(NameListing *rows);
     // The explanation (RTF) of one entry; a Null explanation reads as "". False when the read
     // fails (lastError() says why) or the entry is gone (lastError() is empty).
     bool explanation(qint64 rowid, QString *text);
@@ -59,7 +60,7 @@ public:
     DifferenceSplit::Problem lastProblem() const { return m_problem; }
 
     // The order of the list: without regard to case, then with case, so it is total.
-    static bool lessThan(const QString &a, const QString &b);
+    static bool lessThan(QStringView a, QStringView b);
     // Where a name goes in a list sorted by lessThan(): the position before the first
     // name that sorts after it.
     static qsizetype insertionIndex(const QStringList &sortedNames, const QString &name);

@@ -38,7 +38,7 @@ void NameListing::append(qint64 rowid, QStringView name)
     m_text.append(name);
 }
 
-void NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
+bool NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
 {
     const qsizetype offset = m_text.size();
     bool ascii = true;
@@ -54,6 +54,7 @@ void NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
     else
         m_text.append(QString::fromUtf8(utf8));
     m_entries.push_back({rowid, offset, m_text.size() - offset});
+    return ascii;
 }
 
 void NameListing::insert(qsizetype i, qint64 rowid, QStringView name)
@@ -109,4 +110,12 @@ void NameListing::sortByRecord()
         }
     }
     std::stable_sort(m_entries.begin(), m_entries.end(), byRecord);
+}
+
+void NameListing::sortByName(bool (*lessThan)(QStringView, QStringView))
+{
+    const QStringView text(m_text);
+    std::stable_sort(m_entries.begin(), m_entries.end(), [text, lessThan](const Entry &a, const Entry &b) {
+        return lessThan(text.mid(a.offset, a.length), text.mid(b.offset, b.length));
+    });
 }

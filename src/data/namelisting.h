@@ -28,13 +28,16 @@ public:
     void clear();
     void reserve(qsizetype names, qsizetype characters);
     void append(qint64 rowid, QStringView name);
-    void appendUtf8(qint64 rowid, QByteArrayView utf8);
+    // True when the name is plain ASCII.
+    bool appendUtf8(qint64 rowid, QByteArrayView utf8);
     // Puts a name in at position i (0 .. size()).
     void insert(qsizetype i, qint64 rowid, QStringView name);
     void rename(qsizetype i, QStringView name);
     void remove(qsizetype i);
     // Puts the names in the order of their records; equal records keep their order.
     void sortByRecord();
+    // Puts the names in the order `lessThan` gives; equal names keep their order.
+    void sortByName(bool (*lessThan)(QStringView, QStringView));
 
 private:
     struct Entry

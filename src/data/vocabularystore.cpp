@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -66,7 +68,89 @@ private:
     std::vector<Known> m_known;
 };
 
+// UTF-16 code units of a UTF-8 text, as QString::size() counts them once converted: every
+// byte but the continuation bytes (10xxxxxx), and one more for a four-byte lead (11110xxx).
+// Eight bytes are looked at a time.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char *p = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype units = size;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        units -= std::popcount(w & ~(w << 1) & kHigh);
+        units += std::popcount(w & (w << 1) & (w << 2) & (w << 3) & kHigh);
+    }
+    for (; i < size; ++i) {
+        const auto b = uchar(p[i]);
+        units -= (b & 0xC0) == 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+// The level and mark a row has, as the index of its form in the block; the few a grade holds
+// are looked up among the last ones met.
+class FormIndex final
+{
+public:
+    explicit FormIndex(std::vector<VocabularyBlock::Form> *forms)
+        : m_forms(forms)
+    {
+    }
+    quint32 of(QByteArrayView level, QByteArrayView signal)
+    {
+        for (const Known &known : m_known) {
+            if (same(level, known.level) && same(signal, known.signal))
+                return known.index;
+        }
+        const auto index = quint32(m_forms->size());
+        m_forms->push_back({textOf(level), textOf(signal)});
+        if (m_known.size() == kKept)
+            m_known.pop_back();
+        m_known.insert(m_known.begin(), Known{level.toByteArray(), signal.toByteArray(), index});
+        return index;
+    }
+
+private:
+    // Levels and marks are a few bytes: compared in place, without a call per comparison.
+    static bool same(QByteArrayView a, const QByteArray &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    struct Known
+    {
+        QByteArray level;
+        QByteArray signal;
+        quint32 index;
+    };
+    static constexpr std::size_t kKept = 8;
+    std::vector<VocabularyBlock::Form> *m_forms;
+    std::vector<Known> m_known;
+};
+
 } // namespace
+
+void VocabularyBlock::clear()
+{
+    table.clear();
+    text.clear();
+    spans.clear();
+    rowids.clear();
+    heights.clear();
+    rowForms.clear();
+    forms.clear();
+    units.clear();
+}
 
 VocabularyStore::VocabularyStore(Database &db)
     : m_db(db)
@@ -138,6 +222,124 @@ bool VocabularyStore::gradeRows(const QString &tableName, std::vector<Vocabulary
         rows->reserve(std::size_t(expected));
     if (!readRows(sql, {}, tableName, rows)) {
         rows->clear();
+        return false;
+    }
+    return true;
+}
+
+bool VocabularyStore::readBlock(const QString &sql, const QVariantList &params, VocabularyRules::ListKind kind,
+                                VocabularyBlock *block)
+{
+    Statement query(m_db, sql);
+    if (!query.isValid())
+        return fail();
+    query.bindAll(params);
+    if (!query.error().isEmpty())
+        return fail();
+    const QByteArray indent = VocabularyRules::indent(kind).toUtf8();
+    const QByteArray mark = VocabularyRules::markSignal().toUtf8();
+    FormIndex forms(&block->forms);
+    // Units follow each other row by row: a label is looked at only where it changes.
+    QSet<QString> seenUnits;
+    Utf8Span previousUnit{0, -1};
+    // The texts are copied straight into the block, which grows by doubling.
+    QByteArray &text = block->text;
+    qsizetype used = 0;
+    const auto copy = [&text, &used](QByteArrayView bytes) {
+        std::memcpy(text.data() + used, bytes.data(), std::size_t(bytes.size()));
+        const Utf8Span span{qint32(used), qint32(bytes.size())};
+        used += bytes.size();
+        return span;
+    };
+    while (query.step()) {
+        const QByteArrayView edition = query.utf8(1);
+        const QByteArrayView unit = query.utf8(2);
+        const QByteArrayView signal = query.utf8(3);
+        const QByteArrayView word = query.utf8(4);
+        const QByteArrayView level = query.utf8(5);
+        const QByteArrayView sound = query.utf8(6);
+        const QByteArrayView meaning = query.utf8(7);
+        block->rowids.push_back(query.int64(0));
+        block->rowForms.push_back(forms.of(level, signal));
+
+        const qsizetype bytes = edition.size() + unit.size() + signal.size() + word.size() + level.size() +
+                                sound.size() + meaning.size() + indent.size() + 1;
+        if (used + bytes > text.size())
+            text.resize(std::max(2 * text.size(), used + bytes + 4096));
+        bool tall = false;
+        for (const QByteArrayView field : {edition, unit, signal, word, level, sound, meaning}) {
+            // A character takes one to three bytes, a pair of code units four: only a text
+            // between the limit and three times it needs counting.
+            if (field.size() > 3 * VocabularyRules::kLongField ||
+                (field.size() > VocabularyRules::kLongField && utf16Length(field) > VocabularyRules::kLongField)) {
+                tall = true;
+                break;
+            }
+        }
+        block->heights.push_back(tall ? VocabularyRules::kTallRowHeight : VocabularyRules::kRowHeight);
+
+        const std::size_t first = block->spans.size();
+        block->spans.resize(first + VocabularyBlock::TextCount);
+        Utf8Span *spans = block->spans.data() + first;
+        spans[VocabularyBlock::Level] = copy(level);
+        spans[VocabularyBlock::Edition] = copy(edition);
+        spans[VocabularyBlock::Unit] = copy(unit);
+        // The word cell (VocabularyRules::wordCell) in bytes.
+        const qsizetype wordStart = used;
+        if (!(level.size() == 1 && level.front() == '0'))
+            copy(indent);
+        if (signal == QByteArrayView(mark)) {
+            copy(mark);
+            text[used++] = ' ';
+        } else {
+            copy(signal);
+        }
+        copy(word);
+        spans[VocabularyBlock::WordCell] = {qint32(wordStart), qint32(used - wordStart)};
+        spans[VocabularyBlock::Sound] = copy(sound);
+        spans[VocabularyBlock::Meaning] = copy(meaning);
+
+        const Utf8Span &unitSpan = spans[VocabularyBlock::Unit];
+        if (unitSpan.size != previousUnit.size ||
+            std::memcmp(text.constData() + unitSpan.offset, text.constData() + previousUnit.offset,
+                        std::size_t(unitSpan.size)) != 0) {
+            previousUnit = unitSpan;
+            const QString label = VocabularyRules::trimSpaces(textOf(unit));
+            if (!seenUnits.contains(label)) {
+                seenUnits.insert(label);
+                block->units.append(label);
+            }
+        }
+    }
+    text.truncate(used);
+    return query.error().isEmpty() || fail();
+}
+
+bool VocabularyStore::gradeBlock(const QString &tableName, VocabularyRules::ListKind kind, VocabularyBlock *block)
+{
+    block->clear();
+    if (!checkTable(tableName))
+        return false;
+    block->table = tableName;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kColumns, table(tableName));
+    if (!readBlock(sql, {}, kind, block)) {
+        block->clear();
+        return false;
+    }
+    return true;
+}
+
+bool VocabularyStore::unitBlock(const QString &tableName, const QString &unit, VocabularyRules::ListKind kind,
+                                VocabularyBlock *block)
+{
+    block->clear();
+    if (!checkTable(tableName))
+        return false;
+    block->table = tableName;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE trim(coalesce(Vo_Unit, '')) = ? ORDER BY rowid")
+                            .arg(kColumns, table(tableName));
+    if (!readBlock(sql, {VocabularyRules::trimSpaces(unit)}, kind, block)) {
+        block->clear();
         return false;
     }
     return true;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/utf8span.h"
 #include "data/vocabularyrules.h"
+
+#include <QByteArray>
 
 #include <QList>
 #include <QString>
@@ -10,6 +13,35 @@
 #include <vector>
 
 class Database;
+
+// Grade rows read for a listing that converts a text only when it shows it: the shown texts of
+// every row in one UTF-8 block, row after row, with what the grid needs besides them. The
+// word cell is made as the row is read (VocabularyRules::wordCell); the mark and the level
+// as stored travel as the row's form, so the entry can be put together again.
+struct VocabularyBlock
+{
+    // The texts of a row, in this order.
+    enum Text { Level, Edition, Unit, WordCell, Sound, Meaning, TextCount };
+    // The stored level and mark of rows, shared by every row that has them.
+    struct Form
+    {
+        QString level;
+        QString signal;
+    };
+
+    QString table;
+    QByteArray text;
+    std::vector<Utf8Span> spans; // TextCount per row
+    std::vector<qint64> rowids;
+    std::vector<int> heights;      // twips (VocabularyRules::rowHeight)
+    std::vector<quint32> rowForms; // per row, an index into forms
+    std::vector<Form> forms;
+    // The unit labels in order of first appearance (VocabularyRules::unitsOf).
+    QStringList units;
+
+    qsizetype size() const { return qsizetype(rowids.size()); }
+    void clear();
+};
 
 // One word of a recitation list.
 struct RecitationItem
@@ -40,6 +72,10 @@ public:
     // The entries of one unit in record order: those whose label, spaces at the ends
     // removed, is exactly `unit` (as the unit list shows it).
     bool unitRows(const QString &table, const QString &unit, std::vector<VocabularyRow> *rows);
+    // The same rows for a listing, the word cells made for a list of `kind`; a failed read
+    // leaves *block empty.
+    bool gradeBlock(const QString &table, VocabularyRules::ListKind kind, VocabularyBlock *block);
+    bool unitBlock(const QString &table, const QString &unit, VocabularyRules::ListKind kind, VocabularyBlock *block);
     // The unit list of a grade (VocabularyRules::unitsOf over the whole grade).
     bool units(const QString &table, QStringList *units);
     bool count(const QString &table, int *count);
@@ -76,6 +112,8 @@ private:
     Outcome failed();
     bool readRows(const QString &sql, const QVariantList &params, const QString &table,
                   std::vector<VocabularyRow> *rows);
+    bool readBlock(const QString &sql, const QVariantList &params, VocabularyRules::ListKind kind,
+                   VocabularyBlock *block);
 
     Database &m_db;
     QString m_error;

@@ -28,7 +28,9 @@ void setUp(NameList *list)
 void fitExtent(NameList *list)
 {
     // Only the names that can be the widest (by a rough count of half-width cells) are
-    // measured: measuring every one of a long list costs more than reading it.
+    // measured: measuring every one of a long list costs more than reading it. A name takes
+    // one to two cells a character, so one shorter than a quarter of the longest can be
+    // neither the roughest nor half as rough: it is not even counted.
     auto roughWidth = [](QStringView s) {
         int w = 0;
         for (const QChar c : s)
@@ -37,16 +39,23 @@ void fitExtent(NameList *list)
     };
     const NameListing &rows = list->listing();
     const int count = int(rows.size());
-    std::vector<int> rough(std::size_t(qMax(0, count)));
+    qsizetype longest = 0;
+    for (int i = 0; i < count; ++i)
+        longest = qMax(longest, rows.name(i).size());
+    const qsizetype counted = (longest + 3) / 4;
+    std::vector<int> rough(std::size_t(qMax(0, count)), 0);
     int roughest = 0;
     for (int i = 0; i < count; ++i) {
-        rough[std::size_t(i)] = roughWidth(rows.name(i));
+        const QStringView name = rows.name(i);
+        if (name.size() < counted)
+            continue;
+        rough[std::size_t(i)] = roughWidth(name);
         roughest = qMax(roughest, rough[std::size_t(i)]);
     }
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int i = 0; i < count; ++i) {
-        if (rough[std::size_t(i)] * 2 >= roughest)
+        if (rough[std::size_t(i)] > 0 && rough[std::size_t(i)] * 2 >= roughest)
             widest = qMax(widest, fm.horizontalAdvance(rows.name(i).toString()));
     }
     list->setRowRules(kItemHeight, count > 0 ? widest + kExtentMargin : 0);

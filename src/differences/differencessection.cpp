@@ -307,11 +307,8 @@ void DifferencesSection::selectQuietly(int index)
         lstDiffer->scrollToRow(index);
 }
 
-void DifferencesSection::fillList(const std::vector<DifferenceName> &rows)
+void DifferencesSection::fillList(NameListing listing)
 {
-    NameListing listing;
-    for (const DifferenceName &row : rows)
-        listing.append(row.rowid, row.name);
     {
         const QSignalBlocker block(lstDiffer);
         lstDiffer->setListing(std::move(listing));
@@ -348,15 +345,16 @@ void DifferencesSection::DifferenceLoad()
     if (differenceListLoaded)
         return;
     DifferenceStore store(shell()->db());
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     if (!store.list(&rows)) {
         reportReadFailure(store.lastError());
         return;
     }
+    const bool empty = rows.isEmpty();
     // Cleared on every fill: an empty table is read again at the next entry.
-    fillList(rows);
+    fillList(std::move(rows));
     DifferenceList::fitExtent(lstDiffer);
-    if (rows.empty()) {
+    if (empty) {
         rtfDifference->setText(QString());
         return;
     }

@@ -20,6 +20,7 @@ class QLabel;
 class NameList;
 class QListWidget;
 class RichTextBox;
+class NameListing;
 struct DifferenceName;
 
 // The Differences section: comparisons of easily confused expressions. The sorted list
@@ -109,7 +110,7 @@ protected:
 private:
     void placeControls();
 
-    void fillList(const std::vector<DifferenceName> &rows);
+    void fillList(NameListing listing);
     void insertEntry(int index, const QString &name, qint64 rowid);
     qint64 rowidAt(int index) const;
     int indexOfRowid(qint64 rowid) const;

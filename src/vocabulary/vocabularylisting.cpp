@@ -314,6 +314,27 @@ void VocabularyListing::setRowLook(int row)
     g->setCellFontName(VocabularyRules::phoneticFamily());
 }
 
+void VocabularyListing::setRowLooks(int count)
+{
+    if (count < 1)
+        return;
+    setRowLook(1);
+    MSFlexGrid2->copyRowLook(1, 2, count);
+}
+
+quint32 VocabularyListing::formOf(const VocabularyRow &entry)
+{
+    // A saved or found entry mostly has the form of a row listed last.
+    const std::size_t look = std::min<std::size_t>(m_forms.size(), 8);
+    for (std::size_t k = 1; k <= look; ++k) {
+        const Form &form = m_forms[m_forms.size() - k];
+        if (form.table == entry.table && form.level == entry.level && form.signal == entry.signal)
+            return quint32(m_forms.size() - k);
+    }
+    m_forms.push_back({entry.table, entry.level, entry.signal});
+    return quint32(m_forms.size() - 1);
+}
+
 void VocabularyListing::writeRow(int row, const VocabularyRow &entry, int number)
 {
     FlexGrid *g = MSFlexGrid2;
@@ -326,23 +347,61 @@ void VocabularyListing::writeRow(int row, const VocabularyRow &entry, int number
     g->setTextMatrix(row, ColSound, entry.sound);
     g->setTextMatrix(row, ColMeaning, entry.meaning);
     g->setRowData(row, entry.rowid);
+    const auto i = std::size_t(row - 1);
+    if (m_rowForms.size() <= i)
+        m_rowForms.resize(i + 1, 0);
+    m_rowForms[i] = formOf(entry);
 }
 
 void VocabularyListing::fill(View view, const std::vector<VocabularyRow> &rows, const QList<int> &numbers)
 {
     FlexGrid *g = MSFlexGrid2;
     m_view = view;
+    m_forms.clear();
+    m_rowForms.assign(rows.size(), 0);
     const int count = int(rows.size());
     g->setRedraw(false);
     g->setRows(1);
     writeHeader(view);
     g->setRows(count + 1);
+    setRowLooks(count);
     for (int i = 0; i < count; ++i) {
         const int row = i + 1;
         writeRow(row, rows[std::size_t(i)], i < numbers.size() ? numbers.at(i) : row);
-        setRowLook(row);
     }
     // The last data row is the current one; the list shows its top.
+    g->setRow(count);
+    g->setCol(ColWord);
+    if (count > 0)
+        g->setTopRow(1);
+    g->setRedraw(true);
+}
+
+void VocabularyListing::fill(View view, VocabularyBlock &&block)
+{
+    static_assert(int(VocabularyBlock::Level) == 0 && int(ColMeaning) - int(ColLevel) == int(VocabularyBlock::Meaning),
+                  "a block row holds the grid's columns from the level on, in grid order");
+    FlexGrid *g = MSFlexGrid2;
+    m_view = view;
+    m_forms.clear();
+    m_forms.reserve(block.forms.size());
+    for (VocabularyBlock::Form &form : block.forms)
+        m_forms.push_back({block.table, std::move(form.level), std::move(form.signal)});
+    m_rowForms = std::move(block.rowForms);
+    const int count = int(block.size());
+    g->setRedraw(false);
+    g->setRows(1);
+    writeHeader(view);
+    g->setRows(count + 1);
+    setRowLooks(count);
+    for (int row = 1; row <= count; ++row) {
+        const auto i = std::size_t(row - 1);
+        g->setRowHeight(row, block.heights[i]);
+        g->setTextMatrix(row, ColNumber, FlexGrid::rowNumber(row));
+        g->setRowData(row, block.rowids[i]);
+    }
+    if (count > 0)
+        g->setCellsUtf8(1, ColLevel, VocabularyBlock::TextCount, std::move(block.text), block.spans);
     g->setRow(count);
     g->setCol(ColWord);
     if (count > 0)
@@ -379,7 +438,61 @@ void VocabularyListing::replaceRow(int row, const VocabularyRow &entry)
 
 void VocabularyListing::removeRow(int row)
 {
+    if (row < 1 || row >= MSFlexGrid2->Rows())
+        return;
     MSFlexGrid2->RemoveItem(row);
+    if (std::size_t(row - 1) < m_rowForms.size())
+        m_rowForms.erase(m_rowForms.begin() + (row - 1));
+}
+
+VocabularyRow VocabularyListing::entry(int row) const
+{
+    VocabularyRow e;
+    if (row < 1 || row > dataRows() || std::size_t(row - 1) >= m_rowForms.size())
+        return e;
+    // Cells read from the library hold no text for an empty field; an entry reads it as "",
+    // as the store does.
+    const auto text = [](QString value) { return value.isNull() ? QString(QLatin1String("")) : value; };
+    const auto cell = [this, row, &text](int col) { return text(MSFlexGrid2->TextMatrix(row, col)); };
+    const Form &form = m_forms[m_rowForms[std::size_t(row - 1)]];
+    e.rowid = MSFlexGrid2->RowData(row);
+    e.table = form.table;
+    e.level = text(form.level);
+    e.signal = text(form.signal);
+    e.edition = cell(ColEdition);
+    e.unit = cell(ColUnit);
+    e.sound = cell(ColSound);
+    e.meaning = cell(ColMeaning);
+    // The word follows the indent and the mark the word cell puts before it.
+    VocabularyEntry prefix;
+    prefix.level = e.level;
+    prefix.signal = e.signal;
+    e.word = text(cell(ColWord).mid(VocabularyRules::wordCell(prefix, listKind()).size()));
+    return e;
+}
+
+std::vector<VocabularyRow> VocabularyListing::entries() const
+{
+    std::vector<VocabularyRow> rows;
+    rows.reserve(std::size_t(qMax(0, dataRows())));
+    for (int row = 1; row <= dataRows(); ++row)
+        rows.push_back(entry(row));
+    return rows;
+}
+
+int VocabularyListing::rowOf(const QString &table, qint64 rowid) const
+{
+    const auto matches = [&](int row) {
+        return row >= 1 && row <= dataRows() && std::size_t(row - 1) < m_rowForms.size() &&
+               MSFlexGrid2->RowData(row) == rowid && m_forms[m_rowForms[std::size_t(row - 1)]].table == table;
+    };
+    if (matches(currentRow()))
+        return currentRow();
+    for (int row = 1; row <= dataRows(); ++row) {
+        if (matches(row))
+            return row;
+    }
+    return 0;
 }
 
 void VocabularyListing::refreshPictures()

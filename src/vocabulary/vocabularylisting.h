@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/vocabularyrules.h"
+#include "data/vocabularystore.h"
 
 #include <QList>
 #include <QObject>
@@ -36,7 +37,8 @@ enum VocabularyColumn : int {
 // The browsing side of the vocabulary pane: the grade box, the unit list, the grid, and
 // below the list the column switches with Refresh and the recitation button. It shows the
 // entries the section has read; grid row i shows entry i - 1 and carries its rowid as
-// RowData.
+// RowData. The grid's cells are the only copy of the texts: with each row's grade table,
+// level and mark as stored they give back the entry the row shows.
 class VocabularyListing final : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,10 @@ public:
     View view() const { return m_view; }
     // Shows `rows` as the given view; numbers[i] numbers row i + 1 where given.
     void fill(View view, const std::vector<VocabularyRow> &rows, const QList<int> &numbers = {});
+    // Shows the rows as read, numbered from 1; the grid takes the block's texts over as they
+    // are and converts them as it shows them. The block's word cells must be made for the
+    // view's list kind.
+    void fill(View view, VocabularyBlock &&block);
     void writeHeader(View view);
     // A new last row for a saved entry, made current and scrolled into view.
     void appendRow(const VocabularyRow &entry);
@@ -95,6 +101,12 @@ public:
     // The first and last row of the selection.
     std::pair<int, int> selectedRows() const;
     qint64 rowid(int row) const;
+    // The entry row `row` shows, as stored; an empty one for a row that is not listed.
+    VocabularyRow entry(int row) const;
+    // Every listed entry, in grid order.
+    std::vector<VocabularyRow> entries() const;
+    // The grid row whose record is (table, rowid), the current row first; 0 when none is.
+    int rowOf(const QString &table, qint64 rowid) const;
     QString cell(int row, VocabularyColumn column) const;
     // The word cell as shown, the stored transcription and the meaning.
     QString line(int row) const;
@@ -113,6 +125,21 @@ private:
     VocabularyRules::ListKind listKind() const;
     void writeRow(int row, const VocabularyRow &entry, int number);
     void setRowLook(int row);
+    // Rows 1 .. count look alike: row 1's look copied down.
+    void setRowLooks(int count);
+    // The index of the entry's table, level and mark in m_forms.
+    quint32 formOf(const VocabularyRow &entry);
+
+    // What the cells do not hold as stored: each data row's grade table, level and mark, as
+    // an index into the forms, which few rows do not share.
+    struct Form
+    {
+        QString table;
+        QString level;
+        QString signal;
+    };
+    std::vector<Form> m_forms;
+    std::vector<quint32> m_rowForms; // data row i + 1
 
     Shell *m_shell;
     View m_view = View::Grade;

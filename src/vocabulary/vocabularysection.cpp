@@ -186,18 +186,7 @@ bool VocabularySection::editorOpen() const
 
 int VocabularySection::gridRowOf(const QString &table, qint64 rowid) const
 {
-    const int current = m_listing->currentRow();
-    auto matches = [&](int row) {
-        return row >= 1 && row <= int(m_rows.size()) && m_listing->rowid(row) == rowid &&
-               m_rows[std::size_t(row - 1)].table == table;
-    };
-    if (matches(current))
-        return current;
-    for (int row = 1; row <= int(m_rows.size()); ++row) {
-        if (matches(row))
-            return row;
-    }
-    return 0;
+    return m_listing->rowOf(table, rowid);
 }
 
 QString VocabularySection::gridLine(int row) const
@@ -224,19 +213,20 @@ void VocabularySection::reportReadFailure(const QString &error)
                 MessageStyle::Critical, QStringLiteral("读取出错"), shell()->window());
 }
 
-bool VocabularySection::readGrade(const QString &table)
+bool VocabularySection::readGrade(const QString &table, View view, VocabularyBlock *block)
 {
     VocabularyStore store(shell()->db());
-    if (store.gradeRows(table, &m_spare))
+    const auto kind = view == View::Unit ? VocabularyRules::ListKind::Unit : VocabularyRules::ListKind::Grade;
+    if (store.gradeBlock(table, kind, block))
         return true;
     reportReadFailure(store.lastError());
     return false;
 }
 
-bool VocabularySection::readUnit(const QString &table, const QString &unit)
+bool VocabularySection::readUnit(const QString &table, const QString &unit, VocabularyBlock *block)
 {
     VocabularyStore store(shell()->db());
-    if (store.unitRows(table, unit, &m_spare))
+    if (store.unitBlock(table, unit, VocabularyRules::ListKind::Unit, block))
         return true;
     reportReadFailure(store.lastError());
     return false;
@@ -252,17 +242,15 @@ bool VocabularySection::VocabularyLoad()
         return false;
     const QString table = gradeTable();
     WaitCursor wait;
-    if (!readGrade(table)) {
+    VocabularyBlock block;
+    if (!readGrade(table, View::Grade, &block)) {
         // The grid never shows another grade under this grade's name.
-        m_spare.clear();
-        m_rows.swap(m_spare);
         m_listing->rebuildUnits({});
-        fillGrid(View::Grade);
+        fillGrid(View::Grade, VocabularyBlock());
         return false;
     }
-    m_rows.swap(m_spare);
-    m_listing->rebuildUnits(VocabularyRules::unitsOf(m_rows));
-    fillGrid(View::Grade);
+    m_listing->rebuildUnits(block.units);
+    fillGrid(View::Grade, std::move(block));
     vocabularyLoaded = true;
     return true;
 }
@@ -318,14 +306,14 @@ void VocabularySection::lstUnit_Click()
         return;
     const QString table = gradeTable();
     WaitCursor wait;
-    if (!(unit->whole ? readGrade(table) : readUnit(table, unit->label)))
+    VocabularyBlock block;
+    if (!(unit->whole ? readGrade(table, View::Unit, &block) : readUnit(table, unit->label, &block)))
         return;
-    m_rows.swap(m_spare);
     m_listing->clearSwitches();
     // Labels the list does not know yet (entries added since the grade was listed).
-    for (const QString &label : VocabularyRules::unitsOf(m_rows))
+    for (const QString &label : std::as_const(block.units))
         m_listing->addUnit(label);
-    fillGrid(View::Unit);
+    fillGrid(View::Unit, std::move(block));
 }
 
 ExportContent VocabularySection::exportContent(ExportScope scope) const
@@ -369,12 +357,12 @@ void VocabularySection::showSearchRows(const std::vector<VocabularyMatch> &match
 {
     if (m_filling)
         return;
-    m_spare.clear();
-    m_spare.reserve(matches.size());
+    std::vector<VocabularyRow> rows;
+    rows.reserve(matches.size());
     QList<int> numbers;
     numbers.reserve(qsizetype(matches.size()));
     for (const VocabularyMatch &match : matches) {
-        VocabularyRow &row = m_spare.emplace_back();
+        VocabularyRow &row = rows.emplace_back();
         row.rowid = match.rowid;
         row.table = match.gradeTable;
         row.edition = match.edition;
@@ -386,15 +374,23 @@ void VocabularySection::showSearchRows(const std::vector<VocabularyMatch> &match
         row.meaning = match.meaning;
         numbers.append(match.number);
     }
-    m_rows.swap(m_spare);
-    fillGrid(View::Search, numbers);
+    fillGrid(View::Search, rows, numbers);
 }
 
-void VocabularySection::fillGrid(View view, const QList<int> &numbers)
+void VocabularySection::fillGrid(View view, VocabularyBlock &&block)
 {
     m_filling = true;
-    m_listing->fill(view, m_rows, numbers);
-    vocabularyCount = int(m_rows.size());
+    m_listing->fill(view, std::move(block));
+    vocabularyCount = dataRows();
+    m_filling = false;
+    showListedCount();
+}
+
+void VocabularySection::fillGrid(View view, const std::vector<VocabularyRow> &rows, const QList<int> &numbers)
+{
+    m_filling = true;
+    m_listing->fill(view, rows, numbers);
+    vocabularyCount = dataRows();
     m_filling = false;
     showListedCount();
 }
@@ -438,12 +434,12 @@ void VocabularySection::VocabularyNew()
 void VocabularySection::VocabularyEdit()
 {
     const int row = m_listing->currentRow();
-    if (row < 1 || row > int(m_rows.size()) || m_listing->rowid(row) != m_rows[std::size_t(row - 1)].rowid) {
+    if (row < 1 || row > dataRows()) {
         // No listed entry: the mode stays as it was.
         return;
     }
     shell()->setMode(EditMode::Editing);
-    const VocabularyRow &entry = m_rows[std::size_t(row - 1)];
+    const VocabularyRow entry = m_listing->entry(row);
     m_editTable = entry.table;
     m_editRowid = entry.rowid;
     // The stored entry, so the editor shows the level and the mark as stored, also for a
@@ -467,9 +463,9 @@ void VocabularySection::showEditorTitle()
 QString VocabularySection::speakableText() const
 {
     const int row = m_listing->currentRow();
-    if (row < 1 || row > int(m_rows.size()) || m_listing->rowid(row) != m_rows[std::size_t(row - 1)].rowid)
+    if (row < 1 || row > dataRows())
         return {};
-    return m_rows[std::size_t(row - 1)].word.trimmed();
+    return m_listing->entry(row).word.trimmed();
 }
 
 bool VocabularySection::hasUnsavedChanges() const
@@ -517,7 +513,6 @@ void VocabularySection::VocabularySaveNew()
         return;
     }
 
-    m_rows.push_back(stored);
     m_listing->appendRow(stored);
     if (table == gradeTable() && view() != View::Search)
         m_listing->addUnit(stored.unit);
@@ -562,10 +557,8 @@ void VocabularySection::VocabularySaveEdit()
     }
 
     const int row = gridRowOf(m_editTable, m_editRowid);
-    if (row > 0) {
-        m_rows[std::size_t(row - 1)] = stored;
+    if (row > 0)
         m_listing->replaceRow(row, stored);
-    }
     if (m_editTable == gradeTable() && view() != View::Search)
         m_listing->addUnit(stored.unit);
     closeEditor();
@@ -602,11 +595,11 @@ void VocabularySection::VocabularyDel()
 {
     QWidget *main = shell()->window();
     const int row = m_listing->currentRow();
-    if (row < 1 || row > int(m_rows.size())) {
+    if (row < 1 || row > dataRows()) {
         main->setEnabled(true);
         return;
     }
-    const VocabularyRow entry = m_rows[std::size_t(row - 1)];
+    const VocabularyRow entry = m_listing->entry(row);
     if (tableDamaged(entry.table)) {
         main->setEnabled(true);
         ShowMessage(QStringLiteral("删除失败，数据库未作改动：\n%1的数据已损坏，请先从备份恢复资料库。")
@@ -639,7 +632,6 @@ void VocabularySection::VocabularyDel()
 
     // Exactly the row of the record; the numbers below it are not renumbered.
     m_listing->removeRow(row);
-    m_rows.erase(m_rows.begin() + (row - 1));
     shell()->setLiveTotal(shell()->liveTotal() - 1);
     vocabularyCount = dataRows();
     showListedCount();
@@ -662,10 +654,9 @@ void VocabularySection::relistWithout(const QString &table, qint64 rowid)
             return;
         const QString grade = gradeTable();
         WaitCursor wait;
-        if (unit->whole ? readGrade(grade) : readUnit(grade, unit->label)) {
-            m_rows.swap(m_spare);
-            fillGrid(View::Unit);
-        }
+        VocabularyBlock block;
+        if (unit->whole ? readGrade(grade, View::Unit, &block) : readUnit(grade, unit->label, &block))
+            fillGrid(View::Unit, std::move(block));
         return;
     }
     case View::Search:
@@ -675,7 +666,6 @@ void VocabularySection::relistWithout(const QString &table, qint64 rowid)
     if (row < 1)
         return;
     m_listing->removeRow(row);
-    m_rows.erase(m_rows.begin() + (row - 1));
     vocabularyCount = dataRows();
     showListedCount();
 }

@@ -25,7 +25,8 @@ struct VocabularyMatch;
 //
 // Every grid row carries its record: RowData(row) is the rowid and shownRows()[row - 1]
 // the entry as stored together with its grade table, so a save or a delete reaches exactly
-// the record the row shows, also in search results that mix the grades.
+// the record the row shows, also in search results that mix the grades. The grid holds the
+// listed texts; the entries are put together from it when asked for.
 class VocabularySection final : public Section
 {
     Q_OBJECT
@@ -113,7 +114,7 @@ public:
     // i is grid row i + 1) and a row's line as the output buffer takes it (the word cell
     // as shown, the stored transcription, the meaning).
     View view() const;
-    const std::vector<VocabularyRow> &shownRows() const { return m_rows; }
+    std::vector<VocabularyRow> shownRows() const { return m_listing->entries(); }
     QString gridLine(int row) const;
     bool editorOpen() const;
     // Element i of the palette's label array; nullptr for a missing index.
@@ -130,12 +131,14 @@ private:
     // The grid row whose record is (table, rowid); 0 when it is not listed.
     int gridRowOf(const QString &table, qint64 rowid) const;
 
-    // Reads into the spare vector; false (reported) when the table cannot be read.
-    bool readGrade(const QString &table);
-    bool readUnit(const QString &table, const QString &unit);
+    // Reads the rows for a listing of the given view; false (reported) when the table cannot
+    // be read, the listing then left as it was.
+    bool readGrade(const QString &table, View view, VocabularyBlock *block);
+    bool readUnit(const QString &table, const QString &unit, VocabularyBlock *block);
     void reportReadFailure(const QString &error);
-    // Shows m_rows in the grid as the given view.
-    void fillGrid(View view, const QList<int> &numbers = {});
+    // Shows the rows in the grid as the given view.
+    void fillGrid(View view, VocabularyBlock &&block);
+    void fillGrid(View view, const std::vector<VocabularyRow> &rows, const QList<int> &numbers);
     void showListedCount();
 
     // Editor.
@@ -154,10 +157,6 @@ private:
     void offerUnitNumbers();
     void endRecitation();
 
-    // The entries the grid lists, in grid order, and a spare vector the next read fills:
-    // a failed read leaves the listing as it was, and both keep their capacity.
-    std::vector<VocabularyRow> m_rows;
-    std::vector<VocabularyRow> m_spare;
     bool m_filling = false;
 
     // The record being changed, taken when the editor opened.

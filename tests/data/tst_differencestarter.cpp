@@ -46,11 +46,14 @@ void TestDifferenceStarter::cleanupTestCase()
 void TestDifferenceStarter::everyComparisonReadsAndIsIndexed()
 {
     DifferenceStore store(m_db);
+    NameListing listing;
+    QVERIFY(store.list(&listing));
     std::vector<DifferenceName> entries;
-    QVERIFY(store.list(&entries));
     QStringList names;
-    for (const DifferenceName &entry : entries)
-        names << entry.name;
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        entries.push_back({listing.rowid(i), listing.name(i).toString()});
+        names << entries.back().name;
+    }
     QCOMPARE(names,
              (QStringList{"affect, effect", "borrow, lend", "few, a few, little, a little", "look, see, watch"}));
 

@@ -7,7 +7,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 using Outcome = DifferenceStore::Outcome;
 using Problem = DifferenceSplit::Problem;
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void cleanup();
 
     void listIsSortedWithoutRegardToCase();
+    void listOrderIsTheSortOrder_data();
+    void listOrderIsTheSortOrder();
     void insertionIndexKeepsTheOrder_data();
     void insertionIndexKeepsTheOrder();
     void explanationOfOneEntry();
@@ -129,16 +133,66 @@ void TestDifferenceStore::listIsSortedWithoutRegardToCase()
     QVERIFY(m_db.exec(QStringLiteral("INSERT INTO LightTell (Light_Items) VALUES ('Accept, except'), (NULL), "
                                      "('ábc, abd'), ('看, 看见'), ('accept, agree'), ('')")));
     DifferenceStore store(m_db);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY2(store.list(&rows), qPrintable(store.lastError()));
     QStringList names;
-    for (const DifferenceName &row : rows) {
-        names << row.name;
-        QCOMPARE(row.rowid, rowidOf(row.name));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        names << rows.name(i).toString();
+        QCOMPARE(rows.rowid(i), rowidOf(names.last()));
     }
     // A record without a name is not listed; an empty name is.
     QCOMPARE(names, (QStringList{"", "accept, agree", "Accept, except", "affect, effect", "borrow, lend",
                                  "look, see, watch", "ábc, abd", "看, 看见"}));
+}
+
+void TestDifferenceStore::listOrderIsTheSortOrder_data()
+{
+    QTest::addColumn<QStringList>("names"); // in record order
+    QTest::addColumn<bool>("indexed");
+    const QList<QPair<const char *, QStringList>> sets{
+        {"plain ASCII", {"borrow, lend", "Affect, effect", "accept, except", "zero, nil", "Zeal, zest"}},
+        // The index keeps names equal but for case in record order; the list puts upper case first.
+        {"case alone, lower case recorded first", {"apple, pear", "Apple, pear", "APPLE, PEAR", "apple, Pear"}},
+        {"one name twice", {"same, name", "other, one", "same, name"}},
+        {"digits and punctuation", {"10 apples, 9 pears", "2 cats, 3 dogs", "a-b, a b", "a_b, a.b", "[x], {y}"}},
+        // The engine folds A-Z only; the list folds every letter.
+        {"letters beyond ASCII", {"éclair, x", "Éclat, y", "eclipse, z", "Ωmega, x", "ωmicron, y", "ábc, abd"}},
+        {"full-width letters", {"Ａbc, x", "ａbd, y", "abe, z"}},
+        {"Chinese", {"看, 看见", "听, 听见", "look, 看", "说, speak", "说，讲"}},
+        // UTF-16 puts a character beyond the BMP before U+FF5E, UTF-8 after it.
+        {"beyond the BMP", {"𝑥, y", "\uFF5E, x", "z, 𝑦"}},
+    };
+    for (const auto &[name, names] : sets) {
+        QTest::addRow("%s", name) << names << true;
+        QTest::addRow("%s, no name index", name) << names << false;
+    }
+}
+
+void TestDifferenceStore::listOrderIsTheSortOrder()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, indexed);
+    QVERIFY(m_db.exec(QStringLiteral("DELETE FROM LightTell")));
+    if (!indexed)
+        QVERIFY(m_db.exec(QStringLiteral("DROP INDEX ix_LightTell_Light_Items")));
+    QList<qint64> records;
+    for (const QString &name : names) {
+        QVERIFY(m_db.exec(QStringLiteral("INSERT INTO LightTell (Light_Items) VALUES (?)"), {name}));
+        records << m_db.lastInsertRowId();
+    }
+    // What the list shows: the names in record order, sorted stably by the list's order.
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return DifferenceStore::lessThan(names[a], names[b]); });
+    DifferenceStore store(m_db);
+    NameListing rows;
+    QVERIFY2(store.list(&rows), qPrintable(store.lastError()));
+    QCOMPARE(rows.size(), names.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.name(i).toString(), names[order[i]]);
+        QCOMPARE(rows.rowid(i), records[order[i]]);
+    }
 }
 
 void TestDifferenceStore::insertionIndexKeepsTheOrder_data()
@@ -259,9 +313,9 @@ void TestDifferenceStore::oddNamesAreStoredAndFoundExactly()
     QStringList stored;
     QVERIFY(store.keywords(name, &stored));
     QCOMPARE(stored, keywords);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY(store.list(&rows));
-    QCOMPARE(rows.size(), size_t(4));
+    QCOMPARE(rows.size(), qsizetype(4));
 
     for (const QString &keyword : keywords) {
         SearchService search(m_db);
@@ -450,9 +504,9 @@ void TestDifferenceStore::removeTakesEntryAndKeywords()
     // The last entries go too, leaving both tables empty.
     QCOMPARE(store.remove(rowidOf(QStringLiteral("affect, effect"))), Outcome::Saved);
     QCOMPARE(store.remove(rowidOf(QStringLiteral("borrow, lend"))), Outcome::Saved);
-    std::vector<DifferenceName> rows;
+    NameListing rows;
     QVERIFY(store.list(&rows));
-    QVERIFY(rows.empty());
+    QVERIFY(rows.isEmpty());
     QVERIFY(keywordRows().isEmpty());
 }
 

@@ -147,6 +147,77 @@ private Q_SLOTS:
         QCOMPARE(count, 0);
     }
 
+    // The listing's block holds what the rows and the rules give: the shown texts, the word
+    // cells of either list, the row heights (counted in UTF-16 as the rules count), the level
+    // and mark as stored, and the unit list.
+    void blockAgreesWithTheRowsAndRules()
+    {
+        const QString kSeniorI = QStringLiteral("SeniorI");
+        const auto times = [](const QString &text, int n) { return text.repeated(n); };
+        QVERIFY(openLibrary({
+            vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("survey"), QStringLiteral("n. 调查"),
+                  QStringLiteral("△"), QStringLiteral("1"), QStringLiteral("/ 5s\\:veI/")),
+            vocab(kSeniorI, QStringLiteral(" Unit 2 "), QStringLiteral("spaced mark"), times(QStringLiteral("调"), 15),
+                  QStringLiteral(" △ "), QStringLiteral("2")),
+            vocab(kSeniorI, QStringLiteral("Unit 2"), QStringLiteral("star"), times(QStringLiteral("调"), 16),
+                  QStringLiteral("*"), QStringLiteral("")),
+            {kSeniorI,
+             {QVariant(), QVariant(), QVariant(), QStringLiteral("blank"), QVariant(), QVariant(), QVariant()}},
+            vocab(kSeniorI, QStringLiteral("Unit 1"), times(QStringLiteral("𝑥"), 7), times(QStringLiteral("é"), 15)),
+            vocab(kSeniorI, QStringLiteral("Unit 3"), times(QStringLiteral("𝑥"), 8), QStringLiteral("x")),
+            vocab(kSeniorI, QStringLiteral("Unit 3"), QStringLiteral("accent"), times(QStringLiteral("é"), 16)),
+            vocab(kSeniorI, times(QStringLiteral("u"), 16), QStringLiteral("long unit"), QStringLiteral("义"),
+                  QStringLiteral("△"), QStringLiteral("0")),
+            vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("mixed"),
+                  QStringLiteral("n. 调查；民意调查 vt. 审视"), QStringLiteral(""), QStringLiteral("1")),
+        }));
+        VocabularyStore store(*m_db);
+        std::vector<VocabularyRow> rows;
+        QVERIFY(store.gradeRows(kSeniorI, &rows));
+        QCOMPARE(rows.size(), std::size_t(9));
+        const auto check = [](const VocabularyBlock &block, const std::vector<VocabularyRow> &rows,
+                              VocabularyRules::ListKind kind) {
+            QCOMPARE(block.size(), qsizetype(rows.size()));
+            QCOMPARE(block.spans.size(), rows.size() * VocabularyBlock::TextCount);
+            QCOMPARE(block.table, QStringLiteral("SeniorI"));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const VocabularyRow &row = rows[i];
+                QStringList texts;
+                for (int t = 0; t < VocabularyBlock::TextCount; ++t) {
+                    const Utf8Span span = block.spans[i * VocabularyBlock::TextCount + std::size_t(t)];
+                    texts << QString::fromUtf8(block.text.constData() + span.offset, span.size);
+                }
+                QCOMPARE(texts, (QStringList{row.level, row.edition, row.unit, VocabularyRules::wordCell(row, kind),
+                                             row.sound, row.meaning}));
+                QCOMPARE(block.rowids[i], row.rowid);
+                QCOMPARE(block.heights[i], VocabularyRules::rowHeight(row));
+                const VocabularyBlock::Form &form = block.forms[block.rowForms[i]];
+                QCOMPARE(form.level, row.level);
+                QCOMPARE(form.signal, row.signal);
+            }
+            QCOMPARE(block.units, VocabularyRules::unitsOf(rows));
+        };
+        for (const auto kind : {VocabularyRules::ListKind::Grade, VocabularyRules::ListKind::Unit}) {
+            VocabularyBlock block;
+            QVERIFY(store.gradeBlock(kSeniorI, kind, &block));
+            check(block, rows, kind);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The heights the rules give: the texts of 16 and more characters raise their rows.
+        QList<int> heights;
+        for (const VocabularyRow &row : rows)
+            heights << VocabularyRules::rowHeight(row);
+        QCOMPARE(heights, (QList<int>{400, 400, 600, 400, 400, 600, 600, 600, 600}));
+
+        std::vector<VocabularyRow> unitRows;
+        QVERIFY(store.unitRows(kSeniorI, QStringLiteral("Unit 2"), &unitRows));
+        QCOMPARE(unitRows.size(), std::size_t(2));
+        VocabularyBlock unit;
+        QVERIFY(store.unitBlock(kSeniorI, QStringLiteral("Unit 2"), VocabularyRules::ListKind::Unit, &unit));
+        check(unit, unitRows, VocabularyRules::ListKind::Unit);
+    }
+
     void unknownTableRefused_data()
     {
         QTest::addColumn<QString>("table");
@@ -498,6 +569,10 @@ private Q_SLOTS:
         std::vector<VocabularyRow> list;
         QVERIFY(!store.gradeRows(QStringLiteral("SeniorII"), &list));
         QVERIFY(list.empty());
+        VocabularyBlock block;
+        QVERIFY(!store.gradeBlock(QStringLiteral("SeniorII"), VocabularyRules::ListKind::Grade, &block));
+        QCOMPARE(block.size(), qsizetype(0));
+        QVERIFY(block.text.isEmpty() && block.units.isEmpty());
         QVERIFY2(store.lastError().startsWith(QStringLiteral("数据库文件已损坏")), qPrintable(store.lastError()));
         QStringList units;
         QVERIFY(!store.units(QStringLiteral("SeniorII"), &units));

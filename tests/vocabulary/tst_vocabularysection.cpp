@@ -12,6 +12,7 @@
 #include "data/apppaths.h"
 #include "data/database.h"
 #include "data/searchservice.h"
+#include "data/vocabularystore.h"
 #include "output/frmoutput.h"
 #include "shell/frmmain.h"
 #include "vocabulary/phoneticpalette.h"
@@ -173,6 +174,27 @@ private:
         child<QCheckBox>(s, QStringLiteral("chkSignal"))->setChecked(marked);
     }
     void save() { QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblSoundSave")), Qt::LeftButton); }
+    // Every listed entry is its record as stored, in grid order, with its grade table.
+    void shownRowsAreStored(const QString &when)
+    {
+        const std::vector<VocabularyRow> rows = s->shownRows();
+        QVERIFY2(int(rows.size()) == grid->Rows() - 1, qPrintable(when));
+        VocabularyStore store(frm->db());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const VocabularyRow &row = rows[i];
+            QVERIFY2(row.rowid == grid->RowData(int(i) + 1), qPrintable(when));
+            VocabularyRow stored;
+            QVERIFY2(store.entry(row.table, row.rowid, &stored), qPrintable(when));
+            for (int f = 0; f < VocabularyEntry::kFieldCount; ++f) {
+                QVERIFY2(row.field(f) == stored.field(f) && !row.field(f).isNull(),
+                         qPrintable(QStringLiteral("%1: row %2 field %3 \"%4\", stored \"%5\"")
+                                        .arg(when)
+                                        .arg(i + 1)
+                                        .arg(f)
+                                        .arg(row.field(f), stored.field(f))));
+            }
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -341,8 +363,7 @@ private Q_SLOTS:
         skin.buttonFore = QColor(1, 2, 3);
         skin.buttonDisabled = QColor(4, 5, 6);
         s->applySkin(skin);
-        QCOMPARE(child<QLabel>(s, QStringLiteral("picSoundSave"))->pixmap().cacheKey(),
-                 skin.button3Normal.cacheKey());
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picSoundSave"))->pixmap().cacheKey(), skin.button3Normal.cacheKey());
         QCOMPARE(captionColour(child<QLabel>(s, QStringLiteral("lblFresh"))), QStringLiteral("#010203"));
     }
 
@@ -966,14 +987,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("grades");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("two grades, case ignored") << " LIGHT " << QStringList{"高一", "高三", "高三"}
-                                                  << QStringList{"1", "1", "2"}
-                                                  << QStringList{"light", "light", "Light"};
+        QTest::newRow("two grades, case ignored")
+            << " LIGHT " << QStringList{"高一", "高三", "高三"} << QStringList{"1", "1", "2"}
+            << QStringList{"light", "light", "Light"};
         QTest::newRow("starts with") << "ligh*" << QStringList{"高一", "高一", "高三", "高三"}
                                      << QStringList{"1", "2", "1", "2"}
                                      << QStringList{"light", "lighten", "light", "Light"};
-        QTest::newRow("apostrophe") << "o'clock" << QStringList{"高二"} << QStringList{"1"}
-                                    << QStringList{"o'clock"};
+        QTest::newRow("apostrophe") << "o'clock" << QStringList{"高二"} << QStringList{"1"} << QStringList{"o'clock"};
         QTest::newRow("a part is no match") << "ligh" << QStringList{} << QStringList{} << QStringList{};
     }
     void searchBox()
@@ -1010,6 +1030,74 @@ private Q_SLOTS:
 
     // Exported lines carry the transcription as Unicode IPA; the selection runs from the
     // smaller to the larger of the current row and the selection's end.
+    // The grid holds the listed texts; the entries put together from it are the records as
+    // stored, in every view and after a change, an addition and a deletion, whatever the
+    // mark, the level or empty fields.
+    void entriesComeBackAsStored_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("grade") << QStringLiteral("grade");
+        QTest::newRow("unit") << QStringLiteral("unit");
+        QTest::newRow("search") << QStringLiteral("search");
+    }
+    void entriesComeBackAsStored()
+    {
+        QFETCH(QString, view);
+        QVERIFY(open({
+            vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("survey"), QStringLiteral("n. 调查"),
+                  QStringLiteral("△"), QStringLiteral("1"), QStringLiteral("/ 5s\\:veI/")),
+            vocab(kSeniorI, QStringLiteral(" Unit 1 "), QStringLiteral("surveyor "), QStringLiteral("n. 测量员"),
+                  QStringLiteral(" △ "), QStringLiteral("2")),
+            vocab(kSeniorI, QStringLiteral("Unit 1"), QStringLiteral("survival"), QStringLiteral("n. 幸存"),
+                  QStringLiteral("*"), QStringLiteral("")),
+            {kSeniorI,
+             {QVariant(), QStringLiteral("Unit 1"), QVariant(), QStringLiteral("surveys"), QVariant(), QVariant(),
+              QVariant()}},
+            vocab(kSeniorII, QStringLiteral("Unit 1"), QStringLiteral("survey"), QStringLiteral("v. 测量")),
+        }));
+        enterSection();
+        if (view == QLatin1String("unit")) {
+            clickUnit(QStringLiteral("Unit 1"));
+        } else if (view == QLatin1String("search")) {
+            std::vector<VocabularyMatch> matches;
+            QVERIFY(SearchService(frm->db()).vocabularySearch(QStringLiteral("surv*"), &matches));
+            s->showSearchRows(matches);
+        }
+        QCOMPARE(grid->Rows(), view == QLatin1String("search") ? 6 : 5);
+        shownRowsAreStored(QStringLiteral("listed"));
+        if (QTest::currentTestFailed())
+            return;
+        // The word as typed, without the indent and the mark the cell puts before it.
+        clickRow(2);
+        QCOMPARE(s->speakableText(), QStringLiteral("surveyor"));
+
+        QTest::mouseClick(tool(1), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(s, QStringLiteral("txtWord"))->text(), QStringLiteral("surveyor"));
+        child<QLineEdit>(s, QStringLiteral("txtMeaning"))->setText(QStringLiteral("n. 测量员；检查员"));
+        save();
+        shownRowsAreStored(QStringLiteral("changed"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QTest::mouseClick(tool(0), Qt::LeftButton);
+        fillEditor(kEdition, QStringLiteral("Unit 1"), QStringLiteral("surveil"), QString(), QStringLiteral("v. 监视"),
+                   true, true);
+        save();
+        QCOMPARE(grid->TextMatrix(grid->Rows() - 1, ColWord),
+                 view == QLatin1String("unit") ? QStringLiteral("  △ surveil") : QStringLiteral("   △ surveil"));
+        shownRowsAreStored(QStringLiteral("added"));
+        if (QTest::currentTestFailed())
+            return;
+
+        clickRow(1);
+        QTest::mouseClick(tool(2), Qt::LeftButton);
+        answerMessageOk();
+        QCOMPARE(storedRecords(kSeniorI).size(), 4);
+        shownRowsAreStored(QStringLiteral("deleted"));
+        clickRow(1);
+        QCOMPARE(s->speakableText(), QStringLiteral("surveyor"));
+    }
+
     void exportLines()
     {
         QVERIFY(open({
