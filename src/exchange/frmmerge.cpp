@@ -117,6 +117,28 @@ void fillVersion(RichTextBox *box, const MergeTexts &texts, bool mine)
     box->moveCursor(QTextCursor::Start);
 }
 
+// A grade whose units all come from one edition lists its units by name alone.
+bool singleEdition(const QList<MergeGroup> &groups, const QString &table)
+{
+    QString edition;
+    bool first = true;
+    for (const MergeGroup &g : groups) {
+        if (g.section != MergeSection::Vocabulary || g.table != table)
+            continue;
+        if (!first && g.edition != edition)
+            return false;
+        edition = g.edition;
+        first = false;
+    }
+    return true;
+}
+
+QString unitLabel(const QString &edition, const QString &unit, bool unitOnly)
+{
+    const QString label = unitOnly ? unit.trimmed() : QStringLiteral("%1 %2").arg(edition, unit).trimmed();
+    return label.isEmpty() ? QStringLiteral("（未分单元）") : label;
+}
+
 QString stateText(MergeState state)
 {
     return state == MergeState::New ? QStringLiteral("新增") : QStringLiteral("不同");
@@ -168,7 +190,7 @@ FrmMerge::FrmMerge(QWidget *owner, std::unique_ptr<MergePreview> preview, const 
     auto *leftBox = new QWidget(c);
     leftBox->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftBox->setFixedWidth(qBound(250, width() / 3, 300));
+    leftBox->setFixedWidth(qBound(270, width() * 36 / 100, 320));
     body->addWidget(leftBox);
 
     // Right: the entries, both versions, the entry's own choice.
@@ -300,6 +322,17 @@ QString FrmMerge::choiceText(MergeChoice choice)
     return QStringLiteral("两者都保留");
 }
 
+QString FrmMerge::phraseTableLabel(const QString &table, const QString &fallback)
+{
+    if (table == QLatin1String("EnPhrases"))
+        return QStringLiteral("短语集");
+    if (table == QLatin1String("VerbA"))
+        return QStringLiteral("A 组（动词短语）");
+    if (table == QLatin1String("VerbB"))
+        return QStringLiteral("B 组（动词短语）");
+    return fallback;
+}
+
 bool FrmMerge::allowsKeepBoth(MergeSection section)
 {
     return section == MergeSection::Differences || section == MergeSection::Vocabulary;
@@ -359,10 +392,10 @@ void FrmMerge::fillTree()
                     gradeItem->setData(0, kSectionRole, int(section));
                 }
                 parent = gradeItem;
-                label = QStringLiteral("%1 %2").arg(g.edition, g.unit).trimmed();
-                if (label.isEmpty())
-                    label = QStringLiteral("（未分单元）");
+                label = unitLabel(g.edition, g.unit, singleEdition(groups, g.table));
             }
+            if (section == MergeSection::Phrases)
+                label = phraseTableLabel(g.table, label);
             auto *item = new QTreeWidgetItem(parent, {label});
             item->setData(0, kGroupRole, i);
             item->setData(0, kSectionRole, int(section));

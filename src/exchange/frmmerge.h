@@ -39,6 +39,8 @@ public:
 
     static QString sectionName(MergeSection section);
     static QString choiceText(MergeChoice choice);
+    // The phrase section's three lists as the section names them ("短语集", "A 组（动词短语）"…).
+    static QString phraseTableLabel(const QString &table, const QString &fallback);
     // Whether an entry of the section may be kept twice.
     static bool allowsKeepBoth(MergeSection section);
 

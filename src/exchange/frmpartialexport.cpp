@@ -3,6 +3,7 @@
 #include "core/dialogframe.h"
 #include "data/schema.h"
 #include "data/vocabularyrules.h"
+#include "exchange/frmmerge.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,6 +183,8 @@ void FrmPartialExport::fillTree()
                     label = QStringLiteral("（未分单元）");
             } else if (kind == Kind::Comparisons) {
                 label = item.name;
+            } else if (kind == Kind::Phrases) {
+                label = FrmMerge::phraseTableLabel(item.table, label);
             }
             auto *leaf = new QTreeWidgetItem(parent, {label});
             leaf->setData(0, kItemRole, i);
@@ -193,6 +196,8 @@ void FrmPartialExport::fillTree()
         }
         if (!top)
             continue;
+        // The short sections open; the letters and the comparisons can be long lists.
+        top->setExpanded(kind == Kind::Phrases || kind == Kind::Vocabulary);
         // A node's count is what its leaves hold.
         std::function<int(QTreeWidgetItem *)> total = [&](QTreeWidgetItem *item) {
             if (item->childCount() == 0)

@@ -6,7 +6,9 @@
 #include "core/frmmsg.h"
 #include "core/namelist.h"
 #include "core/richtextbox.h"
+#include "core/section.h"
 #include "data/apppaths.h"
+#include "data/vocabularyrules.h"
 #include "exchange/dataexchange.h"
 #include "exchange/exchangedialogs.h"
 #include "exchange/frmmerge.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -103,6 +107,18 @@ QString counts(const QTreeWidgetItem *row)
     return row ? QStringLiteral("%1/%2/%3").arg(row->text(1), row->text(2), row->text(3)) : QStringLiteral("<none>");
 }
 
+// The character format of the text fragment `text` in a box (invalid when there is none).
+QTextCharFormat formatOf(const RichTextBox *box, const QString &text)
+{
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == text)
+                return it.fragment().charFormat();
+        }
+    }
+    return {};
+}
+
 bool chooseText(QComboBox *box, const QString &text)
 {
     const int at = box->findText(text);
@@ -126,6 +142,7 @@ private:
     QString m_chosenFile;
     QString m_chosenFolder;
     QString m_fileFilter;
+    int m_packagesAsked = 0;
 
     FrmMain *frm() const { return fx->frm(); }
 
@@ -171,9 +188,11 @@ private Q_SLOTS:
     void init()
     {
         m_chosenFile.clear();
+        m_packagesAsked = 0;
         m_chosenFolder = m_outside.path();
         ExchangeDialogs::setFileChooser([this](QWidget *, const QString &, const QString &filter) {
             m_fileFilter = filter;
+            ++m_packagesAsked;
             return m_chosenFile;
         });
         ExchangeDialogs::setFolderChooser([this](QWidget *, const QString &) { return m_chosenFolder; });
@@ -203,6 +222,30 @@ private Q_SLOTS:
             QVERIFY2(needed <= item(i)->width(),
                      qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(item(i)->width())));
         }
+    }
+
+    void mergeAsksBeforeUnsavedTextGoes()
+    {
+        QVERIFY(start(mineRows()));
+        QTest::mouseClick(child<ClickLabel>(frm(), QStringLiteral("imgToolBar(%1)").arg(int(ToolCommand::Add))),
+                          Qt::LeftButton);
+        QTest::keyClicks(child<QWidget>(frm(), QStringLiteral("txtWordName")), QStringLiteral("zq"));
+        menuItem(10);
+        QCOMPARE(shownMessage(), QStringLiteral("当前内容尚未保存，是否放弃修改？"));
+        answerMessageCancel();
+        QCOMPARE(m_packagesAsked, 0);
+        QVERIFY(child<QWidget>(frm(), QStringLiteral("txtWordName"))->isVisible());
+        menuItem(10);
+        answerMessageOk();
+        QCOMPARE(m_packagesAsked, 1);
+        // Exporting a part reads the stored library and changes nothing shown: no question.
+        QTest::mouseClick(child<ClickLabel>(frm(), QStringLiteral("imgToolBar(%1)").arg(int(ToolCommand::Add))),
+                          Qt::LeftButton);
+        QTest::keyClicks(child<QWidget>(frm(), QStringLiteral("txtWordName")), QStringLiteral("zq"));
+        menuItem(11);
+        QVERIFY2(frm()->exchange()->partialExportDialog(), qPrintable(shownMessage()));
+        frm()->exchange()->partialExportDialog()->close();
+        QVERIFY(child<QWidget>(frm(), QStringLiteral("txtWordName"))->isVisible());
     }
 
     void previewShowsCountsAndBothVersions()
@@ -251,10 +294,14 @@ private Q_SLOTS:
 
         // A vocabulary entry shows its fields, the changed meaning marked, the transcription
         // in the phonetic font.
-        tree->setCurrentItem(treeRow(tree, QStringLiteral("人教版 Unit 1")));
+        tree->setCurrentItem(treeRow(tree, QStringLiteral("Unit 1")));
         QVERIFY(chooseEntry(dialog, QStringLiteral("word")));
         QVERIFY2(theirs->Text().contains(QStringLiteral("意思：n. 单词")), qPrintable(theirs->Text()));
         QVERIFY2(mine->Text().contains(QStringLiteral("意思：n. 词")), qPrintable(mine->Text()));
+        QVERIFY(formatOf(theirs, QStringLiteral("n. 单词")).font().bold());
+        QVERIFY(!formatOf(theirs, QStringLiteral("word")).font().bold());
+        QVERIFY(
+            formatOf(theirs, QStringLiteral("/w\\:d/")).font().families().contains(VocabularyRules::phoneticFamily()));
         auto *sectionChoice = child<QComboBox>(dialog, QStringLiteral("cmbSectionChoice"));
         QVERIFY(sectionChoice->findText(QStringLiteral("两者都保留")) >= 0);
         // Words allow no second entry of one name.
@@ -286,7 +333,7 @@ private Q_SLOTS:
         tree->setCurrentItem(treeRow(tree, QStringLiteral("短语收集")));
         QVERIFY(chooseText(sectionChoice, QStringLiteral("采用对方的")));
         // Vocabulary: keep both for the one entry.
-        tree->setCurrentItem(treeRow(tree, QStringLiteral("人教版 Unit 1")));
+        tree->setCurrentItem(treeRow(tree, QStringLiteral("Unit 1")));
         QVERIFY(chooseEntry(dialog, QStringLiteral("word")));
         QVERIFY(chooseText(entryChoice, QStringLiteral("两者都保留")));
         // Comparisons: keep both, the name clash gets a second name.
@@ -442,7 +489,7 @@ private Q_SLOTS:
         QVERIFY2(summary.contains(QStringLiteral("部分数据包")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("新增 2 条，相同 0 条，不同 0 条")), qPrintable(summary));
         auto *tree = child<QTreeWidget>(dialog, QStringLiteral("treeMergeGroups"));
-        QCOMPARE(counts(treeRow(tree, QStringLiteral("人教版 Unit 3"))), QStringLiteral("1/0/0"));
+        QCOMPARE(counts(treeRow(tree, QStringLiteral("Unit 3"))), QStringLiteral("1/0/0"));
         QCOMPARE(counts(treeRow(tree, QStringLiteral("词语辨析"))), QStringLiteral("1/0/0"));
         QVERIFY(!treeRow(tree, QStringLiteral("词语解释")) ||
                 counts(treeRow(tree, QStringLiteral("词语解释"))) == QStringLiteral("0/0/0"));
