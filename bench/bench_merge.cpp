@@ -3,6 +3,7 @@
 // each beside the bare read of both files' rows, and reports the peak memory of the
 // process that measured them (started fresh, so generation does not count).
 
+#include "data/backupstore.h"
 #include "data/database.h"
 #include "data/librarycopy.h"
 #include "data/packagemerge.h"
@@ -147,6 +148,11 @@ int measure(const QString &folder)
         QStringLiteral("apply (backup, %1 added, %2 replaced, one transaction)").arg(result.added).arg(result.replaced),
         applyMs, bare, kStepWidth);
     std::printf("VmHWM after the applies: %s\n", qPrintable(status("VmHWM:")));
+
+    // The part of an apply that is the backup before it.
+    const double backupMs = timeMs(
+        restore, [&] { BackupStore::backUp(library, key, &error, BackupReason::Merge); }, 5);
+    report(QStringLiteral("of which the backup alone"), backupMs, bare, kStepWidth);
     return 0;
 }
 
@@ -181,6 +187,7 @@ int main(int argc, char **argv)
                     Schema::countMaterial(mine), Schema::countMaterial(theirs), timer.elapsed(),
                     QFileInfo(pristine).size() / 1024, QFileInfo(package).size() / 1024);
     }
+    std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), dir.path()});
