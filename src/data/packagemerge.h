@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The four kinds of material, as a merge groups them.
@@ -36,7 +37,7 @@ struct MergeGroup
     QString table;   // the schema table ("A", "EnPhrases", "SeniorI", "LightTell")
     QString edition; // vocabulary only: Vo_Edition
     QString unit;    // vocabulary only: Vo_Unit
-    QString label;   // how the preview names it ("A", "短语收集", "动词短语 A", "高一 人教版 Unit 3", "词语辨析")
+    QString label; // how the preview names it ("A", "短语收集", "动词短语 A", "高一 人教版 Unit 3", "词语辨析")
     int newCount = 0;
     int sameCount = 0;
     int differentCount = 0;
@@ -46,11 +47,11 @@ struct MergeGroup
 // the texts are read when the preview shows an entry.
 struct MergeEntry
 {
-    int group = -1;          // index into MergePreview::groups()
-    QString key;             // the entry's name as the list shows it (word, phrase, comparison name, vocabulary word)
+    int group = -1; // index into MergePreview::groups()
+    QString key;    // the entry's name as the list shows it (word, phrase, comparison name, vocabulary word)
     MergeState state = MergeState::New;
-    qint64 theirsRow = 0;    // rowid in the package
-    qint64 mineRow = 0;      // rowid in the library (0 for a new entry)
+    qint64 theirsRow = 0; // rowid in the package
+    qint64 mineRow = 0;   // rowid in the library (0 for a new entry)
 };
 
 // Both versions of one entry, field by field in the schema's order of the table's fields.
@@ -101,7 +102,9 @@ public:
     bool isPartialPackage() const; // the package is a part (from PartialExport)
     QString packageDate() const;   // UpDataTime of the package
     const QList<MergeGroup> &groups() const;
-    // The new or different entries of a group, in the group's order (by key).
+    // The new or different entries of a group, in the group's order (by key); entries that
+    // are the same are only counted. Where a key is unique (all but vocabulary), the package
+    // gives one entry per key: a row equal to the library's, else its first row.
     QList<MergeEntry> entries(int group, MergeState state) const;
     // Reads both versions of an entry (rich text as it is stored).
     bool texts(const MergeEntry &entry, MergeTexts *result, QString *error) const;
@@ -113,6 +116,9 @@ public:
     // right and rebuilds the keyword rows of every comparison it writes. On failure the
     // library is unchanged and *error says why.
     bool apply(const MergePlan &plan, MergeReport *report, QString *error) const;
+
+    // Called once inside the apply's transaction, after its first write (tests stop there).
+    void setMidwayForTesting(const std::function<void()> &midway);
 
 private:
     struct Data;

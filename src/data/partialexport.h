@@ -18,10 +18,10 @@ struct PartialItem
 // What goes into a partial package.
 struct PartialSelection
 {
-    QStringList wordTables;          // letter tables, whole
-    QStringList phraseTables;        // EnPhrases, VerbA, VerbB, whole
-    QList<PartialItem> vocabulary;   // grade table + edition + unit
-    QStringList comparisons;         // comparison names (their keyword rows go with them)
+    QStringList wordTables;        // letter tables, whole
+    QStringList phraseTables;      // EnPhrases, VerbA, VerbB, whole
+    QList<PartialItem> vocabulary; // grade table + edition + unit
+    QStringList comparisons;       // comparison names (their keyword rows go with them)
     bool isEmpty() const;
 };
 
@@ -35,9 +35,11 @@ public:
     // The user_version of a partial package; no release accepts it as a whole library.
     static int partialVersion();
     static bool isPartialVersion(int userVersion);
+    // The schema version a part was written with (a whole library's version as it is).
+    static int schemaVersion(int userVersion);
 
     // What the library holds, for the tree: letters, phrase tables, grade/edition/unit
-    // groups and each comparison, each with its count.
+    // groups and each comparison, each with its count. Empty letters and tables are left out.
     static bool items(const QString &libraryPath, const QString &key, QList<PartialItem> *result, QString *error);
 
     // A default file name, e.g. "Lexmira-高一-Unit3-2026-12-13.VQD".
