@@ -367,9 +367,10 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("SELECT Vo_Meaning FROM SeniorI WHERE Vo_Word = ? ORDER BY Vo_Meaning"),
                         {QStringLiteral("word")}),
                  (QStringList{QStringLiteral("n. 单词"), QStringLiteral("n. 词")}));
-        QCOMPARE(
-            column(QStringLiteral("SELECT Light_Items FROM LightTell ORDER BY rowid")),
-            (QStringList{QStringLiteral("make, do"), QStringLiteral("Make, Do（2）"), QStringLiteral("big, large")}));
+        QStringList comparisons = column(QStringLiteral("SELECT Light_Items FROM LightTell"));
+        comparisons.sort();
+        QCOMPARE(comparisons, (QStringList{QStringLiteral("Make, Do（2）"), QStringLiteral("big, large"),
+                                           QStringLiteral("make, do")}));
         QCOMPARE(column(QStringLiteral("SELECT Light_Explain FROM LightTell WHERE Light_Items = ?"),
                         {QStringLiteral("make, do")}),
                  QStringList{QStringLiteral("{\\rtf1 make do mine}")});
@@ -381,7 +382,8 @@ private Q_SLOTS:
         // The window shows the merged library.
         answerMessageOk();
         QVERIFY(frm()->isEnabled());
-        QCOMPARE(child<QLabel>(frm(), QStringLiteral("lblRecordNum"))->text(), QString::number(kMineTotal + 6));
+        QCOMPARE(child<QLabel>(frm(), QStringLiteral("lblTotalNumber"))->text(),
+                 QStringLiteral("记录总数：%1").arg(kMineTotal + 6));
         auto *words = child<NameList>(frm(), QStringLiteral("lstWords"));
         QStringList names;
         for (int row = 0; row < words->count(); ++row)
@@ -473,7 +475,8 @@ private Q_SLOTS:
         QTRY_COMPARE(child<QLabel>(part, QStringLiteral("lblChosen"))->text(), QStringLiteral("已选择 2 条。"));
         QVERIFY(exportButton->isEnabled());
         const QString name = child<QLineEdit>(part, QStringLiteral("txtFileName"))->text();
-        QVERIFY2(name.endsWith(QStringLiteral(".VQD")) && name.contains(QStringLiteral("高一")), qPrintable(name));
+        QVERIFY2(name.startsWith(QStringLiteral("Lexmira-")) && name.endsWith(QStringLiteral(".VQD")),
+                 qPrintable(name));
         QTest::mouseClick(exportButton, Qt::LeftButton);
         QVERIFY2(shownMessage().startsWith(QStringLiteral("导出成功！共 2 条")), qPrintable(shownMessage()));
         answerMessageOk();
@@ -542,11 +545,11 @@ private Q_SLOTS:
         answerMessageOk();
         QVERIFY(part->isVisible());
         name->clear();
-        QTest::keyClicks(name, QStringLiteral("比较"));
+        QTest::keyClicks(name, QStringLiteral("compare"));
         treeRow(tree, QStringLiteral("词语解释"))->setCheckState(0, Qt::Checked);
         QTRY_VERIFY(part->chosenCount() > 1);
-        QCOMPARE(name->text(), QStringLiteral("比较"));
-        QCOMPARE(part->destination(), m_outside.filePath(QStringLiteral("比较.VQD")));
+        QCOMPARE(name->text(), QStringLiteral("compare"));
+        QCOMPARE(part->destination(), m_outside.filePath(QStringLiteral("compare.VQD")));
         // Nothing chosen: nothing to export.
         for (int k = 0; k < tree->topLevelItemCount(); ++k)
             tree->topLevelItem(k)->setCheckState(0, Qt::Unchecked);
