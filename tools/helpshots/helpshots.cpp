@@ -408,7 +408,6 @@ int main(int argc, char *argv[])
                     first->setCheckState(0, Qt::Checked);
             }
         }
-        part->setFolder(documents);
     }
     shots.save(QStringLiteral("partial-export"), part, &frm);
     if (part)
