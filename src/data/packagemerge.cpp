@@ -688,7 +688,13 @@ public:
                                                       : QStringLiteral("无法读取导入文件：%1").arg(source->error()));
             return false;
         }
-        if (m_hasher.digest(*source, int(def.fields.size())) != work.item->theirs) {
+        // Text as it was compared, and text only: what the inspection passed.
+        bool text = true;
+        for (int f = 1; f <= def.fields.size(); ++f) {
+            const Statement::Type type = source->type(f);
+            text = text && (type == Statement::Type::Text || type == Statement::Type::Null);
+        }
+        if (!text || m_hasher.digest(*source, int(def.fields.size())) != work.item->theirs) {
             setError(error, kPackageChanged);
             return false;
         }
