@@ -132,6 +132,17 @@ int measure(const QString &folder)
            buildMs, bare, kStepWidth);
     std::printf("VmHWM after the previews: %s\n", qPrintable(status("VmHWM:")));
 
+    // Both versions of one changed entry, as the preview shows them when one is chosen.
+    MergeEntry changed;
+    for (int g = 0; g < preview.groups().size() && changed.group < 0; ++g) {
+        const QList<MergeEntry> entries = preview.entries(g, MergeState::Different);
+        if (!entries.isEmpty())
+            changed = entries.first();
+    }
+    MergeTexts texts;
+    const double textsMs = timeMs([&] { preview.texts(changed, &texts, &error); }, 5);
+    report(QStringLiteral("both versions of one entry (files opened once before)"), textsMs, bare, kStepWidth);
+
     MergePlan plan;
     for (MergeSection section :
          {MergeSection::Words, MergeSection::Phrases, MergeSection::Vocabulary, MergeSection::Differences})

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -236,6 +237,11 @@ struct MergePreview::Data
     QList<MergeGroup> groups;
     QList<std::vector<MergeItem>> items; // by group: new and different entries, sorted by key
     std::function<void()> midway;
+    // Kept for texts(): opening a file derives its key, a pause a teacher would feel on
+    // every entry. Only ever used by the thread that opened them.
+    Database textsPackage;
+    Database textsLibrary;
+    QThread *textsThread = nullptr;
 };
 
 QString MergePlan::entryId(const QString &table, qint64 theirsRow)
@@ -479,7 +485,7 @@ private:
 bool MergePreview::build(const QString &libraryPath, const QString &packagePath, const QString &key, QString *error)
 {
     std::function<void()> midway = std::move(d->midway);
-    *d = Data{};
+    d = std::make_unique<Data>();
     d->midway = std::move(midway);
     const QString packageFile = QFileInfo(packagePath).absoluteFilePath();
     const QString libraryFile = QFileInfo(libraryPath).absoluteFilePath();
@@ -634,17 +640,20 @@ bool MergePreview::texts(const MergeEntry &entry, MergeTexts *result, QString *e
         setError(error, kPackageChanged);
         return false;
     }
-    Database package;
+    if (d->textsThread != QThread::currentThread()) {
+        d->textsPackage.close();
+        d->textsLibrary.close();
+        d->textsThread = QThread::currentThread();
+    }
     QString problem;
-    if (!package.openReadOnly(d->packagePath, d->key) ||
-        !readRow(package, *def, entry.theirsRow, &result->theirs, nullptr, &problem)) {
+    if ((!d->textsPackage.isOpen() && !d->textsPackage.openReadOnly(d->packagePath, d->key)) ||
+        !readRow(d->textsPackage, *def, entry.theirsRow, &result->theirs, nullptr, &problem)) {
         setError(error, QStringLiteral("无法读取导入文件中的这个条目"));
         return false;
     }
     if (entry.mineRow != 0) {
-        Database library;
-        if (!library.openReadOnly(d->libraryPath, d->key) ||
-            !readRow(library, *def, entry.mineRow, &result->mine, nullptr, &problem)) {
+        if ((!d->textsLibrary.isOpen() && !d->textsLibrary.openReadOnly(d->libraryPath, d->key)) ||
+            !readRow(d->textsLibrary, *def, entry.mineRow, &result->mine, nullptr, &problem)) {
             setError(error, QStringLiteral("无法读取数据库中的这个条目：它可能已被删除"));
             *result = {};
             return false;
@@ -688,7 +697,13 @@ public:
                                                       : QStringLiteral("无法读取导入文件：%1").arg(source->error()));
             return false;
         }
-        if (m_hasher.digest(*source, int(def.fields.size())) != work.item->theirs) {
+        // Text as it was compared, and text only: what the inspection passed.
+        bool text = true;
+        for (int f = 1; f <= def.fields.size(); ++f) {
+            const Statement::Type type = source->type(f);
+            text = text && (type == Statement::Type::Text || type == Statement::Type::Null);
+        }
+        if (!text || m_hasher.digest(*source, int(def.fields.size())) != work.item->theirs) {
             setError(error, kPackageChanged);
             return false;
         }

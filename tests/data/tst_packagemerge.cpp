@@ -655,12 +655,20 @@ void TestPackageMerge::changedAfterPreviewIsRefused()
     QVERIFY2(error.contains(QStringLiteral("重新预览")), qPrintable(error));
     QCOMPARE(digestOf(m_mine), before);
 
+    // An entry of a new entry's name came into the library meanwhile: adding it would double it.
+    QVERIFY(preview.build(m_mine, m_theirs, testDatabaseKey(), &error));
+    QVERIFY(onLibrary(m_mine, {QStringLiteral("INSERT INTO LightTell (Light_Items) VALUES ('SMALL, little')")}));
+    const QByteArray grown = digestOf(m_mine);
+    QVERIFY(!preview.apply(MergePlan(), &report, &error));
+    QVERIFY2(error.contains(QStringLiteral("重新预览")), qPrintable(error));
+    QCOMPARE(digestOf(m_mine), grown);
+
     // A package replaced after the preview.
     QVERIFY(preview.build(m_mine, m_theirs, testDatabaseKey(), &error));
     QVERIFY(onLibrary(m_theirs, {QStringLiteral("UPDATE A SET Lexdata = '别的' WHERE WordName = 'axe'")}));
     QVERIFY(!preview.apply(MergePlan(), &report, &error));
     QVERIFY2(error.contains(QStringLiteral("数据包")), qPrintable(error));
-    QCOMPARE(digestOf(m_mine), before);
+    QCOMPARE(digestOf(m_mine), grown);
 }
 
 void TestPackageMerge::killDuringApply()
