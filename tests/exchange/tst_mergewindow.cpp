@@ -515,6 +515,30 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(AppPaths::databaseFile()), before);
     }
 
+    void partialExportFailureKeepsTheWindow()
+    {
+        QVERIFY(start(theirsRows()));
+        // A folder that went away between choosing it and writing.
+        m_chosenFolder = m_outside.filePath(QStringLiteral("gone/away"));
+        menuItem(11);
+        FrmPartialExport *part = frm()->exchange()->partialExportDialog();
+        QVERIFY2(part, qPrintable(shownMessage()));
+        QVERIFY(part->check(QStringLiteral("词语辨析")));
+        QTRY_VERIFY(child<QPushButton>(part, QStringLiteral("cmdExport"))->isEnabled());
+        QTest::mouseClick(child<QPushButton>(part, QStringLiteral("cmdExport")), Qt::LeftButton);
+        QVERIFY2(shownMessage().startsWith(QStringLiteral("导出失败！\r\n")), qPrintable(shownMessage()));
+        answerMessageOk();
+        QVERIFY(part->isVisible() && part->isEnabled());
+        QVERIFY(!QFileInfo::exists(m_chosenFolder));
+        // Another folder, and it is written.
+        m_chosenFolder = m_outside.path();
+        QTest::mouseClick(child<QPushButton>(part, QStringLiteral("cmdFolder")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(part, QStringLiteral("cmdExport")), Qt::LeftButton);
+        QVERIFY2(shownMessage().startsWith(QStringLiteral("导出成功！共 2 条")), qPrintable(shownMessage()));
+        answerMessageOk();
+        QTRY_VERIFY(!frm()->exchange()->partialExportDialog());
+    }
+
     void partialExportTreeTicksAndNames()
     {
         QVERIFY(start(theirsRows()));
