@@ -33,7 +33,7 @@ public:
     static constexpr int kChooseAboveItem = 60;       // twips
     static constexpr int kSkinPanelDesignHeight = 25; // pixels
     static constexpr int kDesignMenuLeft = 24;        // pixels
-    static constexpr int kToolItems = 10;             // 工具: design, word-list and speech items
+    static constexpr int kToolItems = 12;             // 工具: design, word-list, speech and merge items
 
     MenuBar(ChromeHost *host, MainChrome *chrome);
 

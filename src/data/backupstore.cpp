@@ -27,10 +27,8 @@ struct ReasonName
 };
 
 const ReasonName kReasonNames[] = {
-    {BackupReason::Import, "import"},
-    {BackupReason::Restore, "restore"},
-    {BackupReason::Compact, "compact"},
-    {BackupReason::ListImport, "list"},
+    {BackupReason::Import, "import"},   {BackupReason::Restore, "restore"}, {BackupReason::Compact, "compact"},
+    {BackupReason::ListImport, "list"}, {BackupReason::Merge, "merge"},
 };
 
 QMutex clockMutex;
@@ -174,6 +172,8 @@ QString BackupStore::reasonText(BackupReason reason)
         return QStringLiteral("压缩数据库前");
     case BackupReason::ListImport:
         return QStringLiteral("导入词汇表前");
+    case BackupReason::Merge:
+        return QStringLiteral("合并数据包前");
     case BackupReason::Unknown:
         break;
     }

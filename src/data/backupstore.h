@@ -13,6 +13,7 @@ enum class BackupReason {
     Restore,    // before a backup replaced the library
     Compact,    // before a compaction
     ListImport, // before a vocabulary list was imported
+    Merge,      // before a data package was merged into the library
 };
 
 // One kept copy of the library.

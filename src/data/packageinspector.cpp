@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/librarybuilder.h"
+#include "data/partialexport.h"
 #include "data/schema.h"
 
 #include <QDateTime>
@@ -66,6 +67,12 @@ QString PackageInspector::packageFileName()
     return QStringLiteral("WordOut.VQD");
 }
 
+QString PackageInspector::partialPackageText()
+{
+    return QStringLiteral("这是一个部分数据包，只含资料库的一部分，不能替换整个资料库。"
+                          "请用“工具 › 数据同步—合并…”把它合并到资料库中");
+}
+
 bool PackageInspector::hasPackageName(const QString &path)
 {
     return path.endsWith(packageFileName(), Qt::CaseSensitive);
@@ -91,10 +98,16 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
     info.userVersion = db.userVersion();
     if (info.userVersion < 0)
         return failed(QStringLiteral("导入文件已损坏：版本号（%1）无效").arg(info.userVersion));
+    if (PartialExport::isPartialVersion(info.userVersion)) {
+        if (depth != Depth::Merge)
+            return failed(partialPackageText());
+        info.partial = true;
+        info.userVersion = PartialExport::schemaVersion(info.userVersion);
+    }
     if (info.userVersion > Schema::kCurrentVersion)
         return failed(QStringLiteral("导入文件的版本（%1）比本程序新，请使用新版本的程序导入").arg(info.userVersion));
 
-    if (depth == Depth::Full) {
+    if (depth != Depth::InfoOnly) {
         QString detail;
         if (!db.integrityCheck(&detail))
             return failed(QStringLiteral("导入文件已损坏"));
@@ -129,7 +142,7 @@ PackageInfo PackageInspector::inspect(const QString &path, const QString &key, D
         countable = countable && Schema::hasTable(db, table);
     info.countedTotal = countable ? Schema::countMaterial(db) : -1;
     if (info.countedTotal < 0) {
-        if (depth == Depth::Full)
+        if (depth != Depth::InfoOnly)
             return failed(QStringLiteral("导入文件已损坏：无法统计记录数"));
         info.countedTotal = 0;
     }

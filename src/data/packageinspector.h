@@ -13,6 +13,7 @@ struct PackageInfo
     qint64 storedTotal = -1;   // TotalNumber of RecordCnt (-1 when missing or not a number)
     int countedTotal = 0;      // the records of the material tables, counted
     QStringList foreignTables; // tables that are not the program's (never imported)
+    bool partial = false;      // a part of a library (PartialExport), for merging only
 
     // RecordCnt says something other than the tables hold.
     bool totalsDisagree() const { return storedTotal != countedTotal; }
@@ -30,9 +31,13 @@ public:
     enum class Depth {
         Full,     // everything above: for a file whose rows are about to replace the library's
         InfoOnly, // opens it and reads date and totals: for the live library's side
+        Merge,    // everything of Full, and a part of a library is accepted: its rows are only read
     };
 
     static PackageInfo inspect(const QString &path, const QString &key, Depth depth = Depth::Full);
+
+    // Why a part of a library cannot replace the whole one.
+    static QString partialPackageText();
 
     // "WordOut.VQD": the one name of a data package.
     static QString packageFileName();

@@ -10,13 +10,18 @@
 #include "data/libraryreplacer.h"
 #include "data/packageexport.h"
 #include "data/packageinspector.h"
+#include "data/packagemerge.h"
+#include "data/partialexport.h"
 #include "data/settings.h"
 #include "exchange/exchangedialogs.h"
 #include "exchange/exchangehost.h"
+#include "exchange/frmmerge.h"
+#include "exchange/frmpartialexport.h"
 #include "exchange/frmrestore.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -47,6 +52,10 @@ DataExchange::~DataExchange()
 {
     if (m_restore)
         delete m_restore.data();
+    if (m_merge)
+        delete m_merge.data();
+    if (m_part)
+        delete m_part.data();
 }
 
 void DataExchange::report(const QString &text, ConfirmCode code, MessageStyle style, const QString &title)
@@ -278,4 +287,168 @@ bool DataExchange::restoreBackup(const QString &backupPath)
                    QStringLiteral("原有数据没有改动。"),
                ConfirmCode::None, MessageStyle::Critical, QStringLiteral("恢复备份"));
     return result.ok;
+}
+
+// ---- Merge ----
+
+FrmRestore *DataExchange::restoreDialog() const
+{
+    return m_restore;
+}
+
+FrmMerge *DataExchange::mergeDialog() const
+{
+    return m_merge;
+}
+
+FrmPartialExport *DataExchange::partialExportDialog() const
+{
+    return m_part;
+}
+
+QString DataExchange::mergeReportText(const MergeReport &report)
+{
+    QString text = QStringLiteral("合并完成：新增 %1 条，替换 %2 条，保留我的 %3 条。")
+                       .arg(report.added)
+                       .arg(report.replaced)
+                       .arg(report.kept);
+    if (report.same > 0)
+        text += kCrLf + QStringLiteral("另有 %1 条与资料库中的完全相同，没有改动。").arg(report.same);
+    text += kCrLf + QStringLiteral("合并前的数据已另存为备份。");
+    return text;
+}
+
+void DataExchange::MergePackage()
+{
+    QWidget *owner = m_host->messageOwner();
+    if (m_merge) {
+        m_merge->showCentred();
+        return;
+    }
+    const QString start =
+        m_mergeFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : m_mergeFolder;
+    // Any file name: a colleague's package is rarely called WordOut.VQD.
+    const QString path = ExchangeDialogs::choosePackage(
+        owner, start, QStringLiteral("数据包 (*.vqd *.VQD);;所有文件 (*)"), QStringLiteral("合并数据包"));
+    if (path.isEmpty())
+        return;
+    m_mergeFolder = QFileInfo(path).path();
+    auto preview = std::make_unique<MergePreview>();
+    bool built = false;
+    QString error;
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(owner, QStringLiteral("正在比较数据包和资料库，请稍候……"),
+                    [&] { built = preview->build(library, path, key, &error); });
+    if (!built) {
+        report(QStringLiteral("无法合并这个文件：") + kCrLf + error + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Critical, QStringLiteral("合并数据包"));
+        return;
+    }
+    auto *dialog = new FrmMerge(owner, std::move(preview), path);
+    dialog->reskin();
+    m_merge = dialog;
+    connect(dialog, &FrmMerge::mergeRequested, this, &DataExchange::applyMerge);
+    dialog->showCentred();
+}
+
+void DataExchange::applyMerge()
+{
+    FrmMerge *dialog = m_merge;
+    if (!dialog)
+        return;
+    const MergePlan plan = dialog->plan();
+    MergeReport result;
+    QString error;
+    bool ok = false;
+    // The preview's own connections do the work; the window's live connection is idle.
+    runInBackground(dialog, QStringLiteral("正在合并数据包，请稍候……"),
+                    [&] { ok = dialog->preview().apply(plan, &result, &error); });
+    if (!ok) {
+        ShowMessage(QStringLiteral("合并失败：") + error + QStringLiteral("。") + kCrLf +
+                        QStringLiteral("资料库没有改动。"),
+                    ConfirmCode::None, MessageStyle::Critical, QStringLiteral("合并数据包"), dialog);
+        return;
+    }
+    dialog->close();
+    m_host->reloadLibrary();
+    report(mergeReportText(result), ConfirmCode::None, MessageStyle::Information, QStringLiteral("合并数据包"));
+}
+
+// ---- Partial export ----
+
+void DataExchange::ExportPart()
+{
+    QWidget *owner = m_host->messageOwner();
+    if (m_part) {
+        m_part->showCentred();
+        return;
+    }
+    QList<PartialItem> items;
+    QString error;
+    bool read = false;
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(owner, QStringLiteral("正在读取资料库，请稍候……"),
+                    [&] { read = PartialExport::items(library, key, &items, &error); });
+    if (!read) {
+        report(QStringLiteral("无法读取资料库：") + error + QStringLiteral("。"), ConfirmCode::None,
+               MessageStyle::Critical, QStringLiteral("导出部分数据"));
+        return;
+    }
+    auto *dialog = new FrmPartialExport(owner, items);
+    dialog->reskin();
+    dialog->setFolder(m_partFolder);
+    m_part = dialog;
+    connect(dialog, &FrmPartialExport::folderRequested, this, &DataExchange::choosePartFolder);
+    connect(dialog, &FrmPartialExport::exportRequested, this, &DataExchange::writePart);
+    dialog->showCentred();
+}
+
+void DataExchange::choosePartFolder()
+{
+    if (!m_part)
+        return;
+    const QString folder = ExchangeDialogs::chooseFolder(m_part, QStringLiteral("请选择需要导出的文件夹："));
+    if (folder.trimmed().isEmpty())
+        return;
+    m_partFolder = folder;
+    m_part->setFolder(folder);
+}
+
+void DataExchange::writePart()
+{
+    FrmPartialExport *dialog = m_part;
+    if (!dialog)
+        return;
+    const PartialSelection selection = dialog->selection();
+    if (selection.isEmpty())
+        return;
+    if (dialog->folder().isEmpty()) {
+        choosePartFolder();
+        if (dialog->folder().isEmpty())
+            return;
+    }
+    QString problem;
+    const QString destination = dialog->destination(&problem);
+    if (destination.isEmpty()) {
+        ShowMessage(problem, ConfirmCode::None, MessageStyle::Exclamation, QStringLiteral("导出部分数据"), dialog);
+        return;
+    }
+    QString error;
+    int written = 0;
+    bool ok = false;
+    const QString library = AppPaths::databaseFile();
+    const QString key = Settings::databaseKey();
+    runInBackground(dialog, QStringLiteral("正在导出部分数据，请稍候……"),
+                    [&] { ok = PartialExport::write(library, key, selection, destination, &error, &written); });
+    if (!ok) {
+        ShowMessage(QStringLiteral("导出失败！") + kCrLf + error + QStringLiteral("。"), ConfirmCode::None,
+                    MessageStyle::Critical, QStringLiteral("导出部分数据"), dialog);
+        return;
+    }
+    dialog->close();
+    report(QStringLiteral("导出成功！共 %1 条，已保存为：").arg(written) + kCrLf +
+               QDir::toNativeSeparators(destination),
+           ConfirmCode::None, MessageStyle::Information, QStringLiteral("导出部分数据"));
 }

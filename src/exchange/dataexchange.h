@@ -8,7 +8,10 @@
 #include <QStringList>
 
 class ExchangeHost;
+class FrmMerge;
+class FrmPartialExport;
 class FrmRestore;
+struct MergeReport;
 
 // Lexmira's side of the data exchange: data package export and import with the hand-over
 // to Syncora, compaction, and the restore of a backup. Registers confirm codes 22
@@ -36,9 +39,17 @@ public:
     // Puts a backup in place of the live library; reports with ShowMessage. True on success.
     bool restoreBackup(const QString &backupPath);
 
+    // 工具 › 数据同步—合并…: compares a chosen package with the library and shows the merge
+    // window; its 合并 applies the choices and the window shows the result.
+    void MergePackage();
+    // 工具 › 数据同步—导出部分…: the window that writes a partial package.
+    void ExportPart();
+
     // The package chosen by the last ImportPackage ("" when none).
     QString packagePath() const { return m_packagePath; }
-    FrmRestore *restoreDialog() const { return m_restore; }
+    FrmRestore *restoreDialog() const;
+    FrmMerge *mergeDialog() const;
+    FrmPartialExport *partialExportDialog() const;
 
     // The question of the import, lines joined by CR LF.
     static QString importConfirmationText(const QString &liveDate, int liveTotal, const QString &packageDate,
@@ -47,6 +58,8 @@ public:
     static QString totalNote(qint64 storedTotal, int countedTotal);
     // The note on tables of a package that are not the program's ("" when there are none).
     static QString foreignTablesNote(const QStringList &tables);
+    // What a finished merge says.
+    static QString mergeReportText(const MergeReport &report);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,8 +67,15 @@ protected:
 private:
     void report(const QString &text, ConfirmCode code, MessageStyle style, const QString &title);
     void guardSaveCertain();
+    void applyMerge();
+    void choosePartFolder();
+    void writePart();
 
     ExchangeHost *m_host;
     QString m_packagePath;
     QPointer<FrmRestore> m_restore;
+    QPointer<FrmMerge> m_merge;
+    QPointer<FrmPartialExport> m_part;
+    QString m_mergeFolder; // where the last merged package was
+    QString m_partFolder;  // where the last partial package went
 };

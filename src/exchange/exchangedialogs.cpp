@@ -25,13 +25,13 @@ QString ExchangeDialogs::chooseFolder(QWidget *owner, const QString &prompt)
     return QFileDialog::getExistingDirectory(owner, prompt, QString(), QFileDialog::ShowDirsOnly);
 }
 
-QString ExchangeDialogs::choosePackage(QWidget *owner, const QString &folder, const QString &filter)
+QString ExchangeDialogs::choosePackage(QWidget *owner, const QString &folder, const QString &filter,
+                                       const QString &title)
 {
     if (fileChooser())
         return fileChooser()(owner, folder, filter);
     // The filter shows as "*.vqd (导入文件)"; its patterns stay out of sight.
-    return QFileDialog::getOpenFileName(owner, QStringLiteral("导入数据"), folder, filter, nullptr,
-                                        QFileDialog::HideNameFilterDetails);
+    return QFileDialog::getOpenFileName(owner, title, folder, filter, nullptr, QFileDialog::HideNameFilterDetails);
 }
 
 void ExchangeDialogs::setFolderChooser(FolderChooser chooser)

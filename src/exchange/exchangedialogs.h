@@ -15,7 +15,8 @@ public:
 
     // "" when the teacher cancels.
     static QString chooseFolder(QWidget *owner, const QString &prompt);
-    static QString choosePackage(QWidget *owner, const QString &folder, const QString &filter);
+    static QString choosePackage(QWidget *owner, const QString &folder, const QString &filter,
+                                 const QString &title = QStringLiteral("导入数据"));
 
     // An empty chooser brings the real dialog back.
     static void setFolderChooser(FolderChooser chooser);

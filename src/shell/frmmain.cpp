@@ -126,6 +126,9 @@ FrmMain::FrmMain(QWidget *parent)
     menu->setToolAction(7, [lists] { lists->PrintList(ListSheet::Kind::Dictation); });
     menu->setToolAction(8, [this] { speakCurrent(); });
     menu->setToolAction(9, [this] { showSpeechSettings(); });
+    // A merge lists everything anew afterwards, as a restore does.
+    menu->setToolAction(10, [this] { askBeforeDiscarding([this] { m_exchange->MergePackage(); }); });
+    menu->setToolAction(11, [this] { m_exchange->ExportPart(); });
     // Whether there is an audio output is asked when the menu opens, not at start-up.
     menu->picMenuFile[2]->installEventFilter(this);
     auto *speak = new QShortcut(QKeySequence(Qt::Key_F5), this);

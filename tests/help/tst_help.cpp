@@ -4,6 +4,8 @@
 #include "core/section.h"
 #include "core/skinbutton.h"
 #include "data/phoneticipa.h"
+#include "exchange/frmmerge.h"
+#include "exchange/frmpartialexport.h"
 #include "exchange/frmrestore.h"
 #include "help/frmhelp.h"
 #include "lists/frmimportlist.h"
@@ -421,6 +423,9 @@ private Q_SLOTS:
             auto recovery = std::make_unique<FrmRestore>(nullptr);
             recovery->setRecovery(QStringLiteral("资料库文件已损坏，无法打开。"));
             made.emplace_back(std::move(recovery));
+        } else if (page == QLatin1String("merge.html")) {
+            made.emplace_back(std::make_unique<FrmMerge>(frm, std::make_unique<MergePreview>(), QString()));
+            made.emplace_back(std::make_unique<FrmPartialExport>(frm, QList<PartialItem>{}));
         } else if (page == QLatin1String("speech.html")) {
             frm->showSpeechSettings();
             QWidget *speech = frm->findChild<QWidget *>(QStringLiteral("frmSpeech"));

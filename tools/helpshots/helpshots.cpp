@@ -10,12 +10,18 @@
 // it, so a broken layout shows up there); without it such a picture is drawn from the
 // main window as it stands and a warning is printed, so the guide stays complete.
 
-#include "core/fontsetup.h"
 #include "core/flexgrid.h"
+#include "core/fontsetup.h"
 #include "core/frmmsg.h"
 #include "core/namelist.h"
 #include "core/section.h"
 #include "data/apppaths.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "exchange/dataexchange.h"
+#include "exchange/exchangedialogs.h"
+#include "exchange/frmmerge.h"
+#include "exchange/frmpartialexport.h"
 #include "lists/frmimportlist.h"
 #include "lists/frmprintlist.h"
 #include "lists/vocabularylists.h"
@@ -39,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -330,9 +337,8 @@ int main(int argc, char *argv[])
             file.close();
         }
     }
-    VocabularyLists::setFileChooser([csv](QWidget *, bool, const QString &, const QString &, const QString &) {
-        return csv;
-    });
+    VocabularyLists::setFileChooser(
+        [csv](QWidget *, bool, const QString &, const QString &, const QString &) { return csv; });
     auto *lists = frm.findChild<VocabularyLists *>();
     if (lists) {
         lists->ImportList();
@@ -374,6 +380,72 @@ int main(int argc, char *argv[])
     } else {
         shots.fail(QStringLiteral("import-list"), "the word lists are not there");
     }
+
+    // A colleague's package: the library with a changed word, a changed comparison, a new
+    // word and a new unit; then the merge window on it, and the partial export with a unit
+    // and a comparison ticked.
+    const QString package = QDir(documents).filePath(QStringLiteral("同事的资料.VQD"));
+    bool packageReady = QFile::copy(AppPaths::databaseFile(), package);
+    if (packageReady) {
+        Database db;
+        const QString rtf =
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 \\'cb\\'ce\\'cc\\'e5;}}"
+                           "\\f0\\fs21 \\u21516?\\u20107?\\u34917?\\u20805?\\u30340?\\u20363?\\u21477?\\par }");
+        packageReady =
+            db.open(package, Settings::databaseKey()) &&
+            db.exec(QStringLiteral("UPDATE A SET Lexdata = ? WHERE rowid = (SELECT min(rowid) FROM A)"), {rtf}) &&
+            db.exec(QStringLiteral("UPDATE LightTell SET Light_Explain = ? WHERE rowid = (SELECT min(rowid) "
+                                   "FROM LightTell)"),
+                    {rtf}) &&
+            db.exec(QStringLiteral("INSERT INTO A (WordName, Lexdata) VALUES (?, ?)"),
+                    {QStringLiteral("abroad"), rtf}) &&
+            db.exec(QStringLiteral("INSERT INTO SeniorI (Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, "
+                                   "Vo_Sound, Vo_Meaning) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {QStringLiteral("人教版"), QStringLiteral("Unit 5"), QString(), QStringLiteral("campus"),
+                     QStringLiteral("0"), QStringLiteral("/k\\mp@s/"), QStringLiteral("n. 校园")});
+    }
+    ExchangeDialogs::setFileChooser([package](QWidget *, const QString &, const QString &) { return package; });
+    ExchangeDialogs::setFolderChooser([documents](QWidget *, const QString &) { return documents; });
+    DataExchange *exchange = frm.exchange();
+    if (packageReady) {
+        exchange->MergePackage();
+        settle();
+        FrmMerge *merge = exchange->mergeDialog();
+        shots.save(QStringLiteral("merge"), merge, &frm);
+        if (merge)
+            merge->close();
+    } else {
+        shots.fail(QStringLiteral("merge"), "the package could not be made");
+    }
+    FrmMsg::unload();
+    frm.setEnabled(true);
+    settle();
+    exchange->ExportPart();
+    settle();
+    FrmPartialExport *part = exchange->partialExportDialog();
+    if (part) {
+        auto *tree = part->findChild<QTreeWidget *>(QStringLiteral("treePartItems"));
+        // A grade open with one unit ticked, and the comparisons open with one ticked.
+        for (int k = 0; tree && k < tree->topLevelItemCount(); ++k) {
+            QTreeWidgetItem *top = tree->topLevelItem(k);
+            if (top->text(0) == QStringLiteral("词汇表") || top->text(0) == QStringLiteral("词语辨析")) {
+                top->setExpanded(true);
+                QTreeWidgetItem *first = top->child(0);
+                if (first && first->childCount() > 0) {
+                    first->setExpanded(true);
+                    first = first->child(0);
+                }
+                if (first)
+                    first->setCheckState(0, Qt::Checked);
+            }
+        }
+    }
+    shots.save(QStringLiteral("partial-export"), part, &frm);
+    if (part)
+        part->close();
+    FrmMsg::unload();
+    frm.setEnabled(true);
+    settle();
 
     frm.closeRoutine();
     return shots.exitCode();
