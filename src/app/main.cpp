@@ -10,9 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +30,44 @@ QString unwritableFolderText(const QString &folder)
                "无法在%1中写入文件：\n%2\n%3。\n\n资料库将以只读方式打开：可以浏览和查找，所作修改无法保存。")
         .arg(which, QDir::toNativeSeparators(folder), why);
 }
+
+// For timing the start from outside: with LEXMIRA_SHOWN_FILE set, one line goes to that
+// file once the main window has been painted for the first time. Nothing when unset.
+class ShownReport final : public QObject
+{
+public:
+    static void watch(QWidget *window)
+    {
+        const QString file = qEnvironmentVariable("LEXMIRA_SHOWN_FILE");
+        if (!file.isEmpty())
+            window->installEventFilter(new ShownReport(file, window));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen, not before it.
+            QTimer::singleShot(0, this, [this] {
+                QFile out(m_file);
+                if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+                    out.write("shown\n");
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    ShownReport(const QString &file, QObject *parent)
+        : QObject(parent)
+        , m_file(file)
+    {
+    }
+
+    QString m_file;
+};
 
 } // namespace
 
@@ -61,6 +102,7 @@ int main(int argc, char *argv[])
     }
 
     FrmMain frmMain;
+    ShownReport::watch(&frmMain);
     frmMain.setReadOnly(readOnly);
     const QString library = AppPaths::databaseFile();
     const QString key = Settings::databaseKey();
