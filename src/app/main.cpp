@@ -6,6 +6,7 @@
 #include "data/qttranslations.h"
 #include "data/settings.h"
 #include "exchange/startuprecovery.h"
+#include "shell/frmflash.h"
 #include "shell/frmmain.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ int main(int argc, char *argv[])
     // Before the first widget: buttons and dialogs take Qt's texts when they are made.
     QtTranslations::install();
 
-    setupFonts();
+    mapDesignFontNames();
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
 
@@ -101,7 +102,14 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The splash shows first: the phonetic font, the window and the library are made
+    // while it stands, within its minimum time rather than before it.
+    auto *flash = new FrmFlash;
+    flash->show();
+    QCoreApplication::processEvents();
+    registerPhoneticFont();
     FrmMain frmMain;
+    frmMain.adoptSplash(flash);
     ShownReport::watch(&frmMain);
     frmMain.setReadOnly(readOnly);
     const QString library = AppPaths::databaseFile();

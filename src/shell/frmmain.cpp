@@ -517,12 +517,19 @@ bool FrmMain::loadWithoutSplash(QString *error)
     return runLoadSequence(error, false);
 }
 
+void FrmMain::adoptSplash(FrmFlash *flash)
+{
+    m_flash = flash;
+}
+
 bool FrmMain::runLoadSequence(QString *error, bool withSplash)
 {
     // The splash stands in for the hidden main window.
     hide();
     if (withSplash) {
-        m_flash = new FrmFlash(this);
+        if (!m_flash)
+            m_flash = new FrmFlash;
+        m_flash->setMain(this);
         m_flash->show();
         QCoreApplication::processEvents();
     }
@@ -904,9 +911,8 @@ void FrmMain::FormResize()
     // Where the window is narrow the box moves up to the last section's marker.
     const int least = cmbSearch->minimumSizeHint().width();
     if (searchRight - searchLeft < least) {
-        const int markerRight =
-            last->x() + qMax(imgToolDown->width() - twipsToPixels(m_skinLook.toolLeft2),
-                             imgToolOver->width() - twipsToPixels(m_skinLook.toolLeft1));
+        const int markerRight = last->x() + qMax(imgToolDown->width() - twipsToPixels(m_skinLook.toolLeft2),
+                                                 imgToolOver->width() - twipsToPixels(m_skinLook.toolLeft1));
         searchLeft = qMax(markerRight + 4, searchRight - least);
     }
     cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, searchRight - searchLeft), picSearch->height());
