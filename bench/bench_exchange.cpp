@@ -25,7 +25,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,28 @@ void engineExport(const QString &from, const QString &to, const QString &key)
     source.exec(QStringLiteral("COMMIT"));
 }
 
+// Two steps timed in turns, so that both see the same load of the machine; the median of
+// each, after one untimed run of both.
+std::pair<double, double> timeInTurns(const std::function<void()> &first, const std::function<void()> &second,
+                                      int runs = 7)
+{
+    first();
+    second();
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        first();
+        a.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        second();
+        b.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 double bareCopyMs(const QString &from, const QString &to, int runs = 5)
 {
     return timeMs(
@@ -162,8 +187,8 @@ int main(int argc, char **argv)
         Statement quick(db, QStringLiteral("PRAGMA quick_check"));
         quick.step();
     });
-    const double backupMs = timeMs([&] { engineBackup(library, engineTarget, key); }, 5);
-    const double sqlcipherExportMs = timeMs([&] { engineExport(library, engineTarget, key); }, 5);
+    const auto [backupMs, sqlcipherExportMs] = timeInTurns([&] { engineBackup(library, engineTarget, key); },
+                                                           [&] { engineExport(library, engineTarget, key); }, 5);
     reportBesideCopy(QStringLiteral("  open with the key (key derivation)"), openMs, bare);
     reportBesideCopy(QStringLiteral("  the same, then every page read (quick_check)"), readAllMs, bare);
     reportBesideCopy(QStringLiteral("  engine copy: backup API into a new keyed file"), backupMs, bare);
@@ -173,10 +198,12 @@ int main(int argc, char **argv)
     Database live;
     live.open(library, key);
     QString error;
-    const double exportMs = timeMs([&] { PackageExport::write(library, key, out, &error); }, 5);
+    const auto [exportMs, backupBesideMs] = timeInTurns([&] { PackageExport::write(library, key, out, &error); },
+                                                        [&] { engineBackup(library, engineTarget, key); });
     if (!error.isEmpty())
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
-    reportBesideEngine(QStringLiteral("export WordOut.VQD (under the write lock, checked)"), exportMs, backupMs, bare);
+    reportBesideEngine(QStringLiteral("export WordOut.VQD (under the write lock, checked)"), exportMs, backupBesideMs,
+                       bare);
     live.close();
     const QString package = QDir(out).filePath(QStringLiteral("WordOut.VQD"));
 
