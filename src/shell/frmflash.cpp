@@ -66,6 +66,11 @@ FrmFlash::FrmFlash(FrmMain *main)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+void FrmFlash::setMain(FrmMain *main)
+{
+    m_main = main;
+}
+
 void FrmFlash::tick()
 {
     if (!Timer1->isActive())

@@ -23,7 +23,7 @@ public:
 
     explicit FrmFlash(FrmMain *main = nullptr);
 
-    void setMain(FrmMain *main) { m_main = main; }
+    void setMain(FrmMain *main);
     int splashTicks() const { return m_ticks; }
 
     QLabel *Label1 = nullptr;
