@@ -911,8 +911,9 @@ void FrmMain::FormResize()
     // Where the window is narrow the box moves up to the last section's marker.
     const int least = cmbSearch->minimumSizeHint().width();
     if (searchRight - searchLeft < least) {
-        const int markerRight = last->x() + qMax(imgToolDown->width() - twipsToPixels(m_skinLook.toolLeft2),
-                                                 imgToolOver->width() - twipsToPixels(m_skinLook.toolLeft1));
+        const int markerRight =
+            last->x() + qMax(imgToolDown->width() - twipsToPixels(m_skinLook.toolLeft2),
+                             imgToolOver->width() - twipsToPixels(m_skinLook.toolLeft1));
         searchLeft = qMax(markerRight + 4, searchRight - least);
     }
     cmbSearch->setGeometry(searchLeft, cmbSearch->y(), qMax(60, searchRight - searchLeft), picSearch->height());
