@@ -8,8 +8,10 @@
 //   bench_startup [entries] [runs] [--program <path of another build's Lexmira>]
 //
 // The program tells when it is shown through LEXMIRA_SHOWN_FILE, here a FIFO. At the time
-// it is shown, the bench also checks from outside that nothing of speech was created: no
-// audio plugin of Qt Multimedia is loaded and no thread beyond those of a plain start runs.
+// it is shown, the bench also looks from outside for signs of speech made at start-up: the
+// child's threads (eSpeak NG's owner thread, PulseAudio's loop), and what Qt Multimedia
+// writes to stderr when its audio devices are asked for without a sound server. Run it
+// with --program on a build from before speech for the same figures without it.
 // Linux only: it evicts files with posix_fadvise and starts the child with posix_spawn.
 
 #include "data/apppaths.h"
@@ -162,33 +164,38 @@ double nowMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// What the child runs besides its main thread, and whether Qt Multimedia loaded a
-// backend plugin (it does so on the first question about audio devices).
-struct ChildState
+// The names of the child's threads when its window shows.
+QStringList threadsOf(pid_t pid)
 {
-    int threads = 0;
-    bool multimediaPlugin = false;
-};
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    names.sort();
+    return names;
+}
 
-ChildState inspect(pid_t pid)
+// Whether the child's stderr shows Qt Multimedia asking for audio devices.
+bool askedForAudio(const QString &log)
 {
-    ChildState state;
-    state.threads =
-        int(QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (maps.open(QIODevice::ReadOnly))
-        state.multimediaPlugin = maps.readAll().contains("plugins/multimedia/");
-    return state;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    return text.contains("PulseAudio") || text.contains("pa_context") || text.contains("QAudio");
 }
 
 struct Run
 {
     double ms = -1;
-    ChildState state;
+    QStringList threads;
 };
 
 // One start of `program` until its first paint; the child is ended afterwards.
-Run startOnce(const QString &program, const QString &fifo)
+Run startOnce(const QString &program, const QString &fifo, const QString &log)
 {
     Run run;
     ::unlink(QFile::encodeName(fifo).constData());
@@ -200,13 +207,19 @@ Run startOnce(const QString &program, const QString &fifo)
     qputenv("LEXMIRA_SHOWN_FILE", QFile::encodeName(fifo));
     const QByteArray path = QFile::encodeName(program);
     char *argv[] = {const_cast<char *>(path.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray logPath = QFile::encodeName(log);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
     const double start = nowMs();
-    if (::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) == 0) {
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
         pollfd wait{reader, POLLIN, 0};
         if (::poll(&wait, 1, kTimeoutMs) == 1 && (wait.revents & POLLIN)) {
             run.ms = nowMs() - start;
-            run.state = inspect(pid);
+            run.threads = threadsOf(pid);
         }
         ::kill(pid, SIGTERM);
         int status = 0;
@@ -298,6 +311,7 @@ int main(int argc, char **argv)
                 total, timer.elapsed(), QFileInfo(library).size() / 1024, qgetenv("QT_QPA_PLATFORM").constData());
 
     const QString fifo = folder.filePath(QStringLiteral("shown.fifo"));
+    const QString log = folder.filePath(QStringLiteral("stderr.txt"));
     const QString lock = AppPaths::lockFile(QStringLiteral("Lexmira"));
     const auto once = [&](bool cold) {
         QFile::remove(lock); // the killed run's; a stale lock is not what is timed
@@ -305,19 +319,19 @@ int main(int argc, char **argv)
             evict(library);
             evict(library + QStringLiteral("-journal"));
         }
-        return startOnce(copy, fifo);
+        return startOnce(copy, fifo, log);
     };
     once(false); // the first start settles anything a new library asks for
     std::vector<double> warm, cold;
-    ChildState seen;
+    QStringList threads;
     bool failed = false;
     for (int i = 0; i < runs; ++i) {
         for (const bool isCold : {false, true}) {
             const Run run = once(isCold);
             failed |= run.ms < 0;
             (isCold ? cold : warm).push_back(run.ms);
-            seen.threads = std::max(seen.threads, run.state.threads);
-            seen.multimediaPlugin |= run.state.multimediaPlugin;
+            if (run.threads.size() > threads.size())
+                threads = run.threads;
         }
     }
     QFile::remove(lock);
@@ -343,7 +357,8 @@ int main(int argc, char **argv)
     std::printf("\n    runs cold:");
     for (double ms : cold)
         std::printf(" %.0f", ms);
-    std::printf("\nwhen shown: %d threads at most; a Qt Multimedia backend %s\n", seen.threads,
-                seen.multimediaPlugin ? "WAS LOADED" : "was not loaded");
+    std::printf("\nwhen shown, threads (the most seen): %s\n", qPrintable(threads.join(QStringLiteral(", "))));
+    std::printf("audio devices asked for at start-up (Qt Multimedia on stderr): %s\n",
+                askedForAudio(log) ? "YES" : "no");
     return failed ? 1 : 0;
 }

@@ -543,8 +543,9 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
                    : Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError) !=
                          Library::Status::Failed;
     if (!opened) {
-        if (m_flash)
-            m_flash->close();
+        // Closed for good: a later load makes a splash of its own.
+        if (FrmFlash *flash = std::exchange(m_flash, nullptr))
+            flash->close();
         QGuiApplication::restoreOverrideCursor();
         if (error)
             *error = openError;
