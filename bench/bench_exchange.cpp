@@ -1,6 +1,8 @@
 // Generates a library of N entries (default 100000) and times the data exchange steps
 // (package export, package validation, compaction, replacing the library) each beside a
-// bare byte copy of the same file, as a ratio.
+// bare byte copy of the same file, as a ratio; the export and the compaction also beside
+// the engine's own copy alone (the backup API, sqlcipher_export), with the parts of an
+// export (key derivation, a read of every page) timed on their own.
 
 #include "data/apppaths.h"
 #include "data/database.h"
@@ -21,7 +23,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +75,68 @@ void reportBesideCopy(const QString &step, double ms, double copyMs)
                 copyMs > 0 ? ms / copyMs : 0.0);
 }
 
+// One line: the step, its time, the engine's copy alone, their ratio, and the byte copy.
+void reportBesideEngine(const QString &step, double ms, double engineMs, double copyMs)
+{
+    std::printf("%-*s %9.2f ms   engine %8.2f ms   ratio %5.2f   (bare cp %.2f ms)\n", kStepWidth, qPrintable(step), ms,
+                engineMs, engineMs > 0 ? ms / engineMs : 0.0, copyMs);
+}
+
+// The copy through SQLite alone: the source opened with its key, a new keyed file, and
+// the backup API between them; nothing checked, no lock beyond the API's own.
+void engineBackup(const QString &from, const QString &to, const QString &key)
+{
+    LibraryCopy::removeDatabaseFile(to);
+    Database source;
+    Database target;
+    if (!source.open(from, key) || !target.create(to, key))
+        return;
+    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (backup)
+        sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+}
+
+// The same with sqlcipher_export into an attached new keyed file.
+void engineExport(const QString &from, const QString &to, const QString &key)
+{
+    LibraryCopy::removeDatabaseFile(to);
+    {
+        Database target;
+        target.create(to, key);
+    }
+    Database source;
+    if (!source.open(from, key) || !source.exec(QStringLiteral("ATTACH DATABASE ? AS lexcopy KEY ?"), {to, key}))
+        return;
+    source.exec(QStringLiteral("PRAGMA lexcopy.cipher_compatibility = 3"));
+    source.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    Statement exporting(source, QStringLiteral("SELECT sqlcipher_export('lexcopy')"));
+    exporting.step();
+    source.exec(QStringLiteral("COMMIT"));
+}
+
+// Two steps timed in turns, so that both see the same load of the machine; the median of
+// each, after one untimed run of both.
+std::pair<double, double> timeInTurns(const std::function<void()> &first, const std::function<void()> &second,
+                                      int runs = 7)
+{
+    first();
+    second();
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        first();
+        a.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        second();
+        b.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 double bareCopyMs(const QString &from, const QString &to, int runs = 5)
 {
     return timeMs(
@@ -106,14 +175,35 @@ int main(int argc, char **argv)
     const QString bareTarget = QDir(out).filePath(QStringLiteral("bare.VQD"));
     const double bare = bareCopyMs(library, bareTarget);
 
+    // (a) where an export's time goes: the engine's copies alone and their parts
+    const QString engineTarget = QDir(out).filePath(QStringLiteral("engine.VQD"));
+    const double openMs = timeMs([&] {
+        Database db;
+        db.open(library, key);
+    });
+    const double readAllMs = timeMs([&] {
+        Database db;
+        db.open(library, key);
+        Statement quick(db, QStringLiteral("PRAGMA quick_check"));
+        quick.step();
+    });
+    const auto [backupMs, sqlcipherExportMs] = timeInTurns([&] { engineBackup(library, engineTarget, key); },
+                                                           [&] { engineExport(library, engineTarget, key); }, 5);
+    reportBesideCopy(QStringLiteral("  open with the key (key derivation)"), openMs, bare);
+    reportBesideCopy(QStringLiteral("  the same, then every page read (quick_check)"), readAllMs, bare);
+    reportBesideCopy(QStringLiteral("  engine copy: backup API into a new keyed file"), backupMs, bare);
+    reportBesideCopy(QStringLiteral("  engine copy: sqlcipher_export into a new keyed file"), sqlcipherExportMs, bare);
+
     // (a) export while the program holds its live connection
     Database live;
     live.open(library, key);
     QString error;
-    const double exportMs = timeMs([&] { PackageExport::write(library, key, out, &error); }, 5);
+    const auto [exportMs, backupBesideMs] = timeInTurns([&] { PackageExport::write(library, key, out, &error); },
+                                                        [&] { engineBackup(library, engineTarget, key); });
     if (!error.isEmpty())
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
-    reportBesideCopy(QStringLiteral("export WordOut.VQD (under the write lock, checked)"), exportMs, bare);
+    reportBesideEngine(QStringLiteral("export WordOut.VQD (under the write lock, checked)"), exportMs, backupBesideMs,
+                       bare);
     live.close();
     const QString package = QDir(out).filePath(QStringLiteral("WordOut.VQD"));
 
@@ -149,16 +239,17 @@ int main(int argc, char **argv)
                          .arg(before / 1024)
                          .arg(exportSize / 1024),
                      exportCopyMs, bareAfterDelete);
+    const double exportAfterDeleteMs = timeMs([&] { engineExport(library, engineTarget, key); }, 3);
     LibraryCompactor::Result compacted;
     QElapsedTimer timer;
     timer.start();
     compacted = LibraryCompactor::compact(library, key);
     const double compactMs = timer.nsecsElapsed() / 1e6;
-    reportBesideCopy(QStringLiteral("compaction, whole (%1 -> %2 KiB)%3")
-                         .arg(compacted.sizeBefore / 1024)
-                         .arg(compacted.sizeAfter / 1024)
-                         .arg(compacted.ok ? "" : " FAILED"),
-                     compactMs, bareAfterDelete);
+    reportBesideEngine(QStringLiteral("compaction, whole (%1 -> %2 KiB)%3")
+                           .arg(compacted.sizeBefore / 1024)
+                           .arg(compacted.sizeAfter / 1024)
+                           .arg(compacted.ok ? "" : " FAILED"),
+                       compactMs, exportAfterDeleteMs, bareAfterDelete);
 
     // (d) Syncora's replace of the library by the package (validate, build, check, backup,
     // write into the live file)

@@ -6,13 +6,17 @@
 #include "data/qttranslations.h"
 #include "data/settings.h"
 #include "exchange/startuprecovery.h"
+#include "shell/frmflash.h"
 #include "shell/frmmain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +32,44 @@ QString unwritableFolderText(const QString &folder)
         .arg(which, QDir::toNativeSeparators(folder), why);
 }
 
+// For timing the start from outside: with LEXMIRA_SHOWN_FILE set, one line goes to that
+// file once the main window has been painted for the first time. Nothing when unset.
+class ShownReport final : public QObject
+{
+public:
+    static void watch(QWidget *window)
+    {
+        const QString file = qEnvironmentVariable("LEXMIRA_SHOWN_FILE");
+        if (!file.isEmpty())
+            window->installEventFilter(new ShownReport(file, window));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen, not before it.
+            QTimer::singleShot(0, this, [this] {
+                QFile out(m_file);
+                if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+                    out.write("shown\n");
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    ShownReport(const QString &file, QObject *parent)
+        : QObject(parent)
+        , m_file(file)
+    {
+    }
+
+    QString m_file;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,7 +82,7 @@ int main(int argc, char *argv[])
     // Before the first widget: buttons and dialogs take Qt's texts when they are made.
     QtTranslations::install();
 
-    setupFonts();
+    mapDesignFontNames();
     QApplication::setWindowIcon(QIcon(QDir(AppPaths::designFolder()).filePath(QStringLiteral("Lexmira.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
 
@@ -60,7 +102,15 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The splash shows first: the phonetic font, the window and the library are made
+    // while it stands, within its minimum time rather than before it.
+    auto *flash = new FrmFlash;
+    flash->show();
+    QCoreApplication::processEvents();
+    registerPhoneticFont();
     FrmMain frmMain;
+    frmMain.adoptSplash(flash);
+    ShownReport::watch(&frmMain);
     frmMain.setReadOnly(readOnly);
     const QString library = AppPaths::databaseFile();
     const QString key = Settings::databaseKey();

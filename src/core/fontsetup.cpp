@@ -8,7 +8,17 @@
 
 void setupFonts()
 {
+    mapDesignFontNames();
+    registerPhoneticFont();
+}
+
+void registerPhoneticFont()
+{
     QFontDatabase::addApplicationFont(AppPaths::phoneticFontFile());
+}
+
+void mapDesignFontNames()
+{
     // Latin text reads better in a Latin serif; Chinese falls through to the Ming face.
     const QStringList ming = {QStringLiteral("DejaVu Serif"), QStringLiteral("AR PL UMing CN"),
                               QStringLiteral("WenQuanYi Micro Hei")};

@@ -51,6 +51,90 @@ bool createDestination(const QString &destination, const QString &key, QString *
     return false;
 }
 
+// The cache that keeps every page of a copy of `source` once written, so that the checks
+// after the copy read no page from the disk again.
+qint64 cacheKibFor(const QString &source)
+{
+    constexpr qint64 kMostKib = 512 * 1024;
+    // A page takes about a fifth more room in the cache than in the file.
+    return qMin(kMostKib, QFileInfo(source).size() / 1024 * 3 / 2 + 2048);
+}
+
+// Copies the library page by page with the backup API. Its reading connection must not
+// be the one holding the write lock (the API refuses a source in a write transaction),
+// so the lock is held through a connection of its own. The copy's structure check and
+// its row counts read the pages the copy has just written, still in its cache; the
+// source's counts share their read with the copy. *created tells whether `destination` was
+// made, to be removed on failure.
+bool copyPages(const QString &source, const QString &destination, const QString &key, QString *error,
+               LibraryCopy::Locking locking, bool *created)
+{
+    LibraryLock holder;
+    if (locking == LibraryCopy::Locking::Take && (!holder.open(source, key, error) || !holder.lock(error)))
+        return false;
+    LibraryLock reader;
+    if (!reader.open(source, key, error))
+        return false;
+    LibrarySnapshot read;
+    const QVariant pages = reader.db().scalar(QStringLiteral("PRAGMA main.page_count"));
+    if (!pages.isValid() || !LibraryCopy::snapshot(reader.db(), &read)) {
+        setError(error, QStringLiteral("无法读取数据库：%1").arg(reader.db().lastErrorReport()));
+        return false;
+    }
+
+    Database target;
+    if (!target.create(destination, key)) {
+        setError(error, LibraryCopy::writeProblem(target.lastErrorCode(), destination));
+        return false;
+    }
+    *created = true;
+    target.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-cacheKibFor(source)));
+    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", reader.db().handle(), "main");
+    int code = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE) {
+        const int reported = sqlite3_extended_errcode(target.handle());
+        code = reported != SQLITE_OK ? reported : code;
+        setError(error, LibraryCopy::writeProblem(code, destination));
+        return false;
+    }
+    // The copy is whole: the library is free again before the checks.
+    reader.db().close();
+    holder.release();
+    holder.db().close();
+
+    // A page copy carries over whatever is wrong in the pages, so the copy's structure is
+    // checked as well as its rows.
+    bool sound = false;
+    {
+        Statement quick(target, QStringLiteral("PRAGMA quick_check"));
+        sound = quick.step() && quick.value(0).toString() == QLatin1String("ok");
+    }
+    if (!sound) {
+        setError(error, QStringLiteral("复制出的文件未通过完整性检查"));
+        return false;
+    }
+    LibrarySnapshot found;
+    if (!LibraryCopy::snapshot(target, &found) || found.userVersion != read.userVersion || found.rows != read.rows ||
+        target.scalar(QStringLiteral("PRAGMA main.page_count")) != pages) {
+        setError(error, QStringLiteral("复制出的文件与原文件的记录不一致"));
+        return false;
+    }
+    target.close();
+    // What a reader of the copy does first: derive the key anew and read the schema.
+    Database fresh;
+    if (!fresh.openReadOnly(destination, key) || fresh.userVersion() != read.userVersion) {
+        setError(error, QStringLiteral("复制出的文件无法打开"));
+        return false;
+    }
+    fresh.close();
+    if (!FileSafety::syncFile(destination)) {
+        setError(error, QStringLiteral("读写磁盘出错"));
+        return false;
+    }
+    return true;
+}
+
 void hashValue(QCryptographicHash &hash, const Statement &row, int column)
 {
     // Type and length before the bytes, so that no two rows run together alike.
@@ -79,8 +163,16 @@ void hashValue(QCryptographicHash &hash, const Statement &row, int column)
 } // namespace
 
 bool LibraryCopy::copy(const QString &source, const QString &destination, const QString &key, QString *error,
-                       Locking locking)
+                       Locking locking, Layout layout)
 {
+    if (layout == Layout::Pages) {
+        bool created = false;
+        if (copyPages(source, destination, key, error, locking, &created))
+            return true;
+        if (created)
+            removeDatabaseFile(destination);
+        return false;
+    }
     if (!createDestination(destination, key, error))
         return false;
     LibraryLock holder;

@@ -25,12 +25,18 @@ public:
         HeldByCaller, // the caller holds it (LibraryLock) through another connection
     };
 
-    // Writes a compact copy of the library at `source` into the new file `destination`
-    // (which must not exist), with the same key and schema version, then reopens it and
-    // checks it against what was read. When another program holds the library, the copy
-    // is refused (LibraryLock::busyText()). On failure nothing is left at `destination`.
+    enum class Layout {
+        Compact, // rebuilt table by table (sqlcipher_export): no free pages, slower
+        Pages,   // page by page (the backup API), free pages included: the engine's fastest copy
+    };
+
+    // Writes a copy of the library at `source` into the new file `destination` (which
+    // must not exist), with the same key and schema version, and checks it: it passes the
+    // engine's structure check, holds what was read, and opens anew with the key. When
+    // another program holds the library, the copy is refused (LibraryLock::busyText()).
+    // On failure nothing is left at `destination`.
     static bool copy(const QString &source, const QString &destination, const QString &key, QString *error,
-                     Locking locking = Locking::Take);
+                     Locking locking = Locking::Take, Layout layout = Layout::Compact);
 
     // Row counts of the schema tables present in `db`; false when a count fails.
     static bool snapshot(Database &db, LibrarySnapshot *result);

@@ -54,8 +54,9 @@ bool PackageExport::write(const QString &libraryPath, const QString &key, const 
     FileSafety::removeLeftovers(target, kPurpose);
     const QString temporary = FileSafety::temporaryBeside(target, kPurpose);
     // Under the library's write lock, so that a program in the middle of a write is
-    // waited for (or the export refused), never copied half-way.
-    if (!LibraryCopy::copy(libraryPath, temporary, key, error))
+    // waited for (or the export refused), never copied half-way. Page by page: a package
+    // is the library as it is, and that is the engine's fastest copy.
+    if (!LibraryCopy::copy(libraryPath, temporary, key, error, LibraryCopy::Locking::Take, LibraryCopy::Layout::Pages))
         return false;
     QString renameError;
     if (!FileSafety::replaceFile(temporary, target, &renameError)) {

@@ -58,17 +58,36 @@ FrmFlash::FrmFlash(FrmMain *main)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &FrmFlash::tick);
     Timer1->start();
+    m_lastTick = new QTimer(this);
+    m_lastTick->setSingleShot(true);
+    m_lastTick->setTimerType(Qt::PreciseTimer);
+    connect(m_lastTick, &QTimer::timeout, this, &FrmFlash::tick);
     m_clock.start();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+void FrmFlash::setMain(FrmMain *main)
+{
+    m_main = main;
+}
+
 void FrmFlash::tick()
 {
+    if (!Timer1->isActive())
+        return; // the window is already shown
     const int ticks = qMax(m_ticks + 1, int(m_clock.elapsed() / Timer1->interval()));
     Label1->setText(Label1->text() + QString(ticks - m_ticks, QLatin1Char('.')));
     m_ticks = ticks;
-    if (!m_main || !m_main->formLoaded() || m_ticks < kMinimumTicks)
+    if (!m_main || !m_main->formLoaded())
         return;
+    // The timer may beat a little early; the minimum is the clock's.
+    const qint64 left = qint64(kMinimumTicks) * Timer1->interval() - m_clock.elapsed();
+    if (m_ticks < kMinimumTicks || left > 0) {
+        // Loaded early: the last tick comes when the minimum time is over, not on the
+        // timer's next beat, which may be up to a tick later.
+        m_lastTick->start(int(qMax<qint64>(1, left)));
+        return;
+    }
     Timer1->stop();
     m_main->show();
     m_main->FormResize();

@@ -520,12 +520,19 @@ bool FrmMain::loadWithoutSplash(QString *error)
     return runLoadSequence(error, false);
 }
 
+void FrmMain::adoptSplash(FrmFlash *flash)
+{
+    m_flash = flash;
+}
+
 bool FrmMain::runLoadSequence(QString *error, bool withSplash)
 {
     // The splash stands in for the hidden main window.
     hide();
     if (withSplash) {
-        m_flash = new FrmFlash(this);
+        if (!m_flash)
+            m_flash = new FrmFlash;
+        m_flash->setMain(this);
         m_flash->show();
         QCoreApplication::processEvents();
     }
@@ -539,8 +546,9 @@ bool FrmMain::runLoadSequence(QString *error, bool withSplash)
                    : Library::openOrCreate(*m_db, AppPaths::databaseFile(), Settings::databaseKey(), &openError) !=
                          Library::Status::Failed;
     if (!opened) {
-        if (m_flash)
-            m_flash->close();
+        // Closed for good: a later load makes a splash of its own.
+        if (FrmFlash *flash = std::exchange(m_flash, nullptr))
+            flash->close();
         QGuiApplication::restoreOverrideCursor();
         if (error)
             *error = openError;

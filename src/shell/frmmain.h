@@ -45,6 +45,9 @@ public:
     bool load(QString *error);
     // The load sequence without the splash (the window is shown at once).
     bool loadWithoutSplash(QString *error);
+    // A splash the program showed before this window was built; load() takes it over
+    // instead of making its own, so that the window is built within the splash's time.
+    void adoptSplash(FrmFlash *flash);
     // Works on the library without writing (its folder cannot be written); set before load.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Told once the window shows (what a start found and settled); "" for nothing.

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -106,9 +107,64 @@ private Q_SLOTS:
         }
         QVERIFY(flash);
         QTRY_VERIFY_WITH_TIMEOUT(frm.isVisible(), 5000);
-        QVERIFY(clock.elapsed() >= 1500);
+        // The minimum is the clock's, even where the timer beats a little early.
+        QVERIFY(clock.elapsed() >= FrmFlash::kMinimumTicks * 100);
         QVERIFY(flash.isNull() || flash->splashTicks() >= FrmFlash::kMinimumTicks);
         QTRY_VERIFY(flash.isNull() || !flash->isVisible());
+    }
+
+    // The program shows its splash before it builds the window: the load takes that splash
+    // over, and the time the window took to build counts towards the splash's minimum.
+    void splashShownBeforeTheWindowIsTakenOver()
+    {
+        TempAppFolder folder;
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<FrmFlash> early = new FrmFlash;
+        early->show();
+        QCoreApplication::processEvents();
+        QThread::msleep(600); // a window that takes long to build, the event loop held up
+        FrmMain frm;
+        frm.adoptSplash(early);
+        QElapsedTimer sinceLoad;
+        sinceLoad.start();
+        QString error;
+        QVERIFY2(frm.load(&error), qPrintable(error));
+        QList<FrmFlash *> splashes;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *splash = qobject_cast<FrmFlash *>(w); splash && splash->isVisible())
+                splashes << splash;
+        }
+        QCOMPARE(splashes, QList<FrmFlash *>{early.data()});
+        QTRY_VERIFY_WITH_TIMEOUT(frm.isVisible(), 5000);
+        QVERIFY(clock.elapsed() >= FrmFlash::kMinimumTicks * 100);
+        QVERIFY2(sinceLoad.elapsed() < FrmFlash::kMinimumTicks * 100, "the minimum ran from the load, not the splash");
+        QTRY_VERIFY(early.isNull() || !early->isVisible());
+    }
+
+    // LEXMIRA_SHOWN_FILE: the line by which a bench learns, from outside, that the window shows.
+    void startedProgramTellsWhenItsWindowShows()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../Lexmira");
+        if (!QFile::exists(program))
+            QSKIP("the program is not built beside the tests");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Lexmira"));
+        QVERIFY(QFile::copy(program, copy));
+        const QString told = dir.filePath(QStringLiteral("shown.txt"));
+        QProcess started;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LEXMIRA_SHOWN_FILE"), told);
+        started.setProcessEnvironment(env);
+        started.start(copy, {});
+        QVERIFY(started.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(fileBytes(told), QByteArray("shown\n"), 15000);
+        // Once: later paints add nothing.
+        QTest::qWait(300);
+        QCOMPARE(fileBytes(told), QByteArray("shown\n"));
+        started.kill();
+        started.waitForFinished(5000);
     }
 
     void unopenableLibraryIsReportedAndLeftUntouched_data()

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
 namespace {
 
 // Asks the sqlcipher command-line tool, with the key, for one value.
@@ -30,6 +32,50 @@ QStringList leftovers(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.tmp*"), QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden);
 }
 
+// Copies one SQLite file into another page by page: the backup API. Pages keep their
+// room for the cipher's data, so that a keyed file copied to a plain one and back is the
+// same library.
+bool copyPagesBetween(sqlite3 *from, sqlite3 *to)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+    const bool done = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    return done;
+}
+
+// Breaks the library at `library` inside the root page of the index `index`, leaving every
+// page to decrypt and authenticate as before: the pages go to a plain file, the page's
+// type byte is spoiled there, and they come back into a new keyed file.
+bool breakIndexPage(const QString &library, const QString &index)
+{
+    const QString plain = library + QStringLiteral(".plain");
+    sqlite3 *raw = nullptr;
+    bool done = sqlite3_open_v2(QFile::encodeName(plain).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr) == SQLITE_OK;
+    int page = 0;
+    if (done) {
+        Database db;
+        done = db.open(library, testDatabaseKey()) && copyPagesBetween(db.handle(), raw);
+        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {index}).toInt();
+    }
+    sqlite3_close(raw);
+    QByteArray bytes = bytesOf(plain);
+    const int pageSize = 1024;
+    done = done && page > 1 && bytes.size() >= page * pageSize;
+    if (done) {
+        bytes[(page - 1) * pageSize] = '\x07';
+        done = writeBytes(plain, bytes) && QFile::remove(library);
+    }
+    raw = nullptr;
+    Database keyed;
+    done = done &&
+           sqlite3_open_v2(QFile::encodeName(plain).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+           keyed.create(library, testDatabaseKey()) && copyPagesBetween(raw, keyed.handle());
+    sqlite3_close(raw);
+    QFile::remove(plain);
+    return done;
+}
+
 } // namespace
 
 class TestPackageExport : public QObject
@@ -38,10 +84,13 @@ class TestPackageExport : public QObject
 
 private Q_SLOTS:
     void init();
+    void exportKeepsEveryRow_data();
     void exportKeepsEveryRow();
     void exportWhileTheLiveConnectionIsOpen();
     void anotherProgramWritingIsWaitedForOrRefused();
     void existingPackageReplacedOnlyByCompleteOne();
+    void damagedLibraryIsRefused_data();
+    void damagedLibraryIsRefused();
     void failedExportLeavesNothing_data();
     void failedExportLeavesNothing();
     void fullDisk();
@@ -64,13 +113,22 @@ void TestPackageExport::init()
     QVERIFY(QDir().mkpath(m_out));
 }
 
+void TestPackageExport::exportKeepsEveryRow_data()
+{
+    QTest::addColumn<LibraryCopy::Layout>("layout");
+    QTest::newRow("table by table") << LibraryCopy::Layout::Compact;
+    QTest::newRow("page by page") << LibraryCopy::Layout::Pages;
+}
+
 // The package keeps every row and the schema version, checked by the engine's own
 // command-line tool as well.
 void TestPackageExport::exportKeepsEveryRow()
 {
+    QFETCH(LibraryCopy::Layout, layout);
     const QString target = QDir(m_out).filePath(QStringLiteral("copy.VQD"));
     QString error;
-    QVERIFY2(LibraryCopy::copy(m_library, target, testDatabaseKey(), &error), qPrintable(error));
+    QVERIFY2(LibraryCopy::copy(m_library, target, testDatabaseKey(), &error, LibraryCopy::Locking::Take, layout),
+             qPrintable(error));
     const LibrarySnapshot original = snapshotOf(m_library);
     const LibrarySnapshot copy = snapshotOf(target);
     QCOMPARE(copy.userVersion, Schema::kCurrentVersion);
@@ -149,6 +207,41 @@ void TestPackageExport::existingPackageReplacedOnlyByCompleteOne()
     QVERIFY2(PackageExport::write(m_library, testDatabaseKey(), m_out, &error), qPrintable(error));
     QCOMPARE(wordNamesOf(target), wordNamesOf(m_library));
     QVERIFY(leftovers(m_out).isEmpty());
+}
+
+// A package is the library page by page, so whatever is broken in a page would travel
+// with it: a library damaged where reading its rows does not look is refused all the same,
+// and the old package stays.
+void TestPackageExport::damagedLibraryIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an index page broken inside") << QStringLiteral("index") << QStringLiteral("未通过完整性检查");
+    QTest::newRow("the last page's bytes overwritten") << QStringLiteral("bytes") << QStringLiteral("损坏");
+}
+
+void TestPackageExport::damagedLibraryIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    const QString target = QDir(m_out).filePath(QStringLiteral("WordOut.VQD"));
+    QString error;
+    QVERIFY(writeTestLibrary(target, sampleRows(QStringLiteral("old"), 2), &error));
+    const QByteArray before = bytesOf(target);
+    if (damage == QLatin1String("index")) {
+        QVERIFY(breakIndexPage(m_library, QStringLiteral("ix_EnPhrases_En_item")));
+        // The rows still read: only the engine's structure check finds it.
+        QCOMPARE(snapshotOf(m_library).rows.value(QStringLiteral("EnPhrases")), 1);
+    } else {
+        QByteArray bytes = bytesOf(m_library);
+        bytes.replace(bytes.size() - 600, 100, QByteArray(100, '\x33'));
+        QVERIFY(writeBytes(m_library, bytes));
+    }
+
+    QVERIFY(!PackageExport::write(m_library, testDatabaseKey(), m_out, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(bytesOf(target), before);
+    QVERIFY2(leftovers(m_out).isEmpty(), qPrintable(leftovers(m_out).join(' ')));
 }
 
 void TestPackageExport::failedExportLeavesNothing_data()
