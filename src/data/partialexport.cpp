@@ -4,6 +4,7 @@
 #include "data/differencestore.h"
 #include "data/filesafety.h"
 #include "data/librarycopy.h"
+#include "data/namelisting.h"
 #include "data/schema.h"
 #include "data/vocabularyrules.h"
 
@@ -162,15 +163,15 @@ bool PartialExport::items(const QString &libraryPath, const QString &key, QList<
         if (!units.error().isEmpty() || !units.isValid())
             return failed();
     }
-    std::vector<DifferenceName> names;
+    NameListing names;
     DifferenceStore store(db);
     if (!store.list(&names))
         return failed();
-    for (const DifferenceName &name : names) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
         PartialItem item;
         item.table = QStringLiteral("LightTell");
-        item.name = name.name;
-        item.label = name.name;
+        item.name = names.name(i).toString();
+        item.label = item.name;
         item.count = 1;
         result->append(item);
     }
