@@ -21,6 +21,7 @@
 #include "data/settings.h"
 #include "shell/frmflash.h"
 
+#include "benchlibrary.h"
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -49,101 +50,7 @@ extern char **environ;
 
 namespace {
 
-constexpr int kBigCount = 20000;
-constexpr int kPhraseCount = 50000;
 constexpr int kTimeoutMs = 30000;
-
-// The big letter table A with RTF explanations, 50 000 phrases, the rest spread over
-// the other tables, as in bench_library.
-QList<QPair<QString, int>> distribution(int total)
-{
-    const int big = int(qint64(kBigCount) * total / 163000);
-    const int phrases = int(qint64(kPhraseCount) * total / 163000);
-    int rest = total - big - phrases;
-    QList<QPair<QString, int>> plan{{QStringLiteral("A"), big}, {QStringLiteral("EnPhrases"), phrases}};
-    const QList<QPair<QString, int>> shares{{QStringLiteral("VerbA"), 10},     {QStringLiteral("VerbB"), 10},
-                                            {QStringLiteral("SeniorI"), 10},   {QStringLiteral("SeniorII"), 10},
-                                            {QStringLiteral("SeniorIII"), 10}, {QStringLiteral("LightTell"), 3}};
-    int given = 0;
-    for (const auto &[table, percent] : shares) {
-        const int count = int(qint64(rest) * percent / 100);
-        plan.append({table, count});
-        given += count;
-    }
-    rest -= given;
-    QStringList words = Schema::wordTables();
-    words.removeAll(QStringLiteral("A"));
-    for (int i = 0; i < words.size(); ++i)
-        plan.append({words[i], rest / int(words.size()) + (i < rest % int(words.size()) ? 1 : 0)});
-    return plan;
-}
-
-QString rtfExplanation(const QString &name, int i)
-{
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce"
-                                 "\\'cc\\'e5;}{\\f1\\fnil\\fcharset0 Arial;}}\r\n\\pard\\f0\\fs24\\b %1\\b0  n. ")
-                      .arg(name);
-    const int senses = 1 + (i * 7919) % 12;
-    for (int k = 0; k < senses; ++k)
-        rtf += QStringLiteral("\\'bd\\'e2\\'ca\\'cd %1\\'a3\\'ba\\'d3\\'c3\\'d3\\'da\\par\r\n"
-                              "\\f1 Example %1: This is an example sentence with %2 in it.\\f0\\par\r\n")
-                   .arg(k + 1)
-                   .arg(name);
-    return rtf + QStringLiteral("}\r\n");
-}
-
-QVariantList rowFor(const QString &table, int i)
-{
-    const QString name = benchWord(i);
-    const QString explain =
-        QStringLiteral("%1 n. 解释第 %2 条；用于测试的说明文字\n例：This is example %2 for %1.").arg(name).arg(i);
-    const TableDef *def = Schema::find(table);
-    if (table == QLatin1String("A"))
-        return {name, rtfExplanation(name, i)};
-    if (def->fields.size() == 2)
-        return {name, explain};
-    if (table == QLatin1String("EnPhrases"))
-        return {name + QStringLiteral(" up"), name.left(1).toUpper(), explain};
-    if (table == QLatin1String("VerbA"))
-        return {name, name + QStringLiteral(" after"), explain};
-    if (table == QLatin1String("VerbB"))
-        return {QStringLiteral("after"), name + QStringLiteral(" after"), explain};
-    return {QStringLiteral("人教版（必修）"),
-            QStringLiteral("Unit %1").arg(i % 5 + 1),
-            QString(QLatin1String("")),
-            name,
-            QStringLiteral("0"),
-            QStringLiteral("/ 5s\\:veI/"),
-            QStringLiteral("n. 调查")};
-}
-
-bool generate(const QString &path, const QString &key, int total)
-{
-    Database db;
-    if (!db.create(path, key) || !Schema::create(db))
-        return false;
-    Transaction transaction(db);
-    int serial = 0;
-    for (const auto &[table, count] : distribution(total)) {
-        const TableDef *def = Schema::find(table);
-        QStringList columns, marks;
-        for (const QString &field : def->fields) {
-            columns << Schema::quoteIdentifier(field);
-            marks << QStringLiteral("?");
-        }
-        Statement insert(
-            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        for (int i = 0; i < count; ++i) {
-            insert.reset();
-            insert.bindAll(rowFor(table, serial++));
-            if (!insert.exec())
-                return false;
-        }
-    }
-    return db.exec(QStringLiteral("UPDATE RecordCnt SET TotalNumber = ?"), {Schema::countMaterial(db)}) &&
-           transaction.commit();
-}
 
 // Drops a file's pages from the page cache (after writing back what is dirty).
 bool evict(const QString &path)
@@ -302,7 +209,7 @@ int main(int argc, char **argv)
     const QString library = AppPaths::databaseFile();
     QElapsedTimer timer;
     timer.start();
-    if (!generate(library, Settings::defaultDatabaseKey(), total) ||
+    if (!BenchLibrary::create(library, Settings::defaultDatabaseKey(), total) ||
         !IniFile::writeDefaultSettings(AppPaths::settingsFile())) {
         std::fprintf(stderr, "generation failed\n");
         return 1;
