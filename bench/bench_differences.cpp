@@ -161,6 +161,14 @@ int main(int argc, char **argv)
             s->DifferenceLoad();
         },
         bare);
+    // What the first entry into the section costs: the list filled, its first entry shown once.
+    step(
+        QStringLiteral("section entered with the list to fill"),
+        [&] {
+            s->load();
+            frm.sectionClick(SectionId::Differences);
+        },
+        bare);
     // The fill without the first entry's explanation, which the list shows once filled.
     step(
         QStringLiteral("  of it: the list alone"),

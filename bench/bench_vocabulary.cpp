@@ -151,12 +151,12 @@ int main(int argc, char **argv)
     step(
         QStringLiteral("unit, store rows (%1)").arg(rows.size()),
         [&] { store.unitRows(QStringLiteral("SeniorI"), unit, &rows); },
-        bare("SELECT " + fields + " FROM SeniorI WHERE trim(coalesce(Vo_Unit, '')) = '" + unit.toUtf8() +
-             "' ORDER BY rowid"));
-    std::printf(
-        "%-*s %9.2f ms\n", kStepWidth, "  bare indexed exact-label read, for scale",
-        timeMs(bare("SELECT " + fields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "' ORDER BY rowid"),
-               kRuns));
+        bare("SELECT " + fields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() +
+             "' COLLATE NOCASE ORDER BY rowid"));
+    std::printf("%-*s %9.2f ms\n", kStepWidth, "  bare read by the trimmed label (a full scan), for scale",
+                timeMs(bare("SELECT " + fields + " FROM SeniorI WHERE trim(coalesce(Vo_Unit, '')) = '" + unit.toUtf8() +
+                            "' ORDER BY rowid"),
+                       kRuns));
 
     QStringList units;
     step(
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
     };
     const double unitMs = timeMs(unitClick, kRuns);
     step(QStringLiteral("unit in the grid (%1 rows)").arg(grid->Rows() - 1), unitClick,
-         liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "'"));
+         liveBare("SELECT " + sevenFields + " FROM SeniorI WHERE Vo_Unit = '" + unit.toUtf8() + "' COLLATE NOCASE"));
     std::printf("%-*s %9.2f ms (bar: well under 100 ms)\n", kStepWidth, "  unit click, wall clock", unitMs);
     sink += s->recordCount();
     return sink == 0 ? 1 : 0;

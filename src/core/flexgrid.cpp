@@ -791,9 +791,11 @@ void FlexGrid::paintCell(QPainter &painter, const QRect &rect, int row, int col)
         painter.fillRect(rect, selected ? kSelectionColour : kCellColour);
     }
 
-    painter.setPen(fixed ? kFixedLineColour : kGridLineColour);
-    painter.drawLine(rect.topRight(), rect.bottomRight());
-    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    // The right and bottom lines as one-pixel fills: the same pixels as a pen's lines, without
+    // stroking them, which a screen of cells pays for twice a cell.
+    const QColor &line = fixed ? kFixedLineColour : kGridLineColour;
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
 
     const QString &text = m_model->text(row, col);
     if (text.isEmpty())

@@ -1,5 +1,7 @@
 #include "data/namelisting.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 qsizetype NameListing::indexOf(QStringView name) const
@@ -48,11 +50,16 @@ bool NameListing::appendUtf8(qint64 rowid, QByteArrayView utf8)
             break;
         }
     }
-    // Most names are plain ASCII and go in without a text of their own.
-    if (ascii)
+    // Names go straight into the one text, without a text of their own: UTF-8 is never
+    // shorter than its UTF-16, so room for its bytes is room enough.
+    if (ascii) {
         m_text.append(QLatin1StringView(utf8.data(), utf8.size()));
-    else
-        m_text.append(QString::fromUtf8(utf8));
+    } else {
+        m_text.resize(offset + utf8.size());
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(m_text.data() + offset, utf8);
+        m_text.resize(end - m_text.constData());
+    }
     m_entries.push_back({rowid, offset, m_text.size() - offset});
     return ascii;
 }

@@ -16,6 +16,21 @@ namespace {
 const QString kColumns =
     QStringLiteral("rowid, Vo_Edition, Vo_Unit, Vo_Signal, Vo_Word, Vo_Level, Vo_Sound, Vo_Meaning");
 
+// The rows whose unit, with its spaces trimmed, is exactly the label ?1 (trim() removes
+// spaces only, as trimSpaces does). The exact test alone would scan the whole grade; the
+// unit index (NOCASE) narrows it first to the rows that can pass: the label, then perhaps
+// spaces (?1 up to ?2, the label and "!"), those starting with a space, and Null for "".
+const QString kUnitCondition =
+    QStringLiteral("((Vo_Unit >= ?1 COLLATE NOCASE AND Vo_Unit < ?2 COLLATE NOCASE) "
+                   "OR (Vo_Unit >= ' ' COLLATE NOCASE AND Vo_Unit < '!' COLLATE NOCASE) OR Vo_Unit IS NULL) "
+                   "AND trim(coalesce(Vo_Unit, '')) = ?1");
+
+QVariantList unitParameters(const QString &unit)
+{
+    const QString label = VocabularyRules::trimSpaces(unit);
+    return {label, label + QLatin1Char('!')};
+}
+
 QString table(const QString &name)
 {
     return Schema::quoteIdentifier(name);
@@ -336,9 +351,9 @@ bool VocabularyStore::unitBlock(const QString &tableName, const QString &unit, V
     if (!checkTable(tableName))
         return false;
     block->table = tableName;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE trim(coalesce(Vo_Unit, '')) = ? ORDER BY rowid")
-                            .arg(kColumns, table(tableName));
-    if (!readBlock(sql, {VocabularyRules::trimSpaces(unit)}, kind, block)) {
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid").arg(kColumns, table(tableName), kUnitCondition);
+    if (!readBlock(sql, unitParameters(unit), kind, block)) {
         block->clear();
         return false;
     }
@@ -352,9 +367,9 @@ bool VocabularyStore::unitRows(const QString &tableName, const QString &unit, st
         return false;
     // The label as the unit list shows it: trim() removes spaces only, as trimSpaces does;
     // the comparison is exact, as the list tells labels apart.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE trim(coalesce(Vo_Unit, '')) = ? ORDER BY rowid")
-                            .arg(kColumns, table(tableName));
-    if (!readRows(sql, {VocabularyRules::trimSpaces(unit)}, tableName, rows)) {
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid").arg(kColumns, table(tableName), kUnitCondition);
+    if (!readRows(sql, unitParameters(unit), tableName, rows)) {
         rows->clear();
         return false;
     }

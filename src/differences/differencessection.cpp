@@ -150,7 +150,8 @@ void DifferencesSection::enter()
 {
     picDifference->show();
     shownDifferenceIndex = 1;
-    DifferenceLoad();
+    // lblDCancel_Click below shows the entry: a fill does not show its first one before it.
+    DifferenceLoad(false);
     // An entry chosen elsewhere (the search box) is the one shown on arrival.
     if (m_pendingRowid != 0) {
         const int index = indexOfRowid(m_pendingRowid);
@@ -340,7 +341,7 @@ void DifferencesSection::reportReadFailure(const QString &error)
     report(QStringLiteral("无法读取词语辨析：%1\n资料库文件未作改动。").arg(error), 9, QStringLiteral("读取出错"));
 }
 
-void DifferencesSection::DifferenceLoad()
+void DifferencesSection::DifferenceLoad(bool showFirst)
 {
     if (differenceListLoaded)
         return;
@@ -361,7 +362,8 @@ void DifferencesSection::DifferenceLoad()
     showListedCount();
     differenceListLoaded = true;
     selectQuietly(0);
-    lstDiffer_Click();
+    if (showFirst)
+        lstDiffer_Click();
 }
 
 void DifferencesSection::lstDiffer_Click()
@@ -415,8 +417,12 @@ void DifferencesSection::search(const QString &text)
 
 bool DifferencesSection::showEntry(const QString &name)
 {
-    DifferenceLoad();
+    const bool filling = !differenceListLoaded;
+    // The chosen entry is shown below: the first one is shown only if there is none.
+    DifferenceLoad(false);
     const int index = indexOfName(name.trimmed());
+    if (filling && (index < 0 || editorOpen()))
+        lstDiffer_Click();
     if (index < 0)
         return false;
     const bool onScreen = !picDifference->isHidden() && shell()->currentSection() == SectionId::Differences;

@@ -57,8 +57,9 @@ public:
     // at each comma.
     QString speakableText() const override;
 
-    // Browsing.
-    void DifferenceLoad();
+    // Browsing. Fills the list once and selects its first entry, shown unless the caller
+    // shows an entry itself right after.
+    void DifferenceLoad(bool showFirst = true);
     void lstDiffer_Click();
 
     // Editing.

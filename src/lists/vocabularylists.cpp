@@ -253,7 +253,7 @@ bool VocabularyLists::writeCsv(const QString &path, QString *error) const
 void VocabularyLists::ExportList()
 {
     m_shell->closeMenus();
-    if (m_section->shownRows().empty()) {
+    if (m_section->shownRowCount() == 0) {
         message(QStringLiteral("词汇表中没有列出单词。请先在“词汇”中列出要导出的年级、单元或搜索结果。"), false);
         return;
     }
@@ -275,9 +275,8 @@ void VocabularyLists::ExportList()
         message(error, true);
         return;
     }
-    message(
-        QStringLiteral("已导出 %1 个单词到“%2”。").arg(m_section->shownRows().size()).arg(QFileInfo(path).fileName()),
-        false);
+    message(QStringLiteral("已导出 %1 个单词到“%2”。").arg(m_section->shownRowCount()).arg(QFileInfo(path).fileName()),
+            false);
 }
 
 // ---- Printing ----
@@ -313,7 +312,7 @@ ListSheet VocabularyLists::shownSheet(ListSheet::Kind kind) const
 void VocabularyLists::PrintList(ListSheet::Kind kind)
 {
     m_shell->closeMenus();
-    if (m_section->shownRows().empty()) {
+    if (m_section->shownRowCount() == 0) {
         message(QStringLiteral("词汇表中没有列出单词。请先在“词汇”中列出要打印的年级、单元或搜索结果。"), false);
         return;
     }

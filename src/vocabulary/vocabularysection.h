@@ -115,6 +115,8 @@ public:
     // as shown, the stored transcription, the meaning).
     View view() const;
     std::vector<VocabularyRow> shownRows() const { return m_listing->entries(); }
+    // How many entries shownRows() would put together, without putting them together.
+    int shownRowCount() const { return dataRows(); }
     QString gridLine(int row) const;
     bool editorOpen() const;
     // Element i of the palette's label array; nullptr for a missing index.

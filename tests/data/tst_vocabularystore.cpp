@@ -287,6 +287,61 @@ private Q_SLOTS:
         QVERIFY(rows.empty());
     }
 
+    // A unit's rows are those whose unit, its spaces trimmed, is the label exactly: also
+    // labels next to it in the index's order, of another case, with a tab, all spaces, or Null.
+    void unitRowsAreThoseWithTheTrimmedLabel()
+    {
+        const QString t = QStringLiteral("SeniorI");
+        const QList<QVariant> stored{QStringLiteral("Unit 1"),
+                                     QStringLiteral("  Unit 1  "),
+                                     QStringLiteral("UNIT 1 "),
+                                     QStringLiteral("Unit 1!"),
+                                     QStringLiteral("Unit 1\t"),
+                                     QStringLiteral("Unit 1 x"),
+                                     QStringLiteral("Unit 10"),
+                                     QStringLiteral("Unit 0"),
+                                     QStringLiteral("   "),
+                                     QStringLiteral(""),
+                                     QVariant(),
+                                     QStringLiteral(" "),
+                                     QStringLiteral("\tUnit 1"),
+                                     QStringLiteral("单元 一 "),
+                                     QStringLiteral(" 单元 一")};
+        QList<TestRow> rows;
+        for (int i = 0; i < stored.size(); ++i)
+            rows << TestRow{t,
+                            {QStringLiteral("人教版（必修）"), stored[i], QStringLiteral(""),
+                             QStringLiteral("w%1").arg(i), QStringLiteral("0"), QStringLiteral(""),
+                             QStringLiteral("义")}};
+        QVERIFY(openLibrary(rows));
+        VocabularyStore store(*m_db);
+        std::vector<VocabularyRow> all;
+        QVERIFY(store.gradeRows(t, &all));
+        QStringList labels = VocabularyRules::unitsOf(all);
+        labels << QStringLiteral("Unit") << QStringLiteral("unit 1") << QStringLiteral("Unit 1 ");
+        for (const QString &label : labels) {
+            QStringList expected;
+            for (const VocabularyRow &row : all) {
+                if (VocabularyRules::trimSpaces(row.unit) == VocabularyRules::trimSpaces(label))
+                    expected << row.word;
+            }
+            std::vector<VocabularyRow> unitRows;
+            QVERIFY(store.unitRows(t, label, &unitRows));
+            QCOMPARE(words(unitRows), expected);
+            VocabularyBlock block;
+            QVERIFY(store.unitBlock(t, label, VocabularyRules::ListKind::Unit, &block));
+            QCOMPARE(block.rowids.size(), unitRows.size());
+            for (std::size_t i = 0; i < unitRows.size(); ++i)
+                QCOMPARE(block.rowids[i], unitRows[i].rowid);
+        }
+        // The rule's own answer for a few, so the comparison above is not empty-handed.
+        std::vector<VocabularyRow> unitRows;
+        QVERIFY(store.unitRows(t, QStringLiteral("Unit 1"), &unitRows));
+        QCOMPARE(words(unitRows), (QStringList{"w0", "w1"}));
+        QVERIFY(store.unitRows(t, QString(), &unitRows));
+        QCOMPARE(words(unitRows), (QStringList{"w8", "w9", "w10", "w11"}));
+    }
+
     void storedForms_data()
     {
         QTest::addColumn<QString>("edition");

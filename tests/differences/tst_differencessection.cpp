@@ -22,10 +22,12 @@
 #include "rtf/rtfreader.h"
 #include "shell/frmmain.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,8 +42,6 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
-#include <QBuffer>
-#include <QImage>
 
 #include <memory>
 
@@ -324,6 +324,34 @@ private Q_SLOTS:
         QCOMPARE(s->selectedName(), QStringLiteral("affect, effect"));
         QVERIFY(w->frm->mode() == EditMode::Browsing);
         QVERIFY(child<RichTextBox>(s, QStringLiteral("rtfDifference"))->isReadOnly());
+    }
+
+    // A choice made while the list is still to be filled (a library replaced): on screen the
+    // entry chosen is shown, or the first when no entry has the name; elsewhere it waits.
+    void choiceBeforeTheListIsFilled()
+    {
+        QVERIFY(open(threeEntries()));
+        auto *list = child<NameList>(s, QStringLiteral("lstDiffer"));
+        auto *box = child<RichTextBox>(s, QStringLiteral("rtfDifference"));
+
+        s->load();
+        QVERIFY(!s->showEntry(QStringLiteral("make, do")));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(box->Text().trimmed(), QStringLiteral("affect 影响"));
+        QCOMPARE(s->shownDifferenceIndex, 0);
+
+        s->load();
+        QVERIFY(s->showEntry(QStringLiteral("BORROW, lend")));
+        QCOMPARE(s->selectedName(), QStringLiteral("borrow, lend"));
+        QCOMPARE(box->Text().trimmed(), QStringLiteral("borrow 借"));
+
+        w->frm->sectionClick(SectionId::Phrases);
+        s->load();
+        QVERIFY(s->showEntry(QStringLiteral("look, see, watch")));
+        w->frm->sectionClick(SectionId::Differences);
+        QCOMPARE(s->selectedName(), QStringLiteral("look, see, watch"));
+        QCOMPARE(box->Text().trimmed(), QStringLiteral("look 看"));
     }
 
     void reentryShowsTheSecondEntryOrTheOneChosen()
@@ -719,7 +747,8 @@ private Q_SLOTS:
         QCOMPARE(shownMessage(), QStringLiteral("将彻底删除记录，是否进行？"));
         QCOMPARE(shownTitle(), QStringLiteral("提示"));
         QCOMPARE(FrmMsg::existing()->pendingCode(), QStringLiteral("24"));
-        QVERIFY(child<QLabel>(FrmMsg::existing(), QStringLiteral("imgQuestion"))->isVisible() && child<QLabel>(FrmMsg::existing(), QStringLiteral("picCancel"))->isVisible());
+        QVERIFY(child<QLabel>(FrmMsg::existing(), QStringLiteral("imgQuestion"))->isVisible() &&
+                child<QLabel>(FrmMsg::existing(), QStringLiteral("picCancel"))->isVisible());
         QVERIFY(!w->frm->isEnabled());
         answerMessageOk();
 
@@ -944,8 +973,9 @@ private Q_SLOTS:
         for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 if (it.fragment().charFormat().isImageFormat())
-                    drawn = shown->resource(QTextDocument::ImageResource,
-                                            QUrl(it.fragment().charFormat().toImageFormat().name()))
+                    drawn = shown
+                                ->resource(QTextDocument::ImageResource,
+                                           QUrl(it.fragment().charFormat().toImageFormat().name()))
                                 .value<QImage>();
             }
         }
@@ -1178,8 +1208,7 @@ private Q_SLOTS:
                 child<QLabel>(s, QStringLiteral("picDCancel"))->x());
         QVERIFY(child<QLabel>(s, QStringLiteral("picDCancel"))->geometry().right() <
                 child<QLabel>(s, QStringLiteral("picDSave"))->x());
-        QCOMPARE(child<QLabel>(s, QStringLiteral("picDSave"))->pixmap().size(),
-                 w->frm->look().button3Normal.size());
+        QCOMPARE(child<QLabel>(s, QStringLiteral("picDSave"))->pixmap().size(), w->frm->look().button3Normal.size());
         QCOMPARE(child<QLabel>(s, QStringLiteral("lblDSave"))->geometry(),
                  child<QLabel>(s, QStringLiteral("picDSave"))->rect());
 
