@@ -188,33 +188,33 @@ MenuBar::MenuBar(ChromeHost *host, MainChrome *chrome)
     constexpr int kToolLeft = 22;
     makeItem(2, 0, QStringLiteral("数据同步—导出"), kToolLeft, 90);
     makeItem(2, 1, QStringLiteral("数据同步—导入"), kToolLeft, 390);
-    // Merge and partial export (items 10 and 11) sit with the other two exchange items;
-    // they are made last so that the items keep their numbers.
-    imgSplit[1]->move(0, 98);
-    makeItem(2, 2, QStringLiteral("压缩数据库"), kToolLeft, 1560);
-    imgSplit[3]->move(0, 124);
-    makeItem(2, 3, QStringLiteral("音标修正"), kToolLeft, 1950);
+    // Merge and partial export (items 10 and 11) sit with the other two exchange items, in
+    // their closer rhythm; they are made last so that the items keep their numbers.
+    imgSplit[1]->move(0, 86);
+    makeItem(2, 2, QStringLiteral("压缩数据库"), kToolLeft, 1380);
+    imgSplit[3]->move(0, 112);
+    makeItem(2, 3, QStringLiteral("音标修正"), kToolLeft, 1770);
     // The Vocabulary section's word lists, in the same 390-twip rhythm.
     imgSplit4 = new QLabel(picMenuFile[2]);
     imgSplit4->setObjectName(QStringLiteral("imgSplit(4)"));
     imgSplit4->setScaledContents(true);
     imgSplit4->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imgSplit4->move(0, 150);
-    makeItem(2, 4, QStringLiteral("导入词汇表…"), kToolLeft, 2340);
-    makeItem(2, 5, QStringLiteral("导出词汇表…"), kToolLeft, 2730);
-    makeItem(2, 6, QStringLiteral("打印词汇表…"), kToolLeft, 3120);
-    makeItem(2, 7, QStringLiteral("打印默写单…"), kToolLeft, 3510);
+    imgSplit4->move(0, 138);
+    makeItem(2, 4, QStringLiteral("导入词汇表…"), kToolLeft, 2160);
+    makeItem(2, 5, QStringLiteral("导出词汇表…"), kToolLeft, 2550);
+    makeItem(2, 6, QStringLiteral("打印词汇表…"), kToolLeft, 2940);
+    makeItem(2, 7, QStringLiteral("打印默写单…"), kToolLeft, 3330);
     // Speech, below its own separator.
     imgSplit5 = new QLabel(picMenuFile[2]);
     imgSplit5->setObjectName(QStringLiteral("imgSplit(5)"));
     imgSplit5->setScaledContents(true);
     imgSplit5->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imgSplit5->move(0, 254);
-    makeItem(2, 8, QStringLiteral("朗读"), kToolLeft, 3900);
-    makeItem(2, 9, QStringLiteral("朗读设置…"), kToolLeft, 4290);
-    makeItem(2, 10, QStringLiteral("数据同步—合并…"), kToolLeft, 780);
-    makeItem(2, 11, QStringLiteral("数据同步—导出部分…"), kToolLeft, 1170);
-    setPanelHeight(2, 306);
+    imgSplit5->move(0, 242);
+    makeItem(2, 8, QStringLiteral("朗读"), kToolLeft, 3720);
+    makeItem(2, 9, QStringLiteral("朗读设置…"), kToolLeft, 4110);
+    makeItem(2, 10, QStringLiteral("数据同步—合并…"), kToolLeft, 690);
+    makeItem(2, 11, QStringLiteral("数据同步—导出部分…"), kToolLeft, 990);
+    setPanelHeight(2, 294);
     // 帮助
     makeItem(3, 0, QStringLiteral("帮 助"), 30, 90);
     imgSplit[2]->move(0, 26);
