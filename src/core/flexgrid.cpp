@@ -151,6 +151,8 @@ QString FlexGrid::TextMatrix(int row, int col) const
 
 void FlexGrid::setTextMatrix(int row, int col, QString text)
 {
+    if (row >= FixedRows() && col >= FixedCols())
+        m_fillLines = {};
     m_model->setText(row, col, std::move(text));
     if (row == 0 && col == 0 && m_redraw && m_corner)
         m_corner->update();
@@ -158,12 +160,47 @@ void FlexGrid::setTextMatrix(int row, int col, QString text)
 
 void FlexGrid::setColumnUtf8(int col, int firstRow, QByteArray block, const std::vector<Utf8Span> &spans)
 {
+    m_fillLines = {};
     m_model->setColumnUtf8(col, firstRow, std::move(block), spans);
 }
 
 void FlexGrid::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans)
 {
-    m_model->setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans);
+    m_fillLines = {};
+    const bool everyCell = firstRow == FixedRows() && firstCol == FixedCols() && firstCol + cols == Cols() &&
+                           spans.size() == std::size_t(Rows() - FixedRows()) * std::size_t(std::max(cols, 1));
+    if (!everyCell || Rows() <= FixedRows()) {
+        m_model->setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans);
+        return;
+    }
+    FillLines fill;
+    fill.columns = textColumns();
+    fill.narrow = m_narrowWidth;
+    fill.wide = m_wideWidth;
+    FlexGridModel::LineGauge gauge;
+    gauge.widths.assign(std::size_t(cols), 0);
+    for (const TextColumn &column : fill.columns)
+        gauge.widths[std::size_t(column.col - firstCol)] = column.width;
+    gauge.narrow = m_narrowWidth;
+    gauge.wide = m_wideWidth;
+    m_model->setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans, gauge, &fill.lines);
+    fill.rows = Rows();
+    fill.cols = Cols();
+    fill.pending = m_model->pendingCount();
+    m_fillLines = std::move(fill);
+}
+
+bool FlexGrid::takeFillLines(std::vector<int> &lines)
+{
+    FillLines fill = std::move(m_fillLines);
+    m_fillLines = {};
+    // Only while nothing changed since the fill: no text set or converted, the same rows,
+    // columns, widths and font.
+    if (fill.lines.empty() || fill.rows != Rows() || fill.cols != Cols() || fill.pending != m_model->pendingCount() ||
+        fill.narrow != m_narrowWidth || fill.wide != m_wideWidth || fill.columns != textColumns())
+        return false;
+    lines = std::move(fill.lines);
+    return true;
 }
 
 void FlexGrid::RemoveItem(int row)
@@ -209,6 +246,7 @@ void FlexGrid::setRowData(int row, qint64 data)
 
 void FlexGrid::Sort()
 {
+    m_fillLines = {};
     m_model->sortRows(m_col);
     updateRows();
 }
@@ -396,9 +434,12 @@ void FlexGrid::applyRowHeights(int firstRow, int lastRow)
     // Lines from the characters' count against the columns' widths, a column at a time: a
     // word carried to the next line, or a line break in a short text, is not foreseen;
     // measuring the shown rows corrects that.
-    std::vector<int> lines(std::size_t(lastRow - firstRow + 1), 1);
-    for (const TextColumn &column : textColumns())
-        m_model->estimateLines(column.col, column.width, m_narrowWidth, m_wideWidth, firstRow, lines);
+    std::vector<int> lines;
+    if (!(firstRow == 1 && lastRow == Rows() - 1 && takeFillLines(lines))) {
+        lines.assign(std::size_t(lastRow - firstRow + 1), 1);
+        for (const TextColumn &column : textColumns())
+            m_model->estimateLines(column.col, column.width, m_narrowWidth, m_wideWidth, firstRow, lines);
+    }
     // A header that does not repaint resizes a section without walking all
     // the others; that keeps a 100 000-row refresh in milliseconds. Nor does it tell the view
     // of every row of a fill: the view repaints once instead of collecting each row's rectangle.

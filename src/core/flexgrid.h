@@ -162,7 +162,21 @@ private:
     {
         int col;
         int width;
+        bool operator==(const TextColumn &other) const = default;
     };
+    // Lines estimated while a fill of every data cell was stored, and what they hold for:
+    // the layout that follows takes them instead of going over the rows again.
+    struct FillLines
+    {
+        std::vector<TextColumn> columns;
+        int narrow = 0;
+        int wide = 0;
+        int rows = 0;
+        int cols = 0;
+        qsizetype pending = 0;
+        std::vector<int> lines; // per data row; empty: none
+    };
+    bool takeFillLines(std::vector<int> &lines);
     std::vector<TextColumn> textColumns() const;
     int heightForLines(int row, int lines) const;
     int measuredRowHeight(int row, const std::vector<TextColumn> &columns) const;
@@ -200,6 +214,7 @@ private:
     int m_lineSpacing = 16;
     // Per grid row: its height was measured exactly at the present widths.
     std::vector<char> m_fitted;
+    FillLines m_fillLines;
     bool m_refitPending = false;
     bool m_fitting = false;
     int m_stretchCol = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -231,6 +232,14 @@ void FlexGridModel::setColumnUtf8(int col, int firstRow, QByteArray block, const
 void FlexGridModel::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block,
                                  const std::vector<Utf8Span> &spans)
 {
+    setCellsUtf8(firstRow, firstCol, cols, std::move(block), spans, LineGauge(), nullptr);
+}
+
+void FlexGridModel::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block,
+                                 const std::vector<Utf8Span> &spans, const LineGauge &gauge, std::vector<int> *lines)
+{
+    if (lines)
+        lines->clear();
     if (cols < 1 || firstCol < 0 || firstCol + cols > m_cols || firstRow < 0 || spans.empty() ||
         spans.size() % std::size_t(cols) != 0)
         return;
@@ -246,9 +255,26 @@ void FlexGridModel::setCellsUtf8(int firstRow, int firstCol, int cols, QByteArra
     }
     if (m_pending.empty())
         m_pending.resize(m_texts.size());
+    // The limits estimateLines judges bytes by, per block column.
+    const bool gauging = lines && gauge.widths.size() == std::size_t(cols);
+    std::vector<qsizetype> oneLineBytes;
+    if (gauging) {
+        lines->assign(std::size_t(count), 1);
+        for (const int width : gauge.widths)
+            oneLineBytes.push_back(width > 0 ? width / std::max({gauge.narrow, (gauge.wide + 2) / 3, 1})
+                                             : std::numeric_limits<qsizetype>::max());
+    }
+    const char *bytes = m_utf8.constData() + base;
     const Utf8Span *span = spans.data();
     for (int k = 0; k < count; ++k) {
         for (int c = 0; c < cols; ++c, ++span) {
+            if (gauging && span->size > oneLineBytes[std::size_t(c)]) {
+                const int width = gauge.widths[std::size_t(c)];
+                const bool broken = std::memchr(bytes + span->offset, '\n', std::size_t(span->size));
+                const int byWidth = int((qint64(span->size) * gauge.wide / 3 + width - 1) / width);
+                int &n = (*lines)[std::size_t(k)];
+                n = std::max({n, broken ? 2 : 1, byWidth});
+            }
             const std::size_t cell = at(firstRow + k, firstCol + c);
             Pending &p = m_pending[cell];
             m_texts[cell] = QString();

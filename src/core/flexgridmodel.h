@@ -60,6 +60,19 @@ public:
     // The same for `cols` adjacent columns from `firstCol` on: spans run row after row, `cols`
     // to a row, so a listing read row by row lands in one block.
     void setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans);
+    // How wide the block's columns are shown, for estimating lines while the texts are stored.
+    struct LineGauge
+    {
+        std::vector<int> widths; // pixels per block column; 0: not shown
+        int narrow = 1;
+        int wide = 1;
+    };
+    // The same, with `lines` receiving per row of the block what estimateLines would raise
+    // 1 to over the block's columns, in the pass that stores the texts.
+    void setCellsUtf8(int firstRow, int firstCol, int cols, QByteArray block, const std::vector<Utf8Span> &spans,
+                      const LineGauge &gauge, std::vector<int> *lines);
+    // Cells whose text waits for conversion.
+    qsizetype pendingCount() const { return m_pendingCount; }
     // The packed TextExtent of a data cell's text, counted when first asked for and kept
     // with the text; 0 for the fixed row and column.
     quint32 textExtent(int row, int col) const

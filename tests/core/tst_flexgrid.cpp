@@ -83,6 +83,8 @@ private Q_SLOTS:
     void largeFillSortsAndScrolls();
     void rowsGrowToShowTheirTexts_data();
     void rowsGrowToShowTheirTexts();
+    void blockFillTakesTheEstimatedHeights_data();
+    void blockFillTakesTheEstimatedHeights();
     void stretchColumnTakesTheSpareWidth();
     void rowsComingIntoViewAreWhole();
 };
@@ -658,7 +660,8 @@ void TestFlexGrid::rowsGrowToShowTheirTexts_data()
     QTest::addColumn<bool>("asUtf8"); // handed over as UTF-8, converted when shown
     QTest::addColumn<bool>("grows");
     const QString lines = QStringLiteral("结果；因此\nIt rained heavily. As a result, the match was put off.");
-    const QString chinese = QStringLiteral("在句中作状语，表示由于前面所说的原因而产生的结果，常与逗号连用，位于句首或句中");
+    const QString chinese =
+        QStringLiteral("在句中作状语，表示由于前面所说的原因而产生的结果，常与逗号连用，位于句首或句中");
     const QString english = QStringLiteral("to continue to do something in spite of difficulties or opposition");
     QTest::newRow("a line break") << 3 << lines << false << true;
     QTest::newRow("a line break, waiting UTF-8") << 3 << lines << true << true;
@@ -697,6 +700,76 @@ void TestFlexGrid::rowsGrowToShowTheirTexts()
     grid.setTextMatrix(2, col, QStringLiteral("short"));
     grid.grab();
     QCOMPARE(grid.rowHeight(1), twipsToPixels(400));
+}
+
+void TestFlexGrid::blockFillTakesTheEstimatedHeights_data()
+{
+    QTest::addColumn<QString>("between"); // what happens after the fill, before it is shown
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a text set") << QStringLiteral("set");
+    QTest::newRow("texts read") << QStringLiteral("read");
+    QTest::newRow("sorted") << QStringLiteral("sort");
+}
+
+// Rows filled with every data cell at once are laid out at the heights the same texts
+// get column by column.
+void TestFlexGrid::blockFillTakesTheEstimatedHeights()
+{
+    QFETCH(QString, between);
+    const QStringList texts = {
+        QStringLiteral("short"),
+        QStringLiteral("to continue to do something in spite of difficulties or opposition"),
+        QStringLiteral("在句中作状语，表示由于前面所说的原因而产生的结果，常与逗号连用，位于句首或句中"),
+        QStringLiteral("结果；因此\nIt rained."),
+        QString(),
+        QStringLiteral("a word 与中文 mixed, then some more words to wrap"),
+        QStringLiteral("éèê àâ ôö ûü — ‘quoted’ 𝄞 and more text to make it wrap over"),
+    };
+    constexpr int kRows = 60;
+    constexpr int kCols = 3; // grid columns 1 .. 3; column 1 is hidden
+    const auto textAt = [&texts](int row, int c) { return texts.at((row * 2 + c) % texts.size()); };
+    QByteArray block;
+    std::vector<Utf8Span> spans;
+    QByteArray columnBlocks[kCols];
+    std::vector<Utf8Span> columnSpans[kCols];
+    for (int row = 1; row <= kRows; ++row) {
+        for (int c = 0; c < kCols; ++c) {
+            const QByteArray utf8 = textAt(row, c).toUtf8();
+            spans.push_back({qint32(block.size()), qint32(utf8.size())});
+            block += utf8;
+            columnSpans[c].push_back({qint32(columnBlocks[c].size()), qint32(utf8.size())});
+            columnBlocks[c] += utf8;
+        }
+    }
+    PhraseGrid whole;
+    PhraseGrid byColumn;
+    for (FlexGrid *grid : {whole.grid.get(), byColumn.grid.get()}) {
+        grid->setRedraw(false);
+        grid->setRows(kRows + 1);
+        for (int row = 1; row <= kRows; ++row)
+            grid->setRowHeight(row, row % 3 == 0 ? 600 : 400);
+    }
+    whole.grid->setCellsUtf8(1, 1, kCols, block, spans);
+    for (int c = 0; c < kCols; ++c)
+        byColumn.grid->setColumnUtf8(1 + c, 1, columnBlocks[c], columnSpans[c]);
+    for (FlexGrid *grid : {whole.grid.get(), byColumn.grid.get()}) {
+        if (between == QLatin1String("set")) {
+            grid->setTextMatrix(1, 3, texts.at(2));
+        } else if (between == QLatin1String("read")) {
+            for (int row = 1; row <= kRows; row += 2)
+                QCOMPARE(grid->TextMatrix(row, 3), textAt(row, 2));
+        } else if (between == QLatin1String("sort")) {
+            grid->setCol(3);
+            grid->Sort();
+        }
+        grid->setRedraw(true);
+    }
+    int grown = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        QCOMPARE(whole.grid->rowHeight(row - 1), byColumn.grid->rowHeight(row - 1));
+        grown += whole.grid->rowHeight(row - 1) > twipsToPixels(whole.grid->RowHeight(row));
+    }
+    QVERIFY(grown > 0);
 }
 
 void TestFlexGrid::stretchColumnTakesTheSpareWidth()
