@@ -41,14 +41,7 @@ bool generate(Database &db, int total)
     Transaction transaction(db);
     for (int t = 0; t < tables.size(); ++t) {
         const TableDef *def = Schema::find(tables[t]);
-        QStringList columns, marks;
-        for (const QString &field : def->fields) {
-            columns << Schema::quoteIdentifier(field);
-            marks << QStringLiteral("?");
-        }
-        Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(Schema::quoteIdentifier(def->name), columns.join(QLatin1Char(',')),
-                                      marks.join(QLatin1Char(','))));
+        Statement insert(db, insertRowSql(*def));
         const int count = total / int(tables.size()) + (t < total % int(tables.size()) ? 1 : 0);
         for (int i = 0; i < count; ++i) {
             const QString word = benchWord(t * 100000 + i);

@@ -104,14 +104,7 @@ inline bool generate(Database &db, int total)
     int serial = 0;
     for (const auto &[table, count] : distribution(total)) {
         const TableDef *def = Schema::find(table);
-        QStringList columns, marks;
-        for (const QString &field : def->fields) {
-            columns << Schema::quoteIdentifier(field);
-            marks << QStringLiteral("?");
-        }
-        Statement insert(
-            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        Statement insert(db, insertRowSql(*def));
         for (int i = 0; i < count; ++i) {
             insert.reset();
             insert.bindAll(rowFor(table, serial++));

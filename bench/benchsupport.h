@@ -6,6 +6,9 @@
 #include <QChar>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+
+#include "data/schema.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -13,6 +16,18 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+// The insert of one whole row into a schema table, every value a parameter.
+inline QString insertRowSql(const TableDef &table)
+{
+    QStringList columns, marks;
+    for (const QString &field : table.fields) {
+        columns << Schema::quoteIdentifier(field);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(Schema::quoteIdentifier(table.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
 
 // Offscreen unless a platform is chosen, so that a bench runs without a display.
 inline void preferOffscreen()
@@ -89,8 +104,7 @@ inline qint64 bareRead(sqlite3 *db, const QByteArray &sql)
 
 // Paints a listing's grid and its numbers at once, as the window does right after a fill
 // (rendered, so that it is painted also where the window is not mapped).
-template <typename Grid>
-void paintNow(Grid *grid)
+template <typename Grid> void paintNow(Grid *grid)
 {
     grid->grab();
 }
